@@ -1,0 +1,20 @@
+# pelm_add_test(<name> [GUI] SOURCES <files…> [LIBRARIES <targets…>])
+# One executable per area of the code: every QtTest class in SOURCES registers itself with
+# PELM_TEST_CLASS and the shared main runs them all, headless. GUI areas get a QApplication;
+# the others a QCoreApplication and no Widgets.
+function(pelm_add_test name)
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    pelm_apply_common_settings(${name})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    if(ARG_GUI)
+        set(main PelmTestMainGui)
+    else()
+        set(main PelmTestMainCore)
+    endif()
+    target_link_libraries(${name} PRIVATE ${main} Qt6::Test ${ARG_LIBRARIES})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+        TIMEOUT 600)
+endfunction()

@@ -1,0 +1,49 @@
+#include "PelmWorkspacePage.h"
+
+#include "Brand.h"
+#include "NotionWeb.h"
+
+namespace PelmCore {
+
+namespace {
+constexpr const char *rawValues[] = {"commandCenter", "operatingPlaybook", "cutoverPlan"};
+} // namespace
+
+const std::array<PelmWorkspacePage, 3> &PelmWorkspacePage::allCases()
+{
+    static const std::array<PelmWorkspacePage, 3> cases = {commandCenter, operatingPlaybook, cutoverPlan};
+    return cases;
+}
+
+std::optional<PelmWorkspacePage> PelmWorkspacePage::fromRawValue(QStringView rawValue)
+{
+    for (PelmWorkspacePage page : allCases()) {
+        if (rawValue == QLatin1String(rawValues[page.value()]))
+            return page;
+    }
+    return std::nullopt;
+}
+
+QString PelmWorkspacePage::rawValue() const
+{
+    return QString::fromLatin1(rawValues[m_case]);
+}
+
+QString PelmWorkspacePage::pageID() const
+{
+    const auto entry = Brand::current().page(*this);
+    return entry ? entry->id : QString();
+}
+
+QString PelmWorkspacePage::title() const
+{
+    const auto entry = Brand::current().page(*this);
+    return entry ? entry->title : rawValue();
+}
+
+QUrl PelmWorkspacePage::url() const
+{
+    return NotionWeb::link(NotionWeb::pageLinkBase, pageID());
+}
+
+} // namespace PelmCore

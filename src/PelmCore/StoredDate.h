@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonValue>
+
+#include <optional>
+
+namespace PelmCore::StoredDate {
+
+// Dates in stored JSON are seconds (with fraction) since 2001-01-01 00:00:00 UTC; in memory they
+// are QDateTime values in UTC with millisecond precision, so a written date reads back equal.
+double toSeconds(const QDateTime &date);
+QDateTime fromSeconds(double seconds);
+
+QJsonValue toJson(const QDateTime &date);
+// Absent unless the value is a finite JSON number.
+std::optional<QDateTime> fromJson(const QJsonValue &value);
+
+} // namespace PelmCore::StoredDate
