@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace PelmCore {
+
+// The application bundle as a relocatable install prefix: bin/pelmora, share/pelmora/ (resources,
+// with Info.json), libexec/pelmora/ (helpers), and the prefix itself as the top-level folder.
+// The rest of the code asks this seam, never the platform, where the bundle's parts are.
+class AppBundle final {
+public:
+    // The bundle of the running executable.
+    static AppBundle main();
+    // The bundle laid out under `topLevelFolder` (tests build one in a temporary folder).
+    explicit AppBundle(QString topLevelFolder);
+
+    // CFBundleIdentifier of the information file; absent without one (a test or a bare build).
+    std::optional<QString> identifier() const;
+    QString topLevelFolder() const { return m_topLevelFolder; }
+    QString resourceFolder() const;
+    QString helperFolder() const;
+    // A value of the information file (CFBundleShortVersionString, PELMDemoOnly, SUFeedURL, …).
+    QJsonValue infoValue(const QString &key) const;
+
+private:
+    QString m_topLevelFolder;
+    QJsonObject m_info;
+};
+
+} // namespace PelmCore
