@@ -33,7 +33,7 @@ bench: build
 	@for b in $(BUILD)/bench/pelm_bench_*; do "$$b"; done
 
 format:
-	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+	@scripts/check-format.sh --fix
 
 clean:
 	@rm -rf $(BUILD)

@@ -13,7 +13,8 @@ function(pelm_add_test name)
         set(main PelmTestMainCore)
     endif()
     target_link_libraries(${name} PRIVATE ${main} Qt6::Test ${ARG_LIBRARIES})
-    add_test(NAME ${name} COMMAND ${name})
+    # No crash handler: its debugger attach can hang a CI run instead of failing it.
+    add_test(NAME ${name} COMMAND ${name} -nocrashhandler)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
         TIMEOUT 600)

@@ -1,6 +1,6 @@
 #include "DayString.h"
 
-#include <QCalendar>
+#include <algorithm>
 
 namespace PelmCore::DayString {
 

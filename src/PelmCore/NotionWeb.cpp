@@ -8,8 +8,8 @@ QUrl link(const char *base, const QString &id)
     QString path = id;
     path.remove(QLatin1Char('-'));
     // An id that cannot stand as one path segment would turn the link into something else.
-    if (path.isEmpty() || path.contains(QLatin1Char('/')) || path.contains(QLatin1Char('?'))
-        || path.contains(QLatin1Char('#')))
+    if (path.isEmpty() || path.contains(QLatin1Char('/')) || path.contains(QLatin1Char('?')) ||
+        path.contains(QLatin1Char('#')))
         return fallback;
     const QUrl url(QString::fromLatin1(base) + path, QUrl::StrictMode);
     return url.isValid() ? url : fallback;

@@ -6,13 +6,13 @@
 namespace PelmCore {
 
 namespace {
-constexpr const char *rawValues[] = {"projects", "tasks", "clients", "people", "meetings",
+constexpr const char *rawValues[] = {"projects",  "tasks",     "clients",   "people",    "meetings",
                                      "decisions", "documents", "knowledge", "migration", "finance"};
 } // namespace
 
 const std::array<PelmCollection, 10> &PelmCollection::allCases()
 {
-    static const std::array<PelmCollection, 10> cases = {projects, tasks,     clients,   people,    meetings,
+    static const std::array<PelmCollection, 10> cases = {projects,  tasks,     clients,   people,    meetings,
                                                          decisions, documents, knowledge, migration, finance};
     return cases;
 }

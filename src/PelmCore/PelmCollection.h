@@ -13,9 +13,22 @@ namespace PelmCore {
 // access, so they follow a workspace binding laid over the brand after start-up.
 class PelmCollection final {
 public:
-    enum Case : quint8 { projects, tasks, clients, people, meetings, decisions, documents, knowledge, migration, finance };
+    enum Case : quint8 {
+        projects,
+        tasks,
+        clients,
+        people,
+        meetings,
+        decisions,
+        documents,
+        knowledge,
+        migration,
+        finance
+    };
 
-    constexpr PelmCollection(Case value) : m_case(value) {}
+    constexpr PelmCollection(Case value)
+        : m_case(value)
+    {}
 
     static const std::array<PelmCollection, 10> &allCases();
     // Exactly one of the ten raw values, case-sensitive.

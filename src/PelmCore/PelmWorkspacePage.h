@@ -14,7 +14,9 @@ class PelmWorkspacePage final {
 public:
     enum Case : quint8 { commandCenter, operatingPlaybook, cutoverPlan };
 
-    constexpr PelmWorkspacePage(Case value) : m_case(value) {}
+    constexpr PelmWorkspacePage(Case value)
+        : m_case(value)
+    {}
 
     static const std::array<PelmWorkspacePage, 3> &allCases();
     static std::optional<PelmWorkspacePage> fromRawValue(QStringView rawValue);

@@ -29,8 +29,8 @@ private:
 } // namespace PelmTest
 
 // Registers a QtTest class with the area's runner; place after the class definition.
-#define PELM_TEST_CLASS(Class)                                                                           \
-    namespace {                                                                                          \
-    [[maybe_unused]] const bool pelmRegistered##Class = PelmTest::TestRegistry::instance().add(          \
-        #Class, [] { return std::unique_ptr<QObject>(new Class); });                                     \
+#define PELM_TEST_CLASS(Class)                                                                               \
+    namespace {                                                                                              \
+    [[maybe_unused]] const bool pelmRegistered##Class =                                                      \
+        PelmTest::TestRegistry::instance().add(#Class, [] { return std::unique_ptr<QObject>(new Class); });  \
     }

@@ -1,0 +1,429 @@
+#include "JsonReader.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <charconv>
+#include <cmath>
+
+namespace PelmCore {
+
+namespace {
+
+// Deeper nesting than any record of ours needs is refused rather than recursed into, so hostile
+// input cannot exhaust the stack.
+constexpr int maximumDepth = 512;
+
+class Parser final {
+public:
+    explicit Parser(const QByteArray &bytes)
+        : m_at(bytes.constData())
+        , m_end(bytes.constData() + bytes.size())
+    {}
+
+    std::optional<JsonReader::Result> document()
+    {
+        skipSpace();
+        QJsonValue root;
+        if (!value(root, 0))
+            return std::nullopt;
+        skipSpace();
+        if (m_at != m_end)
+            return std::nullopt;
+        return JsonReader::Result{std::move(root), std::move(m_numberTexts)};
+    }
+
+private:
+    void skipSpace()
+    {
+        while (m_at != m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\n' || *m_at == '\r'))
+            ++m_at;
+    }
+
+    bool literal(QByteArrayView word)
+    {
+        if (m_end - m_at < word.size() || QByteArrayView(m_at, word.size()) != word)
+            return false;
+        m_at += word.size();
+        return true;
+    }
+
+    bool value(QJsonValue &out, int depth)
+    {
+        if (m_at == m_end)
+            return false;
+        switch (*m_at) {
+        case '{':
+            return object(out, depth + 1);
+        case '[':
+            return array(out, depth + 1);
+        case '"': {
+            QString text;
+            if (!string(text))
+                return false;
+            out = text;
+            return true;
+        }
+        case 't':
+            out = true;
+            return literal("true");
+        case 'f':
+            out = false;
+            return literal("false");
+        case 'n':
+            out = QJsonValue(QJsonValue::Null);
+            return literal("null");
+        default:
+            return number(out);
+        }
+    }
+
+    bool object(QJsonValue &out, int depth)
+    {
+        if (depth > maximumDepth)
+            return false;
+        ++m_at; // '{'
+        QJsonObject object;
+        skipSpace();
+        if (m_at != m_end && *m_at == '}') {
+            ++m_at;
+            out = object;
+            return true;
+        }
+        const qsizetype pointerLength = m_pointer.size();
+        while (true) {
+            skipSpace();
+            QString key;
+            if (m_at == m_end || *m_at != '"' || !string(key))
+                return false;
+            skipSpace();
+            if (m_at == m_end || *m_at != ':')
+                return false;
+            ++m_at;
+            skipSpace();
+            m_pointer.truncate(pointerLength);
+            m_pointer +=
+                u'/' + QString(key).replace(u'~', QStringLiteral("~0")).replace(u'/', QStringLiteral("~1"));
+            if (object.contains(key))
+                forgetNumbersUnder(m_pointer);
+            QJsonValue member;
+            if (!value(member, depth))
+                return false;
+            object.insert(key, member);
+            skipSpace();
+            if (m_at == m_end)
+                return false;
+            if (*m_at == '}')
+                break;
+            if (*m_at != ',')
+                return false;
+            ++m_at;
+        }
+        ++m_at; // '}'
+        m_pointer.truncate(pointerLength);
+        out = object;
+        return true;
+    }
+
+    bool array(QJsonValue &out, int depth)
+    {
+        if (depth > maximumDepth)
+            return false;
+        ++m_at; // '['
+        QJsonArray array;
+        skipSpace();
+        if (m_at != m_end && *m_at == ']') {
+            ++m_at;
+            out = array;
+            return true;
+        }
+        const qsizetype pointerLength = m_pointer.size();
+        while (true) {
+            skipSpace();
+            m_pointer.truncate(pointerLength);
+            m_pointer += u'/' + QString::number(array.size());
+            QJsonValue element;
+            if (!value(element, depth))
+                return false;
+            array.append(element);
+            skipSpace();
+            if (m_at == m_end)
+                return false;
+            if (*m_at == ']')
+                break;
+            if (*m_at != ',')
+                return false;
+            ++m_at;
+        }
+        ++m_at; // ']'
+        m_pointer.truncate(pointerLength);
+        out = array;
+        return true;
+    }
+
+    // A repeated key replaces the earlier member, so the texts of the numbers it held go too.
+    void forgetNumbersUnder(const QString &pointer)
+    {
+        const QString below = pointer + u'/';
+        for (auto it = m_numberTexts.begin(); it != m_numberTexts.end();) {
+            if (it.key() == pointer || it.key().startsWith(below))
+                it = m_numberTexts.erase(it);
+            else
+                ++it;
+        }
+    }
+
+    bool digits()
+    {
+        const char *start = m_at;
+        while (m_at != m_end && *m_at >= '0' && *m_at <= '9')
+            ++m_at;
+        return m_at != start;
+    }
+
+    bool number(QJsonValue &out)
+    {
+        const char *start = m_at;
+        if (m_at != m_end && *m_at == '-')
+            ++m_at;
+        if (m_at == m_end)
+            return false;
+        if (*m_at == '0') {
+            ++m_at;
+        } else if (!digits()) {
+            return false;
+        }
+        if (m_at != m_end && *m_at == '.') {
+            ++m_at;
+            if (!digits())
+                return false;
+        }
+        if (m_at != m_end && (*m_at == 'e' || *m_at == 'E')) {
+            ++m_at;
+            if (m_at != m_end && (*m_at == '+' || *m_at == '-'))
+                ++m_at;
+            if (!digits())
+                return false;
+        }
+        double number = 0;
+        const auto [end, error] = std::from_chars(start, m_at, number);
+        if (end != m_at)
+            return false;
+        if (error == std::errc::result_out_of_range) {
+            // Too small to hold reads as zero; too large to hold is no number we can use.
+            if (!tooSmall(start, m_at))
+                return false;
+            number = *start == '-' ? -0.0 : 0.0;
+        } else if (error != std::errc()) {
+            return false;
+        }
+        m_numberTexts.insert(m_pointer, QString::fromLatin1(start, m_at - start));
+        out = number;
+        return true;
+    }
+
+    // Whether a number text that does not fit a double is below its range rather than above it.
+    static bool tooSmall(const char *start, const char *end)
+    {
+        // Position of the first significant digit relative to the decimal point, plus the exponent.
+        qint64 magnitude = 0;
+        bool seenPoint = false;
+        bool seenDigit = false;
+        const char *p = start;
+        for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+            if (*p == '.') {
+                seenPoint = true;
+            } else if (*p >= '0' && *p <= '9') {
+                if (!seenDigit && *p != '0')
+                    seenDigit = true;
+                if (seenDigit && !seenPoint)
+                    ++magnitude;
+                else if (!seenDigit && seenPoint)
+                    --magnitude;
+            }
+        }
+        if (p != end) {
+            ++p;
+            const bool negative = *p == '-';
+            if (*p == '+' || *p == '-')
+                ++p;
+            qint64 exponent = 0;
+            for (; p != end && exponent < 100000; ++p)
+                exponent = exponent * 10 + (*p - '0');
+            magnitude += negative ? -exponent : exponent;
+        }
+        return magnitude < 0;
+    }
+
+    static int hexValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    bool hex4(char16_t &unit)
+    {
+        if (m_end - m_at < 4)
+            return false;
+        unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int digit = hexValue(*m_at++);
+            if (digit < 0)
+                return false;
+            unit = static_cast<char16_t>((unit << 4) | digit);
+        }
+        return true;
+    }
+
+    bool escape(QString &text)
+    {
+        if (m_at == m_end)
+            return false;
+        switch (*m_at++) {
+        case '"':
+            text += u'"';
+            return true;
+        case '\\':
+            text += u'\\';
+            return true;
+        case '/':
+            text += u'/';
+            return true;
+        case 'b':
+            text += u'\b';
+            return true;
+        case 'f':
+            text += u'\f';
+            return true;
+        case 'n':
+            text += u'\n';
+            return true;
+        case 'r':
+            text += u'\r';
+            return true;
+        case 't':
+            text += u'\t';
+            return true;
+        case 'u': {
+            char16_t unit = 0;
+            if (!hex4(unit))
+                return false;
+            if (QChar::isLowSurrogate(unit))
+                return false;
+            if (QChar::isHighSurrogate(unit)) {
+                char16_t low = 0;
+                if (m_end - m_at < 2 || m_at[0] != '\\' || m_at[1] != 'u')
+                    return false;
+                m_at += 2;
+                if (!hex4(low) || !QChar::isLowSurrogate(low))
+                    return false;
+                text += QChar(unit);
+                text += QChar(low);
+                return true;
+            }
+            text += QChar(unit);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    // One UTF-8 sequence (RFC 3629: shortest form, no surrogates, at most U+10FFFF).
+    bool utf8(QString &text)
+    {
+        const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(m_at[i]); };
+        const auto continuation = [&](qsizetype i) { return (byte(i) & 0xC0) == 0x80; };
+        const unsigned char lead = byte(0);
+        const qsizetype available = m_end - m_at;
+        char32_t codePoint = 0;
+        int length = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+        } else {
+            return false;
+        }
+        if (available < length)
+            return false;
+        for (int i = 1; i < length; ++i) {
+            if (!continuation(i))
+                return false;
+        }
+        if (length == 2) {
+            codePoint = ((lead & 0x1F) << 6) | (byte(1) & 0x3F);
+        } else if (length == 3) {
+            codePoint = ((lead & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+            if (codePoint < 0x800 || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+                return false;
+        } else {
+            codePoint =
+                ((lead & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
+            if (codePoint < 0x10000 || codePoint > 0x10FFFF)
+                return false;
+        }
+        m_at += length;
+        if (QChar::requiresSurrogates(codePoint)) {
+            text += QChar(QChar::highSurrogate(codePoint));
+            text += QChar(QChar::lowSurrogate(codePoint));
+        } else {
+            text += QChar(static_cast<char16_t>(codePoint));
+        }
+        return true;
+    }
+
+    bool string(QString &text)
+    {
+        ++m_at; // opening quote
+        while (true) {
+            // Plain ASCII runs are the common case: take them in one piece.
+            const char *run = m_at;
+            while (m_at != m_end) {
+                const auto c = static_cast<unsigned char>(*m_at);
+                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+                    break;
+                ++m_at;
+            }
+            if (m_at != run)
+                text += QLatin1StringView(run, m_at - run);
+            if (m_at == m_end)
+                return false;
+            const auto c = static_cast<unsigned char>(*m_at);
+            if (c == '"') {
+                ++m_at;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c == '\\') {
+                ++m_at;
+                if (!escape(text))
+                    return false;
+            } else if (!utf8(text)) {
+                return false;
+            }
+        }
+    }
+
+    const char *m_at;
+    const char *const m_end;
+    QString m_pointer;
+    QHash<QString, QString> m_numberTexts;
+};
+
+} // namespace
+
+std::optional<JsonReader::Result> JsonReader::read(const QByteArray &bytes)
+{
+    return Parser(bytes).document();
+}
+
+} // namespace PelmCore
