@@ -1,0 +1,152 @@
+#include "BrandLoader.h"
+
+#include "AppBundle.h"
+#include "Brand.h"
+#include "BrandConfig.h"
+#include "PelmCollection.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <cstdio>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+using PelmCore::BrandConfig;
+
+namespace Pelmora {
+
+namespace {
+
+// Reads and decodes the brand file; on failure `error` says what went wrong.
+std::optional<BrandConfig> readBrand(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = u"The brand file could not be read: "_s + file.errorString() + u"."_s;
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = u"The brand file could not be read: "_s + file.errorString() + u"."_s;
+        return std::nullopt;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error = u"The brand file is not valid JSON: "_s + parseError.errorString() + u" at offset "_s +
+                 QString::number(parseError.offset) + u"."_s;
+        return std::nullopt;
+    }
+    if (!document.isObject()) {
+        *error = u"The brand file does not hold a JSON object."_s;
+        return std::nullopt;
+    }
+    return BrandConfig::fromJson(document.object(), error);
+}
+
+} // namespace
+
+bool BrandLoader::load()
+{
+    QFile errors;
+    // Standard error cannot fail to open in a running process; were it closed, the line is lost
+    // and the result still stands.
+    errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return load(PelmCore::AppBundle::main(), errors);
+}
+
+bool BrandLoader::load(const PelmCore::AppBundle &bundle, QIODevice &errors)
+{
+    const std::optional<QString> path = brandURL(bundle);
+    if (!path)
+        return true;
+
+    QString reason;
+    if (const std::optional<BrandConfig> brand = readBrand(*path, &reason)) {
+        const std::optional<BrandError> error = validate(*brand, bundle.identifier());
+        if (!error) {
+            PelmCore::Brand::use(*brand);
+            return true;
+        }
+        reason = error->message;
+    }
+    errors.write((u"This build has an invalid brand configuration. "_s + reason + u"\n"_s).toUtf8());
+    return false;
+}
+
+std::optional<BrandError> BrandLoader::validate(const BrandConfig &brand,
+                                                const std::optional<QString> &bundleIdentifier)
+{
+    if (brand.schemaVersion != 1)
+        return BrandError{1,
+                          u"Unsupported schema version "_s + QString::number(brand.schemaVersion) + u"."_s};
+
+    if (brand.id.isEmpty() || brand.appName.isEmpty() || brand.companyName.isEmpty() ||
+        brand.bundleIdentifier.isEmpty())
+        return BrandError{2, u"Brand identity fields cannot be empty."_s};
+
+    const auto &collections = brand.notion.collections;
+    for (const PelmCore::PelmCollection required :
+         {PelmCore::PelmCollection::projects, PelmCore::PelmCollection::tasks,
+          PelmCore::PelmCollection::clients, PelmCore::PelmCollection::people}) {
+        if (!collections.contains(required.rawValue()))
+            return BrandError{3, u"Projects, tasks, clients, and people must be configured."_s};
+    }
+
+    if (bundleIdentifier) {
+        const QString &running = *bundleIdentifier;
+        const bool matches =
+            running == brand.bundleIdentifier ||
+            (running.endsWith(u".preview"_s) && running == brand.bundleIdentifier + u".preview"_s);
+        if (!matches)
+            return BrandError{4, u"Bundle identifier "_s + running +
+                                     u" does not match the brand configuration."_s};
+    }
+
+    for (auto it = collections.begin(); it != collections.end(); ++it) {
+        if (it->dataSourceID.isEmpty() || it->databaseID.isEmpty())
+            return BrandError{5, u"Collection "_s + it.key() + u" is missing a Notion ID."_s};
+    }
+
+    const PelmCore::BrandFeatures &features = brand.features;
+    const std::pair<bool, PelmCore::PelmCollection> switched[] = {
+        {features.meetings, PelmCore::PelmCollection::meetings},
+        {features.decisions, PelmCore::PelmCollection::decisions},
+        {features.knowledge, PelmCore::PelmCollection::knowledge},
+        {features.documents, PelmCore::PelmCollection::documents},
+        {features.migration, PelmCore::PelmCollection::migration},
+        {features.finance, PelmCore::PelmCollection::finance},
+    };
+    for (const auto &[on, collection] : switched) {
+        const QString rawValue = collection.rawValue();
+        if (on && !collections.contains(rawValue)) {
+            const QString name = rawValue.left(1).toUpper() + rawValue.mid(1);
+            return BrandError{6, name + u" is enabled but not configured."_s};
+        }
+    }
+
+    if (features.automation && !features.contributions)
+        return BrandError{7, u"Automation requires contributions."_s};
+
+    if (features.meetings && !features.decisions)
+        return BrandError{8, u"Meetings require decisions."_s};
+
+    return std::nullopt;
+}
+
+std::optional<QString> BrandLoader::brandURL(const PelmCore::AppBundle &bundle)
+{
+    for (const QString &folder : {bundle.resourceFolder(), bundle.topLevelFolder()}) {
+        if (folder.isEmpty())
+            continue;
+        const QString path = folder + u"/Brand/Brand.json"_s;
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+} // namespace Pelmora

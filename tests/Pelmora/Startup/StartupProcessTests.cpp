@@ -1,0 +1,156 @@
+#include "BrandFixture.h"
+#include "TestRegistry.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using PelmTest::BrandFixture::patched;
+using PelmTest::BrandFixture::validBrand;
+
+namespace {
+
+const QString acmeIdentifier = u"com.example.acme"_s;
+
+// Every file and folder under `folder` with its size and modification time.
+QStringList listing(const QString &folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        entries << info.filePath() + u" "_s + QString::number(info.size()) + u" "_s +
+                       QString::number(info.lastModified().toMSecsSinceEpoch());
+    }
+    entries.sort();
+    return entries;
+}
+
+} // namespace
+
+// Runs the built executable from a bundle laid out in a temporary folder.
+class StartupProcessTests final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_bundle.emplace();
+        m_home.emplace();
+        QVERIFY(m_bundle->isValid() && m_home->isValid());
+        const QDir top(m_bundle->path());
+        QVERIFY(top.mkpath(u"bin"_s) && top.mkpath(u"share/pelmora/Brand"_s));
+        QVERIFY(QFile::copy(QStringLiteral(PELM_BUNDLE_DIR "/bin/pelmora"), executable()));
+        QVERIFY(QFile::setPermissions(executable(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        write(u"share/pelmora/Info.json"_s,
+              QJsonDocument(QJsonObject{{u"CFBundleIdentifier"_s, acmeIdentifier}}).toJson());
+    }
+
+    void cleanup()
+    {
+        m_bundle.reset();
+        m_home.reset();
+    }
+
+    void badBrandExitsWithStatus78_data()
+    {
+        QTest::addColumn<QByteArray>("brand");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("reason");
+
+        const QString prefix = u"This build has an invalid brand configuration. "_s;
+        QTest::newRow("malformed JSON") << QByteArray("{\"schemaVersion\": ") << QStringList()
+                                        << prefix + u"The brand file is not valid JSON"_s;
+        QTest::newRow("other bundle identifier")
+            << brandText({{u"bundleIdentifier"_s, u"com.example.other"_s}}) << QStringList()
+            << prefix + u"Bundle identifier com.example.acme does not match the brand configuration.\n"_s;
+        QTest::newRow("meetings without decisions")
+            << brandText({{u"features/decisions"_s, false}}) << QStringList{u"--demo"_s}
+            << prefix + u"Meetings require decisions.\n"_s;
+        QTest::newRow("unsupported version with --collect-contributions")
+            << brandText({{u"schemaVersion"_s, 3}}) << QStringList{u"--collect-contributions"_s}
+            << prefix + u"Unsupported schema version 3.\n"_s;
+    }
+
+    void badBrandExitsWithStatus78()
+    {
+        QFETCH(QByteArray, brand);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, reason);
+
+        write(u"share/pelmora/Brand/Brand.json"_s, brand);
+        const QStringList before = listing(m_bundle->path());
+
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(executable(), arguments);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 78);
+
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(errors.startsWith(reason), qPrintable(errors));
+        QVERIFY(errors.endsWith(u"\n"_s));
+        QCOMPARE(errors.count(QLatin1Char('\n')), 1);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        QCOMPARE(listing(m_bundle->path()), before);
+    }
+
+    void validBrandOpensTheWindow()
+    {
+        write(u"share/pelmora/Brand/Brand.json"_s, brandText());
+        QProcessEnvironment env = environment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(executable(), {u"--demo"_s});
+        QVERIFY(process.waitForStarted(10000));
+        // Still running a second later: the brand passed and the event loop is up.
+        QVERIFY2(!process.waitForFinished(1000), process.readAllStandardError().constData());
+        process.kill();
+        QVERIFY(process.waitForFinished(10000));
+        QVERIFY(!process.readAllStandardError().contains("invalid brand configuration"));
+    }
+
+private:
+    QString executable() const { return m_bundle->filePath(u"bin/pelmora"_s); }
+
+    void write(const QString &relativePath, const QByteArray &bytes) const
+    {
+        QFile file(m_bundle->filePath(relativePath));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QByteArray brandText(const QJsonObject &changes = {})
+    {
+        return QJsonDocument(patched(validBrand(), changes)).toJson();
+    }
+
+    // No display at all, and a home of its own so the run touches no real user files.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+            env.remove(name);
+        env.insert(u"HOME"_s, m_home->path());
+        env.insert(u"XDG_DATA_HOME"_s, m_home->filePath(u"data"_s));
+        env.insert(u"XDG_CONFIG_HOME"_s, m_home->filePath(u"config"_s));
+        env.insert(u"XDG_CACHE_HOME"_s, m_home->filePath(u"cache"_s));
+        return env;
+    }
+
+    std::optional<QTemporaryDir> m_bundle;
+    std::optional<QTemporaryDir> m_home;
+};
+
+PELM_TEST_CLASS(StartupProcessTests)
+#include "StartupProcessTests.moc"
