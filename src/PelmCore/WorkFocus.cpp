@@ -1,0 +1,55 @@
+#include "WorkFocus.h"
+
+#include "DueFilter.h"
+#include "PlanningRules.h"
+#include "WorkAttention.h"
+#include "WorkRecord.h"
+
+namespace PelmCore {
+
+namespace {
+constexpr const char *rawValues[] = {"All work", "Needs attention", "Due today", "Next 7 days", "Unassigned"};
+} // namespace
+
+const std::array<WorkFocus, 5> &WorkFocus::allCases()
+{
+    static const std::array<WorkFocus, 5> cases = {all, attention, today, nextSevenDays, unassigned};
+    return cases;
+}
+
+std::optional<WorkFocus> WorkFocus::fromRawValue(QStringView rawValue)
+{
+    for (WorkFocus focus : allCases()) {
+        if (rawValue == QLatin1String(rawValues[focus.value()]))
+            return focus;
+    }
+    return std::nullopt;
+}
+
+QString WorkFocus::rawValue() const
+{
+    return QString::fromLatin1(rawValues[m_case]);
+}
+
+bool WorkFocus::matches(const WorkRecord &record, const QDateTime &now, const QTimeZone &zone) const
+{
+    if (m_case == all)
+        return true;
+    if (Planning::isFinished(record))
+        return false;
+    switch (m_case) {
+    case attention:
+        return !WorkAttention::reasons(record, now, zone).isEmpty();
+    case today:
+        return DueFilter(DueFilter::today).matches(record, now, zone);
+    case nextSevenDays:
+        return DueFilter(DueFilter::nextSevenDays).matches(record, now, zone);
+    case unassigned:
+        return record.owners.isEmpty() && record.ownerIDs.isEmpty();
+    case all:
+        break;
+    }
+    return true;
+}
+
+} // namespace PelmCore

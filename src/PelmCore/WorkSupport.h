@@ -1,0 +1,26 @@
+#pragma once
+
+#include "SupportDetails.h"
+#include "WorkRecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace PelmCore::WorkSupport {
+
+// A task whose work type is exactly "Support".
+bool isSupport(const WorkRecord &record);
+
+// The support requests among `tasks` linked to a project, or to a client directly or through one
+// of its `projects`; empty for any other record. Keeps the order of `tasks`, each id once; ids
+// compare as exact text.
+QList<WorkRecord> linkedRequests(const WorkRecord &record, const QList<WorkRecord> &tasks,
+                                 const QList<WorkRecord> &projects);
+
+// The message that blocks closing a request with this status, or absent when it may close.
+std::optional<QString> completionError(const SupportDetails &details, QStringView status);
+
+} // namespace PelmCore::WorkSupport

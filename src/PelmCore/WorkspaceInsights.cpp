@@ -1,0 +1,245 @@
+#include "WorkspaceInsights.h"
+
+#include "DayString.h"
+#include "PlainTextOrder.h"
+#include "PlanningRules.h"
+#include "RecordHeaders.h"
+#include "SupportDetails.h"
+#include "TextFolding.h"
+#include "WorkRecord.h"
+#include "WorkSupport.h"
+
+#include <QChar>
+#include <QHash>
+#include <QStringMatcher>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace PelmCore::WorkspaceInsights {
+
+namespace {
+
+// Worked out once per record per call, so the sort never folds a title twice.
+struct PriorityKey {
+    bool finished;
+    bool notOverdue;
+    bool notBlocked;
+    QStringView dueDay;
+    int rank;
+    QString foldedTitle;
+    QStringView id;
+};
+
+PriorityKey priorityKey(const WorkRecord &record, const QString &today)
+{
+    static constexpr QStringView undated = u"9999-99-99";
+    const bool finished = Planning::isFinished(record);
+    const QStringView dueDay = record.dueDate ? DayString::dayPart(*record.dueDate) : undated;
+    const bool overdue =
+        !finished && record.dueDate && dueDay != today && PlainTextOrder::less(dueDay, today);
+    const bool blocked = !finished && record.status == QLatin1String("Blocked");
+    return {finished,
+            !overdue,
+            !blocked,
+            dueDay,
+            priorityRank(record.priority),
+            TextFolding::folded(record.title),
+            record.id};
+}
+
+int compareKeys(const PriorityKey &a, const PriorityKey &b)
+{
+    if (a.finished != b.finished)
+        return a.finished ? 1 : -1;
+    if (a.notOverdue != b.notOverdue)
+        return a.notOverdue ? 1 : -1;
+    if (a.notBlocked != b.notBlocked)
+        return a.notBlocked ? 1 : -1;
+    if (const int order = PlainTextOrder::compare(a.dueDay, b.dueDay))
+        return order;
+    if (a.rank != b.rank)
+        return a.rank < b.rank ? -1 : 1;
+    if (const int order = PlainTextOrder::compare(a.foldedTitle, b.foldedTitle))
+        return order;
+    return PlainTextOrder::compare(a.id, b.id);
+}
+
+QStringList queryTokens(const QString &query)
+{
+    QStringList tokens;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= query.size(); ++i) {
+        // White space is all in the Basic Multilingual Plane, so code units suffice here.
+        const bool space = i == query.size() || query.at(i).isSpace();
+        if (!space && start < 0)
+            start = i;
+        if (space && start >= 0) {
+            QString token = TextFolding::folded(QStringView(query).sliced(start, i - start));
+            if (!token.isEmpty())
+                tokens.append(token);
+            start = -1;
+        }
+    }
+    return tokens;
+}
+
+// The folded title of the first record with each id.
+QHash<QString, QString> foldedTitlesByID(const QList<WorkRecord> &records)
+{
+    QHash<QString, QString> titles;
+    titles.reserve(records.size());
+    for (const WorkRecord &record : records) {
+        if (!titles.contains(record.id))
+            titles.insert(record.id, TextFolding::folded(record.title));
+    }
+    return titles;
+}
+
+struct Candidate {
+    int rank;
+    qsizetype position;
+    QString foldedTitle;
+};
+
+} // namespace
+
+QList<WorkRecord> prioritized(const QList<WorkRecord> &records, const QDateTime &now, const QTimeZone &zone)
+{
+    const QString today = DayString::of(now, zone);
+    std::vector<PriorityKey> keys;
+    keys.reserve(records.size());
+    for (const WorkRecord &record : records)
+        keys.push_back(priorityKey(record, today));
+
+    std::vector<qsizetype> order(records.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](qsizetype a, qsizetype b) { return compareKeys(keys[a], keys[b]) < 0; });
+
+    QList<WorkRecord> sorted;
+    sorted.reserve(records.size());
+    for (qsizetype position : order)
+        sorted.append(records.at(position));
+    return sorted;
+}
+
+QList<WorkRecord> search(const QString &query, const QList<WorkRecord> &records,
+                         const QList<WorkRecord> &projects, const QList<WorkRecord> &clients)
+{
+    const QStringList tokens = queryTokens(query);
+    if (tokens.isEmpty())
+        return {};
+
+    // Each token's search table is built once for the whole search.
+    std::vector<QStringMatcher> matchers;
+    matchers.reserve(tokens.size());
+    for (const QString &token : tokens)
+        matchers.emplace_back(token);
+    const auto containsToken = [](QStringView text) {
+        return [text](const QStringMatcher &matcher) { return matcher.indexIn(text) >= 0; };
+    };
+
+    // Statuses, collections, owners and linked titles repeat across records: each distinct text is
+    // folded once per search. Folding maps character by character, so the folded parts joined
+    // with spaces are the folded joined text.
+    QHash<QString, QString> foldedParts;
+    const auto foldedPart = [&foldedParts](const QString &part) -> const QString & {
+        auto found = foldedParts.find(part);
+        if (found == foldedParts.end())
+            found = foldedParts.insert(part, TextFolding::folded(part));
+        return found.value();
+    };
+    QHash<PelmCollection, QString> foldedCollections;
+    const auto foldedCollection = [&foldedCollections](PelmCollection collection) -> const QString & {
+        auto found = foldedCollections.find(collection);
+        if (found == foldedCollections.end())
+            found = foldedCollections.insert(collection, TextFolding::folded(collection.displayName()));
+        return found.value();
+    };
+    const QHash<QString, QString> projectTitles = foldedTitlesByID(projects);
+    const QHash<QString, QString> clientTitles = foldedTitlesByID(clients);
+    const auto appendPart = [](QString &text, const QString &part) {
+        text.append(u' ');
+        text.append(part);
+    };
+
+    std::vector<Candidate> candidates;
+    QString text;
+    for (qsizetype position = 0; position < records.size(); ++position) {
+        const WorkRecord &record = records.at(position);
+        if (record.summary && RecordHeaders::isLedgerSummary(*record.summary))
+            continue;
+
+        // Folded straight into the searched text, which starts with the folded title.
+        text.resize(0);
+        TextFolding::appendFolded(text, record.title);
+        const qsizetype titleSize = text.size();
+        text.append(u' ');
+        TextFolding::appendFolded(text, readableNotes(record));
+        appendPart(text, foldedPart(record.status.value_or(QString())));
+        appendPart(text, foldedCollection(record.collection));
+        for (const QString &owner : record.owners)
+            appendPart(text, foldedPart(owner));
+        for (const QString &id : record.projectIDs) {
+            if (const auto found = projectTitles.constFind(id); found != projectTitles.cend())
+                appendPart(text, found.value());
+        }
+        for (const QString &id : record.clientIDs) {
+            if (const auto found = clientTitles.constFind(id); found != clientTitles.cend())
+                appendPart(text, found.value());
+        }
+        if (!std::all_of(matchers.cbegin(), matchers.cend(), containsToken(text)))
+            continue;
+
+        const QStringView foldedTitle = QStringView(text).first(titleSize);
+        const auto inTitle = std::count_if(matchers.cbegin(), matchers.cend(), containsToken(foldedTitle));
+        const int rank = inTitle == qsizetype(matchers.size()) ? 0 : inTitle > 0 ? 1 : 2;
+        candidates.push_back({rank, position, foldedTitle.toString()});
+    }
+
+    std::sort(candidates.begin(), candidates.end(), [&records](const Candidate &a, const Candidate &b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        if (const int order = PlainTextOrder::compare(a.foldedTitle, b.foldedTitle))
+            return order < 0;
+        if (const int order = PlainTextOrder::compare(records.at(a.position).id, records.at(b.position).id))
+            return order < 0;
+        return a.position < b.position;
+    });
+
+    QList<WorkRecord> found;
+    found.reserve(qsizetype(candidates.size()));
+    for (const Candidate &candidate : candidates)
+        found.append(records.at(candidate.position));
+    return found;
+}
+
+int priorityRank(const std::optional<QString> &priority)
+{
+    if (!priority)
+        return 4;
+    const QString upper = priority->toUpper();
+    for (int rank = 0; rank < 4; ++rank) {
+        if (upper == QStringLiteral("P%1").arg(rank))
+            return rank;
+    }
+    return 4;
+}
+
+QString readableNotes(const WorkRecord &record)
+{
+    if (!record.summary)
+        return {};
+    if (WorkSupport::isSupport(record)) {
+        if (const std::optional<SupportDetails> details = SupportDetails::parse(record.summary))
+            return details->report + u' ' + details->nextAction + u' ' + details->verification + u' ' +
+                   details->remedy;
+    }
+    if (record.summary->startsWith(u"Pelm "))
+        return {};
+    return *record.summary;
+}
+
+} // namespace PelmCore::WorkspaceInsights
