@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Contribution.h"
+#include "ContributionKind.h"
+#include "Decimal.h"
+#include "WorkRecord.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace PelmCore {
+
+// The contributions that count, out of the records of the tasks collection. A single valid
+// correction replaces the entry it names; anything doubtful (unreadable or invalid records,
+// competing or chained corrections, two reports of the same evidence) is set aside for the
+// partners to review together rather than counted.
+class ContributionLedger final {
+public:
+    explicit ContributionLedger(const QList<WorkRecord> &records);
+
+    // Every record with the contribution header, usable or not, in the given order. Each is
+    // excluded (tested first), active, or superseded by its correction.
+    const QList<WorkRecord> &records() const { return m_records; }
+    const QList<WorkRecord> &active() const { return m_active; }
+    // May name ids that no record has: the target of a correction that points nowhere.
+    const QSet<QString> &excludedIDs() const { return m_excludedIDs; }
+
+    // One partner's total of one kind over the active entries.
+    Decimal total(ContributionKind kind, bool toMeris) const;
+
+private:
+    QList<WorkRecord> m_records;
+    QList<WorkRecord> m_active;
+    // The contribution read from each active record, at the same index.
+    QList<Contribution> m_activeContributions;
+    QSet<QString> m_excludedIDs;
+};
+
+} // namespace PelmCore

@@ -1,0 +1,161 @@
+#include "PersonalWorkspace.h"
+
+#include "NotionID.h"
+#include "RecordHeaders.h"
+
+#include <QUuid>
+
+namespace PelmCore {
+
+namespace {
+
+bool isLedgerRecord(const WorkRecord &record)
+{
+    return record.summary && RecordHeaders::isLedgerSummary(*record.summary);
+}
+
+// The same page id in two collections names two records.
+QString recordKey(const WorkRecord &record)
+{
+    return record.collection.rawValue() % u':' % NotionID::normalized(record.id);
+}
+
+// The text for the first candidate id among `ids`: the record's own id when it is itself a project
+// (or client), otherwise its relations in order. A project is never matched by its own project
+// relations, nor a client by its own client relations.
+std::optional<QString> linkReason(const QString &ownID, const QStringList &linkedIDs, bool isOwnID,
+                                  const QSet<QString> &ids, const QHash<QString, QString> &titles,
+                                  QStringView prefix, QStringView unknownTitle)
+{
+    const auto textFor = [&](const QString &candidate) -> std::optional<QString> {
+        const QString id = NotionID::normalized(candidate);
+        if (!ids.contains(id))
+            return std::nullopt;
+        const auto title = titles.constFind(id);
+        return prefix % (title != titles.constEnd() ? QStringView(*title) : unknownTitle);
+    };
+    if (isOwnID)
+        return textFor(ownID);
+    for (const QString &candidate : linkedIDs) {
+        if (auto text = textFor(candidate))
+            return text;
+    }
+    return std::nullopt;
+}
+
+// Two visible records with one id: the first one's title stands.
+void insertFirst(QHash<QString, QString> &titles, const QString &id, const QString &title)
+{
+    if (!titles.contains(id))
+        titles.insert(id, title);
+}
+
+} // namespace
+
+PersonalWorkspace::PersonalWorkspace(std::optional<NotionIdentity> identity, QList<WorkRecord> records)
+    : m_identity(std::move(identity))
+{
+    m_visibleRecords.reserve(records.size());
+    for (WorkRecord &record : records) {
+        if (!isLedgerRecord(record))
+            m_visibleRecords.append(std::move(record));
+    }
+    m_visibleRecordKeys.reserve(m_visibleRecords.size());
+    for (const WorkRecord &record : std::as_const(m_visibleRecords)) {
+        m_visibleRecordKeys.append(recordKey(record));
+        m_visibleRecordIDs.insert(m_visibleRecordKeys.constLast());
+    }
+    if (!m_identity)
+        return;
+
+    const QString identityKey =
+        NotionID::normalized(m_identity->id().toString(QUuid::WithoutBraces).toUpper());
+    const auto isOwned = [&identityKey](const WorkRecord &record) {
+        // Owners match only in the 32-digit form; names and non-UUID ids never do.
+        for (const QString &ownerID : record.ownerIDs) {
+            if (NotionID::uuidKey(ownerID) == identityKey)
+                return true;
+        }
+        return false;
+    };
+
+    QList<const WorkRecord *> owned;
+    for (qsizetype i = 0; i < m_visibleRecords.size(); ++i) {
+        const WorkRecord &record = m_visibleRecords.at(i);
+        if (!isOwned(record))
+            continue;
+        owned.append(&record);
+        m_ownedRecordIDs.insert(m_visibleRecordKeys.at(i));
+    }
+
+    for (const WorkRecord *record : std::as_const(owned)) {
+        if (record->collection == PelmCollection::projects)
+            m_projectIDs.insert(NotionID::normalized(record->id));
+        for (const QString &projectID : record->projectIDs)
+            m_projectIDs.insert(NotionID::normalized(projectID));
+    }
+
+    for (const WorkRecord *record : std::as_const(owned)) {
+        if (record->collection == PelmCollection::clients)
+            m_clientIDs.insert(NotionID::normalized(record->id));
+        for (const QString &clientID : record->clientIDs)
+            m_clientIDs.insert(NotionID::normalized(clientID));
+    }
+    // Clients of the projects the person works on count; projects of those clients do not.
+    for (const WorkRecord &record : std::as_const(m_visibleRecords)) {
+        if (record.collection != PelmCollection::projects ||
+            !m_projectIDs.contains(NotionID::normalized(record.id)))
+            continue;
+        for (const QString &clientID : record.clientIDs)
+            m_clientIDs.insert(NotionID::normalized(clientID));
+    }
+
+    for (const WorkRecord &record : std::as_const(m_visibleRecords)) {
+        if (record.collection == PelmCollection::projects)
+            insertFirst(m_projectTitles, NotionID::normalized(record.id), record.title);
+        else if (record.collection == PelmCollection::clients)
+            insertFirst(m_clientTitles, NotionID::normalized(record.id), record.title);
+    }
+}
+
+QList<WorkRecord> PersonalWorkspace::records(WorkspaceScope scope) const
+{
+    if (!m_identity)
+        return {};
+    if (scope == WorkspaceScope::team)
+        return m_visibleRecords;
+
+    QList<WorkRecord> selected;
+    for (qsizetype i = 0; i < m_visibleRecords.size(); ++i) {
+        const QString &key = m_visibleRecordKeys.at(i);
+        const bool included = scope == WorkspaceScope::mine ? m_ownedRecordIDs.contains(key)
+                                                            : reason(m_visibleRecords.at(i), key).has_value();
+        if (included)
+            selected.append(m_visibleRecords.at(i));
+    }
+    return selected;
+}
+
+std::optional<QString> PersonalWorkspace::reason(const WorkRecord &record) const
+{
+    if (!m_identity || isLedgerRecord(record))
+        return std::nullopt;
+    return reason(record, recordKey(record));
+}
+
+std::optional<QString> PersonalWorkspace::reason(const WorkRecord &record, const QString &recordKey) const
+{
+    if (!m_identity || !m_visibleRecordIDs.contains(recordKey))
+        return std::nullopt;
+    if (m_ownedRecordIDs.contains(recordKey)) {
+        return record.collection == PelmCollection::tasks ? QStringLiteral("Assigned to you")
+                                                          : QStringLiteral("Owned by you");
+    }
+    if (auto text = linkReason(record.id, record.projectIDs, record.collection == PelmCollection::projects,
+                               m_projectIDs, m_projectTitles, u"Project you work on: ", u"Linked project"))
+        return text;
+    return linkReason(record.id, record.clientIDs, record.collection == PelmCollection::clients, m_clientIDs,
+                      m_clientTitles, u"Client you work with: ", u"Linked client");
+}
+
+} // namespace PelmCore
