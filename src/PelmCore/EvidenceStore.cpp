@@ -1,0 +1,79 @@
+#include "EvidenceStore.h"
+
+#include "JsonReader.h"
+#include "JsonWriter.h"
+#include "SecureFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <utility>
+
+namespace PelmCore {
+
+namespace {
+
+const QString settingsName = QStringLiteral("settings.json");
+const QString snapshotName = QStringLiteral("snapshot.json");
+
+std::optional<QJsonValue> readJson(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    std::optional<JsonReader::Result> json = JsonReader::read(file.readAll());
+    if (!json)
+        return std::nullopt;
+    return json->value;
+}
+
+} // namespace
+
+EvidenceStore::EvidenceStore(QString root)
+    : m_root(std::move(root))
+{}
+
+EvidenceSettings EvidenceStore::read() const
+{
+    const std::optional<QJsonValue> json = readJson(QDir(m_root).filePath(settingsName));
+    std::optional<EvidenceSettings> settings = json ? EvidenceSettings::fromJson(*json) : std::nullopt;
+    return settings ? *settings : EvidenceSettings();
+}
+
+EvidenceSnapshot EvidenceStore::snapshot() const
+{
+    const std::optional<QJsonValue> json = readJson(QDir(m_root).filePath(snapshotName));
+    std::optional<EvidenceSnapshot> snapshot = json ? EvidenceSnapshot::fromJson(*json) : std::nullopt;
+    if (snapshot)
+        return *snapshot;
+    return EvidenceSnapshot({}, {}, QStringLiteral("Not synced"));
+}
+
+std::optional<EvidenceStore::WriteError> EvidenceStore::save(const EvidenceSettings &settings) const
+{
+    return write(settings.toJson(), settingsName);
+}
+
+std::optional<EvidenceStore::WriteError> EvidenceStore::write(const QJsonObject &value,
+                                                              const QString &name) const
+{
+    if (!SecureFile::ensureFolder(m_root))
+        return WriteError{
+            QStringLiteral("The folder “%1” could not be created.").arg(QDir::toNativeSeparators(m_root))};
+
+    const QString path = QDir(m_root).filePath(name);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return WriteError{file.errorString()};
+    const QByteArray bytes = JsonWriter::write(value);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return WriteError{file.errorString()};
+
+    QFile written(path);
+    if (!written.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return WriteError{written.errorString()};
+    return std::nullopt;
+}
+
+} // namespace PelmCore

@@ -1,0 +1,86 @@
+#include "SharedEvidenceReport.h"
+
+#include "EvidenceSettings.h"
+#include "EvidenceSnapshot.h"
+#include "Graphemes.h"
+#include "JsonReader.h"
+#include "JsonWriter.h"
+#include "RecordJson.h"
+#include "StoredDate.h"
+#include "WorkRecord.h"
+
+#include <utility>
+
+namespace PelmCore {
+
+namespace {
+constexpr qsizetype sourceDetailLimit = 140;
+constexpr qsizetype syncLimit = 180;
+} // namespace
+
+SharedEvidenceReport::SharedEvidenceReport(const EvidenceSettings &settings, const EvidenceSnapshot &snapshot)
+    : contributor(settings.contributor)
+    , deviceID(settings.deviceID)
+    , checkedAt(snapshot.checkedAt)
+    , sync(Graphemes::prefix(snapshot.sharedStatus, syncLimit))
+{
+    sources.reserve(snapshot.coverage.size());
+    for (EvidenceCoverage source : snapshot.coverage) {
+        source.detail = Graphemes::prefix(source.detail, sourceDetailLimit);
+        sources.append(std::move(source));
+    }
+}
+
+QString SharedEvidenceReport::summary() const
+{
+    return marker + QString::fromUtf8(JsonWriter::write(toJson()));
+}
+
+bool SharedEvidenceReport::isReport(const WorkRecord &record)
+{
+    return record.summary && record.summary->startsWith(marker);
+}
+
+std::optional<SharedEvidenceReport> SharedEvidenceReport::parse(const WorkRecord &record)
+{
+    if (!isReport(record))
+        return std::nullopt;
+    const std::optional<JsonReader::Result> json =
+        JsonReader::read(record.summary->mid(marker.size()).toUtf8());
+    if (!json)
+        return std::nullopt;
+    std::optional<SharedEvidenceReport> report = fromJson(json->value);
+    if (!report || (report->contributor != u"Meris" && report->contributor != u"Tavo"))
+        return std::nullopt;
+    return report;
+}
+
+QJsonObject SharedEvidenceReport::toJson() const
+{
+    return QJsonObject{
+        {QStringLiteral("contributor"), contributor},
+        {QStringLiteral("deviceID"), deviceID},
+        {QStringLiteral("checkedAt"), StoredDate::toJson(checkedAt)},
+        {QStringLiteral("sources"), RecordJson::recordArray(sources)},
+        {QStringLiteral("sync"), sync},
+    };
+}
+
+std::optional<SharedEvidenceReport> SharedEvidenceReport::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    SharedEvidenceReport report;
+    const std::optional<QDateTime> checkedAt = StoredDate::fromJson(object.value(QLatin1String("checkedAt")));
+    using namespace RecordJson;
+    if (!checkedAt || !readText(object, QLatin1String("contributor"), report.contributor) ||
+        !readText(object, QLatin1String("deviceID"), report.deviceID) ||
+        !readRecords(object, QLatin1String("sources"), report.sources) ||
+        !readText(object, QLatin1String("sync"), report.sync))
+        return std::nullopt;
+    report.checkedAt = *checkedAt;
+    return report;
+}
+
+} // namespace PelmCore

@@ -1,0 +1,332 @@
+#include "EvidenceStore.h"
+
+#include "StoredDate.h"
+#include "TestRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace PelmCore;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto ownerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr auto ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Permissions as the file system holds them (QFileInfo adds the "User" flags of the current user).
+QFileDevice::Permissions permissions(const QString &path)
+{
+    return QFileInfo(path).permissions() &
+           (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+EvidenceSettings merisSettings()
+{
+    EvidenceSettings settings;
+    settings.enabled = true;
+    settings.contributor = u"Meris"_s;
+    settings.githubLogin = u"meris-dev"_s;
+    settings.timing = false;
+    return settings;
+}
+
+EvidenceSnapshot sampleSnapshot()
+{
+    const QDateTime checked = StoredDate::fromSeconds(788918400.125);
+    return EvidenceSnapshot(
+        {ContributionEvidence(u"https://github.com/acme/app/issues/3"_s, EvidenceKind::github, u"Meris"_s,
+                              checked, u"Crash on start"_s, u"Opened issue"_s,
+                              u"https://github.com/acme/app/issues/3"_s),
+         ContributionEvidence(u"codex:app:2026-01-01"_s, EvidenceKind::compute, u"Meris"_s, checked,
+                              u"Codex tokens"_s, u"app"_s, std::nullopt, std::nullopt, std::nullopt, 4096)},
+        {EvidenceCoverage(EvidenceKind::github, checked, u"Checked"_s, u"Read 1 item."_s),
+         EvidenceCoverage(EvidenceKind::invoice, checked, u"Not connected"_s, u"No invoicing source."_s)},
+        checked, u"Shared 2 rows."_s);
+}
+
+} // namespace
+
+class EvidenceStoreTest final : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QString folder() const { return m_home.filePath(u"support/app.example/contributions"_s); }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_home.isValid() && QDir(m_home.path()).removeRecursively() && QDir().mkpath(m_home.path()));
+    }
+
+    void settingsValidity_data()
+    {
+        QTest::addColumn<QString>("contributor");
+        QTest::addColumn<QString>("githubLogin");
+        QTest::addColumn<bool>("expected");
+
+        QTest::newRow("Meris without login") << u"Meris"_s << QString() << true;
+        QTest::newRow("Tavo with one-letter login") << u"Tavo"_s << u"a"_s << true;
+        QTest::newRow("login of 39") << u"Tavo"_s << u"a"_s + QString(38, u'-') << true;
+        QTest::newRow("login of 40") << u"Tavo"_s << QString(40, u'a') << false;
+        QTest::newRow("leading hyphen") << u"Tavo"_s << u"-tavo"_s << false;
+        QTest::newRow("underscore") << u"Tavo"_s << u"ta_vo"_s << false;
+        QTest::newRow("space") << u"Tavo"_s << u"ta vo"_s << false;
+        QTest::newRow("trailing line feed") << u"Tavo"_s << u"tavo\n"_s << false;
+        QTest::newRow("Unattributed") << u"Unattributed"_s << QString() << false;
+        QTest::newRow("no contributor") << QString() << u"tavo"_s << false;
+        QTest::newRow("contributor in other case") << u"tavo"_s << QString() << false;
+    }
+
+    void settingsValidity()
+    {
+        QFETCH(QString, contributor);
+        QFETCH(QString, githubLogin);
+        QFETCH(bool, expected);
+
+        EvidenceSettings settings;
+        settings.contributor = contributor;
+        settings.githubLogin = githubLogin;
+        QCOMPARE(settings.valid(), expected);
+    }
+
+    void defaultsAndSwitches()
+    {
+        const EvidenceSettings settings;
+        QVERIFY(QRegularExpression(u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s)
+                    .match(settings.deviceID)
+                    .hasMatch());
+        QVERIFY(!settings.enabled);
+        QVERIFY(settings.contributor.isEmpty() && settings.githubLogin.isEmpty());
+        QVERIFY(EvidenceSettings().deviceID != settings.deviceID);
+
+        for (EvidenceKind kind :
+             {EvidenceKind::github, EvidenceKind::email, EvidenceKind::timing, EvidenceKind::compute})
+            QVERIFY(settings.collects(kind));
+        QVERIFY(!settings.collects(EvidenceKind::invoice));
+
+        EvidenceSettings someOff;
+        someOff.email = false;
+        someOff.compute = false;
+        QVERIFY(someOff.collects(EvidenceKind::github) && someOff.collects(EvidenceKind::timing));
+        QVERIFY(!someOff.collects(EvidenceKind::email) && !someOff.collects(EvidenceKind::compute));
+    }
+
+    void rootIsUnderTheApplicationFolder()
+    {
+        QVERIFY(EvidenceSettings::root().endsWith(u"/contributions"));
+        QCOMPARE(EvidenceStore().root(), EvidenceSettings::root());
+    }
+
+    void absentSettingsReadAsFreshDefaults()
+    {
+        const EvidenceStore store(folder());
+        const EvidenceSettings first = store.read();
+        const EvidenceSettings second = store.read();
+        QVERIFY(first.deviceID != second.deviceID);
+        QVERIFY(!first.enabled && first.contributor.isEmpty());
+        QVERIFY(!QFileInfo::exists(folder()));
+    }
+
+    void savedSettingsReadBackWithTheirPermissions()
+    {
+        const EvidenceStore store(folder());
+        const EvidenceSettings settings = merisSettings();
+        QCOMPARE(store.save(settings), std::nullopt);
+
+        QCOMPARE(store.read(), settings);
+        QCOMPARE(store.read().deviceID, settings.deviceID);
+        const QString file = QDir(folder()).filePath(u"settings.json"_s);
+        QCOMPARE(permissions(file), ownerOnlyFile);
+        // Every folder the write made is owner-only.
+        QCOMPARE(permissions(folder()), ownerOnlyFolder);
+        QCOMPARE(permissions(m_home.filePath(u"support"_s)), ownerOnlyFolder);
+
+        const QJsonObject json = QJsonDocument::fromJson(contents(file)).object();
+        QCOMPARE(json.keys(), (QStringList{u"compute"_s, u"contributor"_s, u"deviceID"_s, u"email"_s,
+                                           u"enabled"_s, u"github"_s, u"githubLogin"_s, u"timing"_s}));
+        QVERIFY(!contents(file).contains('\n'));
+    }
+
+    void existingFolderKeepsItsPermissions()
+    {
+        QVERIFY(QDir().mkpath(folder()));
+        const auto wide = ownerOnlyFolder | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                          QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(folder(), wide));
+
+        QCOMPARE(EvidenceStore(folder()).save(merisSettings()), std::nullopt);
+        QCOMPARE(permissions(folder()), wide);
+        QCOMPARE(permissions(QDir(folder()).filePath(u"settings.json"_s)), ownerOnlyFile);
+    }
+
+    void settingsFileThatDoesNotReadGivesDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+
+        QTest::newRow("missing compute")
+            << QByteArray(R"({"deviceID":"D","enabled":true,"contributor":"Meris","githubLogin":"",)"
+                          R"("github":true,"email":true,"timing":true})");
+        QTest::newRow("null switch") << QByteArray(
+            R"({"deviceID":"D","enabled":true,"contributor":"Meris","githubLogin":"",)"
+            R"("github":true,"email":true,"timing":true,"compute":null})");
+        QTest::newRow("switch as text")
+            << QByteArray(R"({"deviceID":"D","enabled":"yes","contributor":"Meris","githubLogin":"",)"
+                          R"("github":true,"email":true,"timing":true,"compute":true})");
+        QTest::newRow("not JSON") << QByteArray("{\"deviceID\":");
+        QTest::newRow("an array") << QByteArray("[]");
+    }
+
+    void settingsFileThatDoesNotReadGivesDefaults()
+    {
+        QFETCH(QByteArray, bytes);
+
+        put(QDir(folder()).filePath(u"settings.json"_s), bytes);
+        const EvidenceSettings settings = EvidenceStore(folder()).read();
+        QVERIFY(settings.deviceID != u"D");
+        QVERIFY(!settings.enabled);
+        QVERIFY(settings.contributor.isEmpty());
+        QVERIFY(settings.compute);
+    }
+
+    void settingsReadInAnyKeyOrderWithUnknownKeys()
+    {
+        put(QDir(folder()).filePath(u"settings.json"_s),
+            R"( { "compute" : false, "timing":true,"email":true,"github":true,"githubLogin":"tavo",
+                 "contributor":"Tavo","enabled":true,"deviceID":"D", "future": [1, 2] } )");
+        const EvidenceSettings settings = EvidenceStore(folder()).read();
+        QCOMPARE(settings.deviceID, u"D"_s);
+        QCOMPARE(settings.contributor, u"Tavo"_s);
+        QVERIFY(settings.enabled && !settings.compute && settings.valid());
+    }
+
+    void snapshotRoundTrip()
+    {
+        const EvidenceStore store(folder());
+        const EvidenceSnapshot snapshot = sampleSnapshot();
+        QCOMPARE(store.write(snapshot.toJson(), u"snapshot.json"_s), std::nullopt);
+
+        QCOMPARE(store.snapshot(), snapshot);
+        const QString file = QDir(folder()).filePath(u"snapshot.json"_s);
+        QCOMPARE(permissions(file), ownerOnlyFile);
+        QVERIFY(contents(file).contains(R"("sourceURL":"https:\/\/github.com\/acme\/app\/issues\/3")"));
+        QVERIFY(contents(file).contains(R"("tokens":4096)"));
+    }
+
+    void snapshotThatDoesNotReadIsAnEmptyNotSyncedOne_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+
+        QByteArray unknownKind = QJsonDocument(sampleSnapshot().toJson()).toJson(QJsonDocument::Compact);
+        unknownKind.replace(R"("kind":"Compute")", R"("kind":"Slack")");
+        QTest::newRow("no file") << QByteArray();
+        QTest::newRow("one row of unknown kind") << unknownKind;
+        QTest::newRow("missing sharedStatus") << QByteArray(R"({"evidence":[],"coverage":[],"checkedAt":1})");
+        QTest::newRow("coverage without status")
+            << QByteArray(R"({"evidence":[],"coverage":[{"kind":"Timing","checkedAt":1,"detail":"d"}],)"
+                          R"("checkedAt":1,"sharedStatus":"s"})");
+    }
+
+    void snapshotThatDoesNotReadIsAnEmptyNotSyncedOne()
+    {
+        QFETCH(QByteArray, bytes);
+
+        if (!bytes.isEmpty())
+            put(QDir(folder()).filePath(u"snapshot.json"_s), bytes);
+        const QDateTime before = QDateTime::currentDateTimeUtc();
+        const EvidenceSnapshot snapshot = EvidenceStore(folder()).snapshot();
+        QVERIFY(snapshot.evidence.isEmpty() && snapshot.coverage.isEmpty());
+        QCOMPARE(snapshot.sharedStatus, u"Not synced"_s);
+        QVERIFY(snapshot.checkedAt >= before && snapshot.checkedAt <= QDateTime::currentDateTimeUtc());
+    }
+
+    void snapshotKeepsRowsThatAreNotValid()
+    {
+        // The snapshot holds what the collector stored; validity is for the readers of evidence.
+        EvidenceSnapshot snapshot = sampleSnapshot();
+        snapshot.evidence[0].contributor = u"someone"_s;
+        const EvidenceStore store(folder());
+        QCOMPARE(store.write(snapshot.toJson(), u"snapshot.json"_s), std::nullopt);
+        QCOMPARE(store.snapshot(), snapshot);
+    }
+
+    void writeReplacesTheWholeFile()
+    {
+        const EvidenceStore store(folder());
+        QCOMPARE(store.save(merisSettings()), std::nullopt);
+        EvidenceSettings other = merisSettings();
+        other.contributor = u"Tavo"_s;
+        other.githubLogin.clear();
+        QCOMPARE(store.save(other), std::nullopt);
+        QCOMPARE(store.read(), other);
+        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"settings.json"_s});
+    }
+
+    void failedFolderCreationIsReportedAndWritesNothing()
+    {
+        // A file where a parent folder should be.
+        put(m_home.filePath(u"support"_s), "not a folder");
+        const std::optional<EvidenceStore::WriteError> error = EvidenceStore(folder()).save(merisSettings());
+        QVERIFY(error);
+        QVERIFY(!error->description.isEmpty());
+        QCOMPARE(contents(m_home.filePath(u"support"_s)), QByteArray("not a folder"));
+    }
+
+    void failedWriteLeavesThePreviousFile()
+    {
+        if (::geteuid() == 0)
+            QSKIP("Folder permissions do not stop the superuser.");
+        const EvidenceStore store(folder());
+        const EvidenceSettings saved = merisSettings();
+        QCOMPARE(store.save(saved), std::nullopt);
+        QVERIFY(QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+        EvidenceSettings other = saved;
+        other.contributor = u"Tavo"_s;
+        const std::optional<EvidenceStore::WriteError> error = store.save(other);
+        QVERIFY(QFile::setPermissions(folder(), ownerOnlyFolder));
+        QVERIFY(error);
+        QVERIFY(!error->description.isEmpty());
+        QCOMPARE(store.read(), saved);
+    }
+
+    void linkedSettingsFileIsFollowed()
+    {
+        // No link test on these files: a linked settings file is read and written through its link.
+        const QString target = m_home.filePath(u"elsewhere.json"_s);
+        QVERIFY(QDir().mkpath(folder()));
+        QVERIFY(QFile::link(target, QDir(folder()).filePath(u"settings.json"_s)));
+
+        const EvidenceStore store(folder());
+        QCOMPARE(store.save(merisSettings()), std::nullopt);
+        QCOMPARE(store.read().contributor, u"Meris"_s);
+        QVERIFY(QFileInfo(QDir(folder()).filePath(u"settings.json"_s)).isSymLink());
+        QCOMPARE(permissions(target), ownerOnlyFile);
+    }
+};
+
+PELM_TEST_CLASS(EvidenceStoreTest)
+#include "EvidenceStoreTest.moc"
