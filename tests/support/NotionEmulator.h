@@ -1,0 +1,73 @@
+#pragma once
+
+#include "NotionApiRouter.h"
+#include "NotionFault.h"
+#include "NotionRequestRecord.h"
+#include "NotionWorkspaceStore.h"
+
+#include <QHttpServer>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+class QHttpServerRequest;
+class QHttpServerResponder;
+
+namespace PelmTest {
+
+// An HTTP server on 127.0.0.1 that speaks the part of Notion's public API v1 the system uses,
+// serving the project's workspace fixture, so that the real `ntn` helper can run against it offline.
+// Every request needs the bearer token and a Notion-Version header; every request is recorded. Faults
+// replace or delay the answers of chosen requests. It answers on the thread that owns it, so a test
+// that waits for a child process must keep that thread's event loop running.
+class NotionEmulator final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit NotionEmulator(QObject *parent = nullptr);
+
+    static QString defaultFixturePath();
+    static QString defaultToken() { return QStringLiteral("secret_pelm_emulator"); }
+    // The API version the emulated answers follow (the first with data sources).
+    static QString apiVersion() { return QStringLiteral("2025-09-03"); }
+
+    // Loads the fixture and starts listening (port 0: any free port).
+    bool start(const QString &fixturePath = defaultFixturePath(), quint16 port = 0);
+    QString errorString() const { return m_error; }
+    QUrl baseUrl() const;
+
+    QString token() const { return m_token; }
+    void setToken(const QString &token) { m_token = token; }
+
+    NotionWorkspaceStore &workspace() { return m_store; }
+    // Switches the identity that users/me reports ("person", "personBot", "workspaceBot", …).
+    bool signIn(const QString &identityName) { return m_store.setSignedIn(identityName); }
+    // Someone else edits a page: the properties are written and last_edited_time moves.
+    bool changePage(const QString &pageID, const QJsonObject &properties);
+    void setPageSizeCap(int cap) { m_router.setPageSizeCap(cap); }
+
+    void addFault(const NotionFault &fault) { m_faults.append(fault); }
+    void answerNext(const QString &method, const QString &pathPattern, const NotionReply &reply,
+                    int times = 1);
+    void delayNext(const QString &method, const QString &pathPattern, int milliseconds, int times = 1);
+    void clearFaults() { m_faults.clear(); }
+
+    const QList<NotionRequestRecord> &requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
+
+private:
+    void handle(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    NotionReply answer(const NotionRequestRecord &record, const std::optional<NotionReply> &faultReply);
+    std::optional<NotionFault> takeFault(const NotionRequestRecord &record);
+
+    QHttpServer m_server;
+    NotionWorkspaceStore m_store;
+    NotionApiRouter m_router{m_store};
+    quint16 m_port = 0;
+    QString m_token = defaultToken();
+    QString m_error;
+    QList<NotionFault> m_faults;
+    QList<NotionRequestRecord> m_requests;
+};
+
+} // namespace PelmTest

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+namespace PelmTest {
+
+// One request as the Notion emulator received it, kept for assertions.
+struct NotionRequestRecord {
+    QString method;
+    QString path;  // as sent, percent-encoded, with the leading slash: "/v1/pages/<id>"
+    QString query; // the raw query string without "?", possibly empty
+    QByteArray body;
+    QByteArray authorization;
+    QByteArray notionVersion;
+
+    QJsonObject jsonBody() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+} // namespace PelmTest
