@@ -10,91 +10,84 @@ namespace PelmCore {
 
 namespace {
 
-BrandCollectionConfig readCollection(JsonFieldReader &reader, const QJsonObject &object, const QString &path)
+BrandCollectionConfig readCollection(JsonFieldReader &reader)
 {
-    return {reader.string(object, path, "dataSourceID"), reader.string(object, path, "databaseID")};
+    return {reader.string("dataSourceID"), reader.string("databaseID")};
 }
 
-BrandPageConfig readPage(JsonFieldReader &reader, const QJsonObject &object, const QString &path)
+BrandPageConfig readPage(JsonFieldReader &reader)
 {
-    return {reader.string(object, path, "id"), reader.string(object, path, "title")};
+    return {reader.string("id"), reader.string("title")};
 }
 
-BrandFonts readFonts(JsonFieldReader &reader, const QJsonObject &object, const QString &path)
+BrandFonts readFonts(JsonFieldReader reader)
 {
     BrandFonts fonts;
-    fonts.sansFamily = reader.string(object, path, "sansFamily");
-    fonts.monoFamily = reader.string(object, path, "monoFamily");
-    fonts.sansRegular = reader.optionalString(object, path, "sansRegular");
-    fonts.sansMedium = reader.optionalString(object, path, "sansMedium");
-    fonts.sansBold = reader.optionalString(object, path, "sansBold");
-    fonts.monoRegular = reader.optionalString(object, path, "monoRegular");
-    fonts.monoMedium = reader.optionalString(object, path, "monoMedium");
+    fonts.sansFamily = reader.string("sansFamily");
+    fonts.monoFamily = reader.string("monoFamily");
+    fonts.sansRegular = reader.optionalString("sansRegular");
+    fonts.sansMedium = reader.optionalString("sansMedium");
+    fonts.sansBold = reader.optionalString("sansBold");
+    fonts.monoRegular = reader.optionalString("monoRegular");
+    fonts.monoMedium = reader.optionalString("monoMedium");
     return fonts;
 }
 
-BrandTheme readTheme(JsonFieldReader &reader, const QJsonObject &object, const QString &path)
+BrandTheme readTheme(JsonFieldReader reader)
 {
     BrandTheme theme;
-    theme.ink = reader.string(object, path, "ink");
-    theme.offWhite = reader.string(object, path, "offWhite");
-    theme.accent = reader.string(object, path, "accent");
-    theme.raisedLight = reader.string(object, path, "raisedLight");
-    theme.raisedDark = reader.string(object, path, "raisedDark");
-    theme.sunkenLight = reader.string(object, path, "sunkenLight");
-    theme.sunkenDark = reader.string(object, path, "sunkenDark");
-    theme.insetLight = reader.string(object, path, "insetLight");
-    theme.insetDark = reader.string(object, path, "insetDark");
-    theme.mutedLight = reader.string(object, path, "mutedLight");
-    theme.mutedDark = reader.string(object, path, "mutedDark");
-    theme.subtleLight = reader.string(object, path, "subtleLight");
-    theme.subtleDark = reader.string(object, path, "subtleDark");
-    theme.fonts =
-        readFonts(reader, reader.object(object, path, "fonts"), JsonFieldReader::join(path, u"fonts"_s));
-    theme.wordmarkLight = reader.optionalString(object, path, "wordmarkLight");
-    theme.wordmarkDark = reader.optionalString(object, path, "wordmarkDark");
-    theme.wordmarkText = reader.optionalString(object, path, "wordmarkText");
+    theme.ink = reader.string("ink");
+    theme.offWhite = reader.string("offWhite");
+    theme.accent = reader.string("accent");
+    theme.raisedLight = reader.string("raisedLight");
+    theme.raisedDark = reader.string("raisedDark");
+    theme.sunkenLight = reader.string("sunkenLight");
+    theme.sunkenDark = reader.string("sunkenDark");
+    theme.insetLight = reader.string("insetLight");
+    theme.insetDark = reader.string("insetDark");
+    theme.mutedLight = reader.string("mutedLight");
+    theme.mutedDark = reader.string("mutedDark");
+    theme.subtleLight = reader.string("subtleLight");
+    theme.subtleDark = reader.string("subtleDark");
+    theme.fonts = readFonts(reader.object("fonts"));
+    theme.wordmarkLight = reader.optionalString("wordmarkLight");
+    theme.wordmarkDark = reader.optionalString("wordmarkDark");
+    theme.wordmarkText = reader.optionalString("wordmarkText");
     return theme;
 }
 
-BrandLinks readLinks(JsonFieldReader &reader, const QJsonObject &object, const QString &path)
+BrandLinks readLinks(JsonFieldReader reader)
 {
     BrandLinks links;
-    links.commandCenterURL = reader.optionalString(object, path, "commandCenterURL");
-    links.financeURL = reader.optionalString(object, path, "financeURL");
-    links.downloadsURL = reader.optionalString(object, path, "downloadsURL");
-    links.installHelpURL = reader.optionalString(object, path, "installHelpURL");
+    links.commandCenterURL = reader.optionalString("commandCenterURL");
+    links.financeURL = reader.optionalString("financeURL");
+    links.downloadsURL = reader.optionalString("downloadsURL");
+    links.installHelpURL = reader.optionalString("installHelpURL");
     return links;
 }
 
-BrandNotion readNotion(JsonFieldReader &reader, const QJsonObject &object, const QString &path)
+BrandNotion readNotion(JsonFieldReader reader)
 {
     BrandNotion notion;
-    notion.collections = reader.map<BrandCollectionConfig>(
-        object, path, "collections", [&reader](const QJsonObject &entry, const QString &entryPath) {
-            return readCollection(reader, entry, entryPath);
-        });
-    notion.workspacePages = reader.map<BrandPageConfig>(
-        object, path, "workspacePages", [&reader](const QJsonObject &entry, const QString &entryPath) {
-            return readPage(reader, entry, entryPath);
-        });
+    notion.collections = reader.map<BrandCollectionConfig>("collections", readCollection);
+    notion.workspacePages = reader.map<BrandPageConfig>("workspacePages", readPage);
     return notion;
 }
 
-BrandFeatures readFeatures(JsonFieldReader &reader, const QJsonObject &object, const QString &path)
+BrandFeatures readFeatures(JsonFieldReader reader)
 {
     BrandFeatures features;
-    features.contributions = reader.boolean(object, path, "contributions");
-    features.finance = reader.boolean(object, path, "finance");
-    features.support = reader.boolean(object, path, "support");
-    features.meetings = reader.boolean(object, path, "meetings");
-    features.decisions = reader.boolean(object, path, "decisions");
-    features.knowledge = reader.boolean(object, path, "knowledge");
-    features.documents = reader.boolean(object, path, "documents");
-    features.library = reader.boolean(object, path, "library");
-    features.reports = reader.boolean(object, path, "reports");
-    features.migration = reader.boolean(object, path, "migration");
-    features.automation = reader.boolean(object, path, "automation");
+    features.contributions = reader.boolean("contributions");
+    features.finance = reader.boolean("finance");
+    features.support = reader.boolean("support");
+    features.meetings = reader.boolean("meetings");
+    features.decisions = reader.boolean("decisions");
+    features.knowledge = reader.boolean("knowledge");
+    features.documents = reader.boolean("documents");
+    features.library = reader.boolean("library");
+    features.reports = reader.boolean("reports");
+    features.migration = reader.boolean("migration");
+    features.automation = reader.boolean("automation");
     return features;
 }
 
@@ -290,24 +283,20 @@ std::optional<BrandPageConfig> BrandConfig::page(PelmWorkspacePage page) const
 
 std::optional<BrandConfig> BrandConfig::fromJson(const QJsonObject &object, QString *error)
 {
-    JsonFieldReader reader(error);
-    const QString root;
+    JsonFieldReader reader(object, error);
     BrandConfig brand;
-    brand.schemaVersion = reader.integer(object, root, "schemaVersion");
-    brand.id = reader.string(object, root, "id");
-    brand.appName = reader.string(object, root, "appName");
-    brand.companyName = reader.string(object, root, "companyName");
-    brand.bundleIdentifier = reader.string(object, root, "bundleIdentifier");
-    brand.website = reader.optionalString(object, root, "website");
-    brand.theme = readTheme(reader, reader.object(object, root, "theme"), u"theme"_s);
-    brand.links = readLinks(reader, reader.object(object, root, "links"), u"links"_s);
-    brand.notion = readNotion(reader, reader.object(object, root, "notion"), u"notion"_s);
-    brand.features = readFeatures(reader, reader.object(object, root, "features"), u"features"_s);
-    if (const auto icon = reader.optionalObject(object, root, "icon")) {
-        const QString path = u"icon"_s;
-        brand.icon = BrandIcon{reader.string(*icon, path, "background"),
-                               reader.string(*icon, path, "foreground"), reader.string(*icon, path, "glyph")};
-    }
+    brand.schemaVersion = reader.integer("schemaVersion");
+    brand.id = reader.string("id");
+    brand.appName = reader.string("appName");
+    brand.companyName = reader.string("companyName");
+    brand.bundleIdentifier = reader.string("bundleIdentifier");
+    brand.website = reader.optionalString("website");
+    brand.theme = readTheme(reader.object("theme"));
+    brand.links = readLinks(reader.object("links"));
+    brand.notion = readNotion(reader.object("notion"));
+    brand.features = readFeatures(reader.object("features"));
+    if (std::optional<JsonFieldReader> icon = reader.optionalObject("icon"))
+        brand.icon = BrandIcon{icon->string("background"), icon->string("foreground"), icon->string("glyph")};
     if (reader.failed())
         return std::nullopt;
     return brand;

@@ -1,5 +1,6 @@
 #include "CollectionSnapshot.h"
 
+#include "JsonFieldReader.h"
 #include "RecordJson.h"
 #include "StoredDate.h"
 
@@ -26,29 +27,22 @@ std::optional<CollectionSnapshot> CollectionSnapshot::fromJson(const QJsonValue 
 {
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject object = value.toObject();
+    JsonFieldReader reader(value.toObject());
 
-    QString collectionText;
-    if (!RecordJson::readText(object, "collection"_L1, collectionText))
-        return std::nullopt;
-    const std::optional<PelmCollection> collection = PelmCollection::fromRawValue(collectionText);
+    const std::optional<PelmCollection> collection =
+        PelmCollection::fromRawValue(reader.string("collection"));
     if (!collection)
         return std::nullopt;
 
     CollectionSnapshot snapshot;
     snapshot.collection = *collection;
-    if (!RecordJson::readRecords(object, "records"_L1, snapshot.records) ||
-        !RecordJson::readOptionalText(object, "error"_L1, snapshot.error) ||
-        !RecordJson::readBool(object, "complete"_L1, snapshot.complete) ||
-        !RecordJson::readBool(object, "stale"_L1, snapshot.stale))
+    snapshot.records = reader.records<WorkRecord>("records");
+    snapshot.error = reader.optionalString("error");
+    snapshot.complete = reader.boolean("complete");
+    snapshot.stale = reader.boolean("stale");
+    snapshot.updatedAt = reader.optionalDate("updatedAt");
+    if (reader.failed())
         return std::nullopt;
-
-    const QJsonValue updatedAt = object.value("updatedAt"_L1);
-    if (!updatedAt.isUndefined() && !updatedAt.isNull()) {
-        snapshot.updatedAt = StoredDate::fromJson(updatedAt);
-        if (!snapshot.updatedAt)
-            return std::nullopt;
-    }
     return snapshot;
 }
 

@@ -1,9 +1,9 @@
 #include "ContributionEvidence.h"
 
 #include "Graphemes.h"
+#include "JsonFieldReader.h"
 #include "JsonReader.h"
 #include "JsonWriter.h"
-#include "RecordJson.h"
 #include "StoredDate.h"
 #include "WorkRecord.h"
 
@@ -13,7 +13,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace PelmCore {
@@ -34,48 +33,6 @@ bool isSafeLink(const QString &text)
     const QUrl url(text, QUrl::StrictMode);
     return url.isValid() && url.scheme() == u"https" && url.userName().isEmpty() &&
            url.password().isEmpty() && !url.host().isEmpty();
-}
-
-bool readDate(const QJsonObject &object, QLatin1String key, QDateTime &out)
-{
-    std::optional<QDateTime> date = StoredDate::fromJson(object.value(key));
-    if (!date)
-        return false;
-    out = *date;
-    return true;
-}
-
-bool readOptionalDate(const QJsonObject &object, QLatin1String key, std::optional<QDateTime> &out)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull()) {
-        out.reset();
-        return true;
-    }
-    std::optional<QDateTime> date = StoredDate::fromJson(value);
-    if (!date)
-        return false;
-    out = date;
-    return true;
-}
-
-// A JSON integer; a number with a fraction, or one past the 64-bit range, breaks the form.
-bool readOptionalInteger(const QJsonObject &object, QLatin1String key, std::optional<qint64> &out)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull()) {
-        out.reset();
-        return true;
-    }
-    if (!value.isDouble())
-        return false;
-    const double number = value.toDouble();
-    // 2^63 is the first double past the range; every double below it converts exactly.
-    if (!std::isfinite(number) || std::trunc(number) != number || number < -9223372036854775808.0 ||
-        number >= 9223372036854775808.0)
-        return false;
-    out = value.toInteger(static_cast<qint64>(number));
-    return true;
 }
 
 void sortNewestFirst(QList<ContributionEvidence> &rows)
@@ -277,25 +234,23 @@ std::optional<ContributionEvidence> ContributionEvidence::fromJson(const QJsonVa
 {
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject object = value.toObject();
-    const QJsonValue kindValue = object.value(QLatin1String("kind"));
-    const std::optional<EvidenceKind> kind =
-        kindValue.isString() ? EvidenceKind::fromRawValue(kindValue.toString()) : std::nullopt;
+    JsonFieldReader reader(value.toObject());
+    const std::optional<EvidenceKind> kind = EvidenceKind::fromRawValue(reader.string("kind"));
     if (!kind)
         return std::nullopt;
 
     ContributionEvidence row;
     row.kind = *kind;
-    using namespace RecordJson;
-    if (!readText(object, QLatin1String("id"), row.id) ||
-        !readText(object, QLatin1String("contributor"), row.contributor) ||
-        !readDate(object, QLatin1String("occurredAt"), row.occurredAt) ||
-        !readText(object, QLatin1String("title"), row.title) ||
-        !readText(object, QLatin1String("detail"), row.detail) ||
-        !readOptionalText(object, QLatin1String("sourceURL"), row.sourceURL) ||
-        !readOptionalDate(object, QLatin1String("start"), row.start) ||
-        !readOptionalDate(object, QLatin1String("end"), row.end) ||
-        !readOptionalInteger(object, QLatin1String("tokens"), row.tokens))
+    row.id = reader.string("id");
+    row.contributor = reader.string("contributor");
+    row.occurredAt = reader.date("occurredAt");
+    row.title = reader.string("title");
+    row.detail = reader.string("detail");
+    row.sourceURL = reader.optionalString("sourceURL");
+    row.start = reader.optionalDate("start");
+    row.end = reader.optionalDate("end");
+    row.tokens = reader.optionalInteger("tokens");
+    if (reader.failed())
         return std::nullopt;
     return row;
 }

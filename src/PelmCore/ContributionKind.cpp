@@ -1,5 +1,7 @@
 #include "ContributionKind.h"
 
+#include "WrappedEnum.h"
+
 namespace PelmCore {
 
 namespace {
@@ -9,17 +11,12 @@ constexpr const char *rawValues[] = {"Delivery effort", "Revenue brought in", "C
 
 const std::array<ContributionKind, 4> &ContributionKind::allCases()
 {
-    static const std::array<ContributionKind, 4> cases = {delivery, revenue, compute, expense};
-    return cases;
+    return WrappedEnum::allCases<ContributionKind, 4>();
 }
 
 std::optional<ContributionKind> ContributionKind::fromRawValue(QStringView rawValue)
 {
-    for (ContributionKind kind : allCases()) {
-        if (rawValue == QLatin1String(rawValues[kind.value()]))
-            return kind;
-    }
-    return std::nullopt;
+    return WrappedEnum::fromRawValue<ContributionKind>(rawValues, rawValue);
 }
 
 QString ContributionKind::rawValue() const

@@ -4,6 +4,7 @@
 #include "PlainTextOrder.h"
 #include "PlanningRules.h"
 #include "WorkRecord.h"
+#include "WrappedEnum.h"
 
 namespace PelmCore {
 
@@ -13,17 +14,12 @@ constexpr const char *rawValues[] = {"All dates", "Overdue", "Due today", "Next 
 
 const std::array<DueFilter, 5> &DueFilter::allCases()
 {
-    static const std::array<DueFilter, 5> cases = {all, overdue, today, nextSevenDays, noDate};
-    return cases;
+    return WrappedEnum::allCases<DueFilter, 5>();
 }
 
 std::optional<DueFilter> DueFilter::fromRawValue(QStringView rawValue)
 {
-    for (DueFilter filter : allCases()) {
-        if (rawValue == QLatin1String(rawValues[filter.value()]))
-            return filter;
-    }
-    return std::nullopt;
+    return WrappedEnum::fromRawValue<DueFilter>(rawValues, rawValue);
 }
 
 QString DueFilter::rawValue() const

@@ -1,6 +1,6 @@
 #include "EvidenceCoverage.h"
 
-#include "RecordJson.h"
+#include "JsonFieldReader.h"
 #include "StoredDate.h"
 
 #include <utility>
@@ -32,17 +32,14 @@ std::optional<EvidenceCoverage> EvidenceCoverage::fromJson(const QJsonValue &val
 {
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject object = value.toObject();
-    const QJsonValue kindValue = object.value(QLatin1String("kind"));
-    const std::optional<EvidenceKind> kind =
-        kindValue.isString() ? EvidenceKind::fromRawValue(kindValue.toString()) : std::nullopt;
-    const std::optional<QDateTime> checkedAt = StoredDate::fromJson(object.value(QLatin1String("checkedAt")));
-    QString status;
-    QString detail;
-    if (!kind || !checkedAt || !RecordJson::readText(object, QLatin1String("status"), status) ||
-        !RecordJson::readText(object, QLatin1String("detail"), detail))
+    JsonFieldReader reader(value.toObject());
+    const std::optional<EvidenceKind> kind = EvidenceKind::fromRawValue(reader.string("kind"));
+    const QDateTime checkedAt = reader.date("checkedAt");
+    QString status = reader.string("status");
+    QString detail = reader.string("detail");
+    if (!kind || reader.failed())
         return std::nullopt;
-    return EvidenceCoverage(*kind, *checkedAt, std::move(status), std::move(detail));
+    return EvidenceCoverage(*kind, checkedAt, std::move(status), std::move(detail));
 }
 
 } // namespace PelmCore

@@ -1,5 +1,7 @@
 #include "EvidenceKind.h"
 
+#include "WrappedEnum.h"
+
 namespace PelmCore {
 
 namespace {
@@ -8,17 +10,12 @@ constexpr const char *rawValues[] = {"GitHub", "Company email", "Timing", "Compu
 
 const std::array<EvidenceKind, 5> &EvidenceKind::allCases()
 {
-    static const std::array<EvidenceKind, 5> cases = {github, email, timing, compute, invoice};
-    return cases;
+    return WrappedEnum::allCases<EvidenceKind, 5>();
 }
 
 std::optional<EvidenceKind> EvidenceKind::fromRawValue(QStringView rawValue)
 {
-    for (EvidenceKind kind : allCases()) {
-        if (rawValue == QLatin1String(rawValues[kind.value()]))
-            return kind;
-    }
-    return std::nullopt;
+    return WrappedEnum::fromRawValue<EvidenceKind>(rawValues, rawValue);
 }
 
 QString EvidenceKind::rawValue() const

@@ -1,7 +1,7 @@
 #include "EvidenceSettings.h"
 
 #include "ApplicationSupport.h"
-#include "RecordJson.h"
+#include "JsonFieldReader.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -58,17 +58,17 @@ std::optional<EvidenceSettings> EvidenceSettings::fromJson(const QJsonValue &val
 {
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject object = value.toObject();
+    JsonFieldReader reader(value.toObject());
     EvidenceSettings settings;
-    using namespace RecordJson;
-    if (!readText(object, QLatin1String("deviceID"), settings.deviceID) ||
-        !readBool(object, QLatin1String("enabled"), settings.enabled) ||
-        !readText(object, QLatin1String("contributor"), settings.contributor) ||
-        !readText(object, QLatin1String("githubLogin"), settings.githubLogin) ||
-        !readBool(object, QLatin1String("github"), settings.github) ||
-        !readBool(object, QLatin1String("email"), settings.email) ||
-        !readBool(object, QLatin1String("timing"), settings.timing) ||
-        !readBool(object, QLatin1String("compute"), settings.compute))
+    settings.deviceID = reader.string("deviceID");
+    settings.enabled = reader.boolean("enabled");
+    settings.contributor = reader.string("contributor");
+    settings.githubLogin = reader.string("githubLogin");
+    settings.github = reader.boolean("github");
+    settings.email = reader.boolean("email");
+    settings.timing = reader.boolean("timing");
+    settings.compute = reader.boolean("compute");
+    if (reader.failed())
         return std::nullopt;
     return settings;
 }

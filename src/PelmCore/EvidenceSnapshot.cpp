@@ -1,5 +1,6 @@
 #include "EvidenceSnapshot.h"
 
+#include "JsonFieldReader.h"
 #include "RecordJson.h"
 #include "StoredDate.h"
 
@@ -35,16 +36,14 @@ std::optional<EvidenceSnapshot> EvidenceSnapshot::fromJson(const QJsonValue &val
 {
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject object = value.toObject();
-    QList<ContributionEvidence> evidence;
-    QList<EvidenceCoverage> coverage;
-    const std::optional<QDateTime> checkedAt = StoredDate::fromJson(object.value(QLatin1String("checkedAt")));
-    QString sharedStatus;
-    if (!RecordJson::readRecords(object, QLatin1String("evidence"), evidence) ||
-        !RecordJson::readRecords(object, QLatin1String("coverage"), coverage) || !checkedAt ||
-        !RecordJson::readText(object, QLatin1String("sharedStatus"), sharedStatus))
+    JsonFieldReader reader(value.toObject());
+    QList<ContributionEvidence> evidence = reader.records<ContributionEvidence>("evidence");
+    QList<EvidenceCoverage> coverage = reader.records<EvidenceCoverage>("coverage");
+    const QDateTime checkedAt = reader.date("checkedAt");
+    QString sharedStatus = reader.string("sharedStatus");
+    if (reader.failed())
         return std::nullopt;
-    return EvidenceSnapshot(std::move(evidence), std::move(coverage), *checkedAt, std::move(sharedStatus));
+    return EvidenceSnapshot(std::move(evidence), std::move(coverage), checkedAt, std::move(sharedStatus));
 }
 
 } // namespace PelmCore

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 
 #include <charconv>
 #include <cmath>
@@ -90,7 +91,7 @@ private:
             out = object;
             return true;
         }
-        const qsizetype pointerLength = m_pointer.size();
+        m_path.append(PathStep{});
         while (true) {
             skipSpace();
             QString key;
@@ -101,11 +102,9 @@ private:
                 return false;
             ++m_at;
             skipSpace();
-            m_pointer.truncate(pointerLength);
-            m_pointer +=
-                u'/' + QString(key).replace(u'~', QStringLiteral("~0")).replace(u'/', QStringLiteral("~1"));
-            if (object.contains(key))
-                forgetNumbersUnder(m_pointer);
+            m_path.last().key = key;
+            if (!m_numberTexts.isEmpty() && object.contains(key))
+                forgetNumbersUnder(pointer());
             QJsonValue member;
             if (!value(member, depth))
                 return false;
@@ -120,7 +119,7 @@ private:
             ++m_at;
         }
         ++m_at; // '}'
-        m_pointer.truncate(pointerLength);
+        m_path.removeLast();
         out = object;
         return true;
     }
@@ -137,11 +136,10 @@ private:
             out = array;
             return true;
         }
-        const qsizetype pointerLength = m_pointer.size();
+        m_path.append(PathStep{});
         while (true) {
             skipSpace();
-            m_pointer.truncate(pointerLength);
-            m_pointer += u'/' + QString::number(array.size());
+            m_path.last().index = array.size();
             QJsonValue element;
             if (!value(element, depth))
                 return false;
@@ -156,9 +154,31 @@ private:
             ++m_at;
         }
         ++m_at; // ']'
-        m_pointer.truncate(pointerLength);
+        m_path.removeLast();
         out = array;
         return true;
+    }
+
+    // The JSON Pointer of the value being read, built only when a number text needs it.
+    QString pointer() const
+    {
+        QString text;
+        for (const PathStep &step : m_path) {
+            text += u'/';
+            if (step.index >= 0) {
+                text += QString::number(step.index);
+                continue;
+            }
+            for (const QChar c : step.key) {
+                if (c == u'~')
+                    text += u"~0";
+                else if (c == u'/')
+                    text += u"~1";
+                else
+                    text += c;
+            }
+        }
+        return text;
     }
 
     // A repeated key replaces the earlier member, so the texts of the numbers it held go too.
@@ -217,7 +237,7 @@ private:
         } else if (error != std::errc()) {
             return false;
         }
-        m_numberTexts.insert(m_pointer, QString::fromLatin1(start, m_at - start));
+        m_numberTexts.insert(pointer(), QString::fromLatin1(start, m_at - start));
         out = number;
         return true;
     }
@@ -415,7 +435,12 @@ private:
 
     const char *m_at;
     const char *const m_end;
-    QString m_pointer;
+    // One step per open object (the key being read) or array (the index being read).
+    struct PathStep {
+        QString key;
+        qsizetype index = -1;
+    };
+    QList<PathStep> m_path;
     QHash<QString, QString> m_numberTexts;
 };
 

@@ -1,5 +1,6 @@
 #include "NotionField.h"
 
+#include "JsonFieldReader.h"
 #include "RecordJson.h"
 
 namespace PelmCore {
@@ -22,14 +23,15 @@ std::optional<NotionField> NotionField::fromJson(const QJsonValue &value)
 {
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject object = value.toObject();
+    JsonFieldReader reader(value.toObject());
     NotionField field;
-    if (!RecordJson::readText(object, "name"_L1, field.name) ||
-        !RecordJson::readText(object, "value"_L1, field.value) ||
-        !RecordJson::readText(object, "type"_L1, field.type) ||
-        !RecordJson::readTextList(object, "relatedPageIDs"_L1, field.relatedPageIDs) ||
-        !RecordJson::readOptionalLink(object, "url"_L1, field.url) ||
-        !RecordJson::readBool(object, "complete"_L1, field.complete))
+    field.name = reader.string("name");
+    field.value = reader.string("value");
+    field.type = reader.string("type");
+    field.relatedPageIDs = reader.stringList("relatedPageIDs");
+    field.url = reader.optionalLink("url");
+    field.complete = reader.boolean("complete");
+    if (reader.failed())
         return std::nullopt;
     return field;
 }

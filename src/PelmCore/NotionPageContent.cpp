@@ -1,5 +1,6 @@
 #include "NotionPageContent.h"
 
+#include "JsonFieldReader.h"
 #include "RecordJson.h"
 #include "StoredDate.h"
 
@@ -24,20 +25,16 @@ std::optional<NotionPageContent> NotionPageContent::fromJson(const QJsonValue &v
 {
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject object = value.toObject();
-
-    const std::optional<QDateTime> checkedAt = StoredDate::fromJson(object.value("checkedAt"_L1));
-    if (!checkedAt)
-        return std::nullopt;
-
+    JsonFieldReader reader(value.toObject());
     NotionPageContent content;
-    content.checkedAt = *checkedAt;
-    if (!RecordJson::readText(object, "id"_L1, content.id) ||
-        !RecordJson::readText(object, "title"_L1, content.title) ||
-        !RecordJson::readText(object, "markdown"_L1, content.markdown) ||
-        !RecordJson::readRecords(object, "properties"_L1, content.properties) ||
-        !RecordJson::readBool(object, "complete"_L1, content.complete) ||
-        !RecordJson::readTextList(object, "warnings"_L1, content.warnings))
+    content.checkedAt = reader.date("checkedAt");
+    content.id = reader.string("id");
+    content.title = reader.string("title");
+    content.markdown = reader.string("markdown");
+    content.properties = reader.records<NotionField>("properties");
+    content.complete = reader.boolean("complete");
+    content.warnings = reader.stringList("warnings");
+    if (reader.failed())
         return std::nullopt;
     return content;
 }

@@ -2,6 +2,7 @@
 
 #include "Brand.h"
 #include "NotionWeb.h"
+#include "WrappedEnum.h"
 
 namespace PelmCore {
 
@@ -12,18 +13,12 @@ constexpr const char *rawValues[] = {"projects",  "tasks",     "clients",   "peo
 
 const std::array<PelmCollection, 10> &PelmCollection::allCases()
 {
-    static const std::array<PelmCollection, 10> cases = {projects,  tasks,     clients,   people,    meetings,
-                                                         decisions, documents, knowledge, migration, finance};
-    return cases;
+    return WrappedEnum::allCases<PelmCollection, 10>();
 }
 
 std::optional<PelmCollection> PelmCollection::fromRawValue(QStringView rawValue)
 {
-    for (PelmCollection collection : allCases()) {
-        if (rawValue == QLatin1String(rawValues[collection.value()]))
-            return collection;
-    }
-    return std::nullopt;
+    return WrappedEnum::fromRawValue<PelmCollection>(rawValues, rawValue);
 }
 
 QString PelmCollection::rawValue() const

@@ -2,6 +2,7 @@
 
 #include "Brand.h"
 #include "NotionWeb.h"
+#include "WrappedEnum.h"
 
 namespace PelmCore {
 
@@ -11,17 +12,12 @@ constexpr const char *rawValues[] = {"commandCenter", "operatingPlaybook", "cuto
 
 const std::array<PelmWorkspacePage, 3> &PelmWorkspacePage::allCases()
 {
-    static const std::array<PelmWorkspacePage, 3> cases = {commandCenter, operatingPlaybook, cutoverPlan};
-    return cases;
+    return WrappedEnum::allCases<PelmWorkspacePage, 3>();
 }
 
 std::optional<PelmWorkspacePage> PelmWorkspacePage::fromRawValue(QStringView rawValue)
 {
-    for (PelmWorkspacePage page : allCases()) {
-        if (rawValue == QLatin1String(rawValues[page.value()]))
-            return page;
-    }
-    return std::nullopt;
+    return WrappedEnum::fromRawValue<PelmWorkspacePage>(rawValues, rawValue);
 }
 
 QString PelmWorkspacePage::rawValue() const

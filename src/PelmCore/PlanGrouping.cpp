@@ -1,5 +1,7 @@
 #include "PlanGrouping.h"
 
+#include "WrappedEnum.h"
+
 namespace PelmCore {
 
 namespace {
@@ -8,17 +10,12 @@ constexpr const char *rawValues[] = {"Status", "Owner", "Due date"};
 
 const std::array<PlanGrouping, 3> &PlanGrouping::allCases()
 {
-    static const std::array<PlanGrouping, 3> cases = {status, owner, dueDate};
-    return cases;
+    return WrappedEnum::allCases<PlanGrouping, 3>();
 }
 
 std::optional<PlanGrouping> PlanGrouping::fromRawValue(QStringView rawValue)
 {
-    for (PlanGrouping grouping : allCases()) {
-        if (rawValue == QLatin1String(rawValues[grouping.value()]))
-            return grouping;
-    }
-    return std::nullopt;
+    return WrappedEnum::fromRawValue<PlanGrouping>(rawValues, rawValue);
 }
 
 QString PlanGrouping::rawValue() const

@@ -3,6 +3,7 @@
 #include "EvidenceSettings.h"
 #include "EvidenceSnapshot.h"
 #include "Graphemes.h"
+#include "JsonFieldReader.h"
 #include "JsonReader.h"
 #include "JsonWriter.h"
 #include "RecordJson.h"
@@ -70,16 +71,15 @@ std::optional<SharedEvidenceReport> SharedEvidenceReport::fromJson(const QJsonVa
 {
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject object = value.toObject();
+    JsonFieldReader reader(value.toObject());
     SharedEvidenceReport report;
-    const std::optional<QDateTime> checkedAt = StoredDate::fromJson(object.value(QLatin1String("checkedAt")));
-    using namespace RecordJson;
-    if (!checkedAt || !readText(object, QLatin1String("contributor"), report.contributor) ||
-        !readText(object, QLatin1String("deviceID"), report.deviceID) ||
-        !readRecords(object, QLatin1String("sources"), report.sources) ||
-        !readText(object, QLatin1String("sync"), report.sync))
+    report.checkedAt = reader.date("checkedAt");
+    report.contributor = reader.string("contributor");
+    report.deviceID = reader.string("deviceID");
+    report.sources = reader.records<EvidenceCoverage>("sources");
+    report.sync = reader.string("sync");
+    if (reader.failed())
         return std::nullopt;
-    report.checkedAt = *checkedAt;
     return report;
 }
 

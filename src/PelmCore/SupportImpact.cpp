@@ -1,5 +1,7 @@
 #include "SupportImpact.h"
 
+#include "WrappedEnum.h"
+
 namespace PelmCore {
 
 namespace {
@@ -9,17 +11,12 @@ constexpr const char *rawValues[] = {"Not recorded", "Cannot keep working", "Wor
 
 const std::array<SupportImpact, 4> &SupportImpact::allCases()
 {
-    static const std::array<SupportImpact, 4> cases = {unspecified, blocked, workaround, improvement};
-    return cases;
+    return WrappedEnum::allCases<SupportImpact, 4>();
 }
 
 std::optional<SupportImpact> SupportImpact::fromRawValue(QStringView rawValue)
 {
-    for (SupportImpact impact : allCases()) {
-        if (rawValue == QLatin1String(rawValues[impact.value()]))
-            return impact;
-    }
-    return std::nullopt;
+    return WrappedEnum::fromRawValue<SupportImpact>(rawValues, rawValue);
 }
 
 QString SupportImpact::rawValue() const

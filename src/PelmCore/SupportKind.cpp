@@ -1,5 +1,7 @@
 #include "SupportKind.h"
 
+#include "WrappedEnum.h"
+
 namespace PelmCore {
 
 namespace {
@@ -8,17 +10,12 @@ constexpr const char *rawValues[] = {"App or website", "General IT", "Other"};
 
 const std::array<SupportKind, 3> &SupportKind::allCases()
 {
-    static const std::array<SupportKind, 3> cases = {software, it, other};
-    return cases;
+    return WrappedEnum::allCases<SupportKind, 3>();
 }
 
 std::optional<SupportKind> SupportKind::fromRawValue(QStringView rawValue)
 {
-    for (SupportKind kind : allCases()) {
-        if (rawValue == QLatin1String(rawValues[kind.value()]))
-            return kind;
-    }
-    return std::nullopt;
+    return WrappedEnum::fromRawValue<SupportKind>(rawValues, rawValue);
 }
 
 QString SupportKind::rawValue() const

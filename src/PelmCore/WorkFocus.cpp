@@ -4,6 +4,7 @@
 #include "PlanningRules.h"
 #include "WorkAttention.h"
 #include "WorkRecord.h"
+#include "WrappedEnum.h"
 
 namespace PelmCore {
 
@@ -13,17 +14,12 @@ constexpr const char *rawValues[] = {"All work", "Needs attention", "Due today",
 
 const std::array<WorkFocus, 5> &WorkFocus::allCases()
 {
-    static const std::array<WorkFocus, 5> cases = {all, attention, today, nextSevenDays, unassigned};
-    return cases;
+    return WrappedEnum::allCases<WorkFocus, 5>();
 }
 
 std::optional<WorkFocus> WorkFocus::fromRawValue(QStringView rawValue)
 {
-    for (WorkFocus focus : allCases()) {
-        if (rawValue == QLatin1String(rawValues[focus.value()]))
-            return focus;
-    }
-    return std::nullopt;
+    return WrappedEnum::fromRawValue<WorkFocus>(rawValues, rawValue);
 }
 
 QString WorkFocus::rawValue() const

@@ -1,5 +1,6 @@
 #include "WorkRecord.h"
 
+#include "JsonFieldReader.h"
 #include "RecordJson.h"
 
 namespace PelmCore {
@@ -40,41 +41,32 @@ std::optional<WorkRecord> WorkRecord::fromJson(const QJsonValue &value)
 {
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject object = value.toObject();
+    JsonFieldReader reader(value.toObject());
 
-    QString collectionText;
-    if (!RecordJson::readText(object, "collection"_L1, collectionText))
-        return std::nullopt;
-    const std::optional<PelmCollection> collection = PelmCollection::fromRawValue(collectionText);
+    const std::optional<PelmCollection> collection =
+        PelmCollection::fromRawValue(reader.string("collection"));
     if (!collection)
         return std::nullopt;
 
     WorkRecord record;
     record.collection = *collection;
-    const bool readable = RecordJson::readText(object, "id"_L1, record.id) &&
-                          RecordJson::readText(object, "title"_L1, record.title) &&
-                          RecordJson::readOptionalText(object, "status"_L1, record.status) &&
-                          RecordJson::readOptionalText(object, "priority"_L1, record.priority) &&
-                          RecordJson::readTextList(object, "owners"_L1, record.owners) &&
-                          RecordJson::readTextList(object, "ownerIDs"_L1, record.ownerIDs) &&
-                          RecordJson::readOptionalText(object, "dueDate"_L1, record.dueDate) &&
-                          RecordJson::readOptionalText(object, "summary"_L1, record.summary) &&
-                          RecordJson::readTextList(object, "projectIDs"_L1, record.projectIDs) &&
-                          RecordJson::readTextList(object, "clientIDs"_L1, record.clientIDs) &&
-                          RecordJson::readOptionalText(object, "workType"_L1, record.workType) &&
-                          RecordJson::readOptionalText(object, "lastEditedAt"_L1, record.lastEditedAt) &&
-                          RecordJson::readOptionalLink(object, "url"_L1, record.url) &&
-                          RecordJson::readOptionalTextList(object, "meetingIDs"_L1, record.meetingIDs);
-    if (!readable)
+    record.id = reader.string("id");
+    record.title = reader.string("title");
+    record.status = reader.optionalString("status");
+    record.priority = reader.optionalString("priority");
+    record.owners = reader.stringList("owners");
+    record.ownerIDs = reader.stringList("ownerIDs");
+    record.dueDate = reader.optionalString("dueDate");
+    record.summary = reader.optionalString("summary");
+    record.projectIDs = reader.stringList("projectIDs");
+    record.clientIDs = reader.stringList("clientIDs");
+    record.workType = reader.optionalString("workType");
+    record.lastEditedAt = reader.optionalString("lastEditedAt");
+    record.url = reader.optionalLink("url");
+    record.meetingIDs = reader.optionalStringList("meetingIDs");
+    record.properties = reader.optionalRecords<NotionField>("properties");
+    if (reader.failed())
         return std::nullopt;
-
-    const QJsonValue properties = object.value("properties"_L1);
-    if (!properties.isUndefined() && !properties.isNull()) {
-        QList<NotionField> fields;
-        if (!RecordJson::readRecords(object, "properties"_L1, fields))
-            return std::nullopt;
-        record.properties = std::move(fields);
-    }
     return record;
 }
 

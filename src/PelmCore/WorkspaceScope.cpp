@@ -1,5 +1,7 @@
 #include "WorkspaceScope.h"
 
+#include "WrappedEnum.h"
+
 namespace PelmCore {
 
 namespace {
@@ -8,17 +10,12 @@ constexpr const char *rawValues[] = {"My work", "Relevant to me", "Team workspac
 
 const std::array<WorkspaceScope, 3> &WorkspaceScope::allCases()
 {
-    static const std::array<WorkspaceScope, 3> cases = {mine, relevant, team};
-    return cases;
+    return WrappedEnum::allCases<WorkspaceScope, 3>();
 }
 
 std::optional<WorkspaceScope> WorkspaceScope::fromRawValue(QStringView rawValue)
 {
-    for (WorkspaceScope scope : allCases()) {
-        if (rawValue == QLatin1String(rawValues[scope.value()]))
-            return scope;
-    }
-    return std::nullopt;
+    return WrappedEnum::fromRawValue<WorkspaceScope>(rawValues, rawValue);
 }
 
 QString WorkspaceScope::rawValue() const
