@@ -1,0 +1,525 @@
+#include "CLITransport.h"
+
+#include "AppBundle.h"
+#include "TextFolding.h"
+
+#include <QByteArrayList>
+#include <QCoro/QCoroFuture>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#ifdef Q_OS_MACOS
+#include <crt_externs.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace PelmCore {
+
+namespace {
+
+using RunResult = Result<QByteArray, PelmDataError>;
+
+// Variables that would point the helper at another server, workspace, configuration or identity
+// than the one this application chose; the token pair is set again only from our own token.
+constexpr std::array<const char *, 10> scrubbedVariables{
+    "NOTION_API_TOKEN",    "NOTION_KEYRING", "NOTION_API_BASE_URL",
+    "NOTION_BASE_URL",     "NOTION_ENV",     "NOTION_API_VERSION",
+    "NOTION_WORKSPACE_ID", "NOTION_HOME",    "NOTION_WORKERS_CONFIG_FILE",
+    "XDG_CONFIG_HOME"};
+
+PelmDataError incompleteRun()
+{
+    return PelmDataError::sourceUnavailable(
+        u"Notion could not complete this request. Check your connection and sign-in."_s);
+}
+
+PelmDataError platformFailure(int error)
+{
+    return PelmDataError::sourceUnavailable(qt_error_string(error));
+}
+
+char **processEnvironment()
+{
+#ifdef Q_OS_MACOS
+    return *_NSGetEnviron();
+#else
+    return environ;
+#endif
+}
+
+// The application's environment, byte for byte, without the scrubbed variables; with a token, the
+// pair that makes the helper act as that integration.
+QByteArrayList childEnvironment(const std::optional<QString> &token)
+{
+    QByteArrayList entries;
+    for (char **entry = processEnvironment(); *entry != nullptr; ++entry) {
+        const QByteArray variable(*entry);
+        const QByteArray name = variable.left(variable.indexOf('='));
+        const bool scrubbed = std::any_of(scrubbedVariables.begin(), scrubbedVariables.end(),
+                                          [&name](const char *scrubbedName) { return name == scrubbedName; });
+        if (!scrubbed)
+            entries.append(variable);
+    }
+    if (token) {
+        entries.append(QByteArray("NOTION_API_TOKEN=" + token->toUtf8()));
+        entries.append(QByteArrayLiteral("NOTION_KEYRING=0"));
+    }
+    return entries;
+}
+
+struct HelperLaunch {
+    QString program;
+    QStringList arguments;
+    std::optional<QByteArray> input;
+    QByteArrayList environment;
+    CLITransport::Limits limits;
+};
+
+// A file descriptor that is closed when it goes out of scope, unless closed before.
+class Descriptor final {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {}
+    Descriptor(Descriptor &&other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    {}
+    Descriptor &operator=(Descriptor &&other) noexcept
+    {
+        close();
+        m_fd = std::exchange(other.m_fd, -1);
+        return *this;
+    }
+    Q_DISABLE_COPY(Descriptor)
+    ~Descriptor() { close(); }
+
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    // False, with errno set, when the platform reports a failure (the descriptor is gone either way).
+    bool close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return fd < 0 || ::close(fd) == 0 || errno == EINTR;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// A pipe whose ends are closed on exec: only the end handed to the helper on purpose reaches it.
+bool openPipe(Descriptor &readEnd, Descriptor &writeEnd)
+{
+    int fds[2];
+#ifdef Q_OS_LINUX
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+#else
+    if (::pipe(fds) != 0)
+        return false;
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+#endif
+    readEnd = Descriptor(fds[0]);
+    writeEnd = Descriptor(fds[1]);
+    return true;
+}
+
+// The launched helper. It is reaped before it is forgotten, so its process id stays ours for every
+// signal we send and no run leaves a process or a zombie behind.
+class Child final {
+public:
+    explicit Child(pid_t pid)
+        : m_pid(pid)
+    {}
+    Q_DISABLE_COPY_MOVE(Child)
+    ~Child()
+    {
+        signal(SIGKILL);
+        waitUntilGone();
+    }
+
+    void signal(int number) const
+    {
+        if (!m_reaped)
+            ::kill(m_pid, number);
+    }
+    bool tryReap() { return reap(WNOHANG); }
+    void waitUntilGone() { reap(0); }
+    bool exitedWithSuccess() const
+    {
+        return m_statusKnown && WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0;
+    }
+
+private:
+    bool reap(int options)
+    {
+        while (!m_reaped) {
+            const pid_t result = ::waitpid(m_pid, &m_status, options);
+            if (result == 0)
+                return false;
+            if (result < 0 && errno == EINTR)
+                continue;
+            // Anything but our child means it was reaped elsewhere (SIGCHLD ignored): gone, status unknown.
+            m_statusKnown = result == m_pid;
+            m_reaped = true;
+        }
+        return true;
+    }
+
+    pid_t m_pid;
+    int m_status = 0;
+    bool m_reaped = false;
+    bool m_statusKnown = false;
+};
+
+// The run's two timers, both counted from the launch: a request to terminate, then signal 9. Each
+// fires once; neither does anything to a process that has already been reaped.
+class Deadlines final {
+public:
+    explicit Deadlines(const CLITransport::Limits &limits)
+        : m_terminate(limits.terminateAfter, Qt::PreciseTimer)
+        , m_kill(limits.killAfter, Qt::PreciseTimer)
+    {}
+
+    void fireTerminate(const Child &child)
+    {
+        if (!m_terminateSent && m_terminate.hasExpired()) {
+            child.signal(SIGTERM);
+            m_terminateSent = true;
+        }
+    }
+    bool killDue() const { return m_kill.hasExpired(); }
+    // Milliseconds until the next timer is due, rounded up.
+    int untilNext() const
+    {
+        qint64 next = m_kill.remainingTime();
+        if (!m_terminateSent)
+            next = std::min(next, m_terminate.remainingTime());
+        return int(std::clamp<qint64>(next, 0, std::numeric_limits<int>::max()));
+    }
+
+private:
+    QDeadlineTimer m_terminate;
+    QDeadlineTimer m_kill;
+    bool m_terminateSent = false;
+};
+
+// The null-terminated array of C strings that exec takes; valid while `texts` is unchanged.
+std::vector<char *> terminatedList(QByteArrayList &texts)
+{
+    std::vector<char *> list;
+    list.reserve(size_t(texts.size()) + 1);
+    for (QByteArray &text : texts)
+        list.push_back(text.data());
+    list.push_back(nullptr);
+    return list;
+}
+
+// A write into a pipe whose reader has gone leaves SIGPIPE pending on this thread (where it is
+// blocked); take it, so it is never delivered.
+void discardPendingPipeSignal()
+{
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (::sigpending(&pending) != 0 || sigismember(&pending, SIGPIPE) != 1)
+        return;
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    int taken = 0;
+    ::sigwait(&pipeSignal, &taken);
+}
+
+// One run of the helper, on a thread of its own: launch, feed the body, collect the output, await
+// the exit, all under the two timers. Every wait here is bounded by them.
+class HelperRun final {
+public:
+    explicit HelperRun(HelperLaunch launch)
+        : m_launch(std::move(launch))
+    {}
+
+    RunResult perform()
+    {
+        // A helper that stops reading its input must fail our write, not end the application.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+
+        if (const int error = launch())
+            return platformFailure(error);
+        while (m_input.isOpen() || m_output.isOpen()) {
+            if (m_deadlines->killDue()) {
+                // Out of time with the output unfinished: whatever holds the pipe cannot hold the run.
+                fail(incompleteRun());
+                break;
+            }
+            m_deadlines->fireTerminate(*m_child);
+            transfer();
+        }
+        waitForExit();
+        if (m_failure)
+            return *m_failure;
+        if (!m_child->exitedWithSuccess())
+            return incompleteRun();
+        return m_collected;
+    }
+
+private:
+    // Gives 0 or the platform's error number.
+    int launch()
+    {
+        Descriptor outputWriteEnd;
+        Descriptor inputReadEnd;
+        if (!openPipe(m_output, outputWriteEnd))
+            return errno;
+        if (m_launch.input && !openPipe(inputReadEnd, m_input))
+            return errno;
+        if (m_input.isOpen() &&
+            ::fcntl(m_input.get(), F_SETFL, ::fcntl(m_input.get(), F_GETFL) | O_NONBLOCK) != 0)
+            return errno;
+
+        QByteArrayList argumentBytes{QFile::encodeName(m_launch.program)};
+        for (const QString &argument : std::as_const(m_launch.arguments))
+            argumentBytes.append(argument.toUtf8());
+        std::vector<char *> argv = terminatedList(argumentBytes);
+        std::vector<char *> envp = terminatedList(m_launch.environment);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawnattr_t attributes;
+        int error = posix_spawn_file_actions_init(&actions);
+        if (error != 0)
+            return error;
+        error = posix_spawnattr_init(&attributes);
+        if (error != 0) {
+            posix_spawn_file_actions_destroy(&actions);
+            return error;
+        }
+        // The helper starts with no blocked signals and SIGPIPE at its default, whatever this thread
+        // or the application set for themselves.
+        sigset_t noSignals;
+        sigemptyset(&noSignals);
+        sigset_t defaultSignals;
+        sigemptyset(&defaultSignals);
+        sigaddset(&defaultSignals, SIGPIPE);
+        const std::array<int, 6> steps{
+            posix_spawn_file_actions_adddup2(&actions, outputWriteEnd.get(), STDOUT_FILENO),
+            inputReadEnd.isOpen()
+                ? posix_spawn_file_actions_adddup2(&actions, inputReadEnd.get(), STDIN_FILENO)
+                : posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0),
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0),
+            posix_spawnattr_setsigmask(&attributes, &noSignals),
+            posix_spawnattr_setsigdefault(&attributes, &defaultSignals),
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)};
+        const auto failedStep = std::find_if(steps.begin(), steps.end(), [](int step) { return step != 0; });
+        pid_t pid = 0;
+        error = failedStep != steps.end()
+                    ? *failedStep
+                    : ::posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        if (error != 0)
+            return error;
+
+        m_child.emplace(pid);
+        // Both timers run from the launch, before any of the body is written, so a helper that never
+        // reads its input cannot hold the run.
+        m_deadlines.emplace(m_launch.limits);
+        return 0;
+    }
+
+    // Waits for the pipes until the next timer is due, then moves what they allow.
+    void transfer()
+    {
+        std::array<pollfd, 2> watched{};
+        nfds_t count = 0;
+        if (m_input.isOpen())
+            watched[count++] = pollfd{m_input.get(), POLLOUT, 0};
+        if (m_output.isOpen())
+            watched[count++] = pollfd{m_output.get(), POLLIN, 0};
+        const int ready = ::poll(watched.data(), count, m_deadlines->untilNext());
+        if (ready < 0 && errno != EINTR)
+            return stop(errno);
+        for (nfds_t index = 0; ready > 0 && index < count; ++index) {
+            if (watched[index].revents == 0)
+                continue;
+            if (watched[index].fd == m_input.get())
+                writeInput();
+            else if (watched[index].fd == m_output.get())
+                readOutput();
+        }
+    }
+
+    void writeInput()
+    {
+        const QByteArray &body = *m_launch.input;
+        if (m_written < body.size()) {
+            const ssize_t count =
+                ::write(m_input.get(), body.constData() + m_written, size_t(body.size() - m_written));
+            if (count < 0) {
+                if (errno == EAGAIN || errno == EINTR)
+                    return;
+                if (errno == EPIPE) {
+                    // The helper closed its input early; its exit status tells how the run went.
+                    discardPendingPipeSignal();
+                    m_input.close();
+                    return;
+                }
+                return stop(errno);
+            }
+            m_written += count;
+        }
+        if (m_written == body.size() && !m_input.close())
+            stop(errno);
+    }
+
+    void readOutput()
+    {
+        const qsizetype before = m_collected.size();
+        m_collected.resize(before + m_launch.limits.readChunk);
+        const ssize_t count =
+            ::read(m_output.get(), m_collected.data() + before, size_t(m_launch.limits.readChunk));
+        m_collected.resize(before + std::max<qsizetype>(count, 0));
+        if (count < 0) {
+            if (errno != EAGAIN && errno != EINTR)
+                stop(errno);
+            return;
+        }
+        if (count == 0) {
+            m_output.close();
+            return;
+        }
+        if (m_collected.size() > m_launch.limits.largestOutput) {
+            m_child->signal(SIGTERM);
+            fail(PelmDataError::invalidResponse(
+                u"Notion returned more data than this app can safely read."_s));
+        }
+    }
+
+    // A platform failure after the launch: the pipes are given up and the process is left to the timers.
+    void stop(int error) { fail(platformFailure(error)); }
+
+    void fail(PelmDataError error)
+    {
+        if (!m_failure)
+            m_failure = std::move(error);
+        m_input.close();
+        m_output.close();
+    }
+
+    void waitForExit()
+    {
+        int pause = 1;
+        while (!m_child->tryReap()) {
+            if (m_deadlines->killDue()) {
+                m_child->signal(SIGKILL);
+                m_child->waitUntilGone();
+                return;
+            }
+            m_deadlines->fireTerminate(*m_child);
+            ::poll(nullptr, 0, std::min(pause, m_deadlines->untilNext()));
+            pause = std::min(pause * 2, 50);
+        }
+    }
+
+    HelperLaunch m_launch;
+    Descriptor m_input;
+    Descriptor m_output;
+    std::optional<Child> m_child;
+    std::optional<Deadlines> m_deadlines;
+    QByteArray m_collected;
+    qsizetype m_written = 0;
+    std::optional<PelmDataError> m_failure;
+};
+
+} // namespace
+
+CLITransport::CLITransport(const std::optional<QString> &token)
+    : CLITransport(token, defaultHelperCandidates(), Limits{})
+{}
+
+CLITransport::CLITransport(const std::optional<QString> &token, QStringList helperCandidates, Limits limits)
+    : m_helperCandidates(std::move(helperCandidates))
+    , m_limits(limits)
+{
+    if (!token)
+        return;
+    QString trimmed = TextFolding::trimmed(*token);
+    if (!trimmed.isEmpty())
+        m_token = std::move(trimmed);
+}
+
+QStringList CLITransport::defaultHelperCandidates()
+{
+    QStringList candidates;
+    const QString bundled = AppBundle::main().helperFolder();
+    if (!bundled.isEmpty())
+        candidates.append(bundled + u"/ntn"_s);
+    candidates.append(QDir::homePath() + u"/.local/bin/ntn"_s);
+#ifdef Q_OS_MACOS
+    candidates.append(u"/opt/homebrew/bin/ntn"_s);
+#else
+    candidates.append(u"/usr/bin/ntn"_s);
+#endif
+    candidates.append(u"/usr/local/bin/ntn"_s);
+    return candidates;
+}
+
+Result<QString, PelmDataError> CLITransport::helperURL(const QStringList &candidates)
+{
+    for (const QString &candidate : candidates) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable())
+            return candidate;
+    }
+    return PelmDataError::disconnected();
+}
+
+QCoro::Task<Result<QByteArray, PelmDataError>> CLITransport::run(QStringList arguments,
+                                                                 std::optional<QByteArray> input) const
+{
+    Result<QString, PelmDataError> helper = helperURL(m_helperCandidates);
+    if (!helper)
+        co_return helper.error();
+
+    HelperLaunch launch{helper.value(), std::move(arguments), std::move(input), childEnvironment(m_token),
+                        m_limits};
+    QPromise<RunResult> promise;
+    QFuture<RunResult> future = promise.future();
+    promise.start();
+    try {
+        // A thread per run: its reads and waits block for up to the kill limit, which a shared pool
+        // must not be lent for. Nothing of the caller is captured, so cancelling it stops nothing.
+        std::thread([promise = std::move(promise), launch = std::move(launch)]() mutable {
+            RunResult result = HelperRun(std::move(launch)).perform();
+            promise.addResult(std::move(result));
+            promise.finish();
+        }).detach();
+    } catch (const std::system_error &error) {
+        co_return PelmDataError::sourceUnavailable(QString::fromLocal8Bit(error.what()));
+    }
+    co_return co_await future;
+}
+
+} // namespace PelmCore
