@@ -1,0 +1,171 @@
+#include "KeychainSecretBackend.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+#include <qt6keychain/keychain.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace PelmCore {
+
+namespace {
+
+// qtkeychain passes every job of the process through one queue object, which belongs to the thread
+// that ran the first job and learns of each finished job through that thread's event loop. So all
+// jobs must run on one thread that lives as long as the application: this one, started on first
+// use and stopped as the application object goes down. It is never destroyed, so that a process
+// without an application object does not end with a running thread being destroyed.
+struct KeychainThread {
+    QThread thread;
+    QObject context; // lives on `thread`; jobs are made and started from calls queued to it
+    std::atomic_bool stopped = false;
+};
+
+void stopKeychainThread();
+
+KeychainThread &keychainThread()
+{
+    static KeychainThread *const shared = [] {
+        auto *worker = new KeychainThread;
+        worker->thread.setObjectName(u"Keychain"_s);
+        worker->context.moveToThread(&worker->thread);
+        worker->thread.start();
+        qAddPostRoutine(stopKeychainThread);
+        return worker;
+    }();
+    return *shared;
+}
+
+void stopKeychainThread()
+{
+    KeychainThread &worker = keychainThread();
+    worker.stopped = true;
+    worker.thread.quit();
+    // A job stuck in a blocking call must not hold up the application's exit.
+    worker.thread.wait(QDeadlineTimer(2'000));
+}
+
+// What a job reported, filled in on the keychain thread and read by the waiting caller. Shared,
+// because a job that answers after its caller gave up still writes here.
+struct Answer {
+    QMutex mutex;
+    QWaitCondition arrived;
+    bool finished = false;
+    QKeychain::Error error = QKeychain::NoError;
+    QString errorText;
+    QByteArray data;
+};
+
+struct Outcome {
+    QKeychain::Error error;
+    QString errorText;
+    QByteArray data;
+};
+
+using JobFactory = std::function<QKeychain::Job *()>;
+
+Outcome ask(JobFactory makeJob, std::chrono::milliseconds timeout)
+{
+    KeychainThread &worker = keychainThread();
+    if (worker.stopped)
+        return {QKeychain::NoBackendAvailable, u"No keychain service available"_s, {}};
+
+    auto answer = std::make_shared<Answer>();
+    QMetaObject::invokeMethod(
+        &worker.context,
+        [answer, makeJob = std::move(makeJob)] {
+            QKeychain::Job *job = makeJob();
+            job->setInsecureFallback(false);
+            job->setAutoDelete(true);
+            QObject::connect(job, &QKeychain::Job::finished, job, [answer](QKeychain::Job *done) {
+                const QMutexLocker lock(&answer->mutex);
+                answer->error = done->error();
+                answer->errorText = done->errorString();
+                if (const auto *read = qobject_cast<const QKeychain::ReadPasswordJob *>(done))
+                    answer->data = read->binaryData();
+                answer->finished = true;
+                answer->arrived.wakeAll();
+            });
+            job->start();
+        },
+        Qt::QueuedConnection);
+
+    const QDeadlineTimer deadline(timeout);
+    QMutexLocker lock(&answer->mutex);
+    while (!answer->finished) {
+        if (!answer->arrived.wait(&answer->mutex, deadline))
+            return {QKeychain::OtherError, u"The keychain service did not answer in time."_s, {}};
+    }
+    return {answer->error, answer->errorText, answer->data};
+}
+
+SecureStoreError failure(const Outcome &outcome)
+{
+    return SecureStoreError::keychain(static_cast<qint32>(outcome.error), outcome.errorText);
+}
+
+} // namespace
+
+KeychainSecretBackend::KeychainSecretBackend(std::chrono::milliseconds answerTimeout)
+    : m_answerTimeout(answerTimeout)
+{}
+
+Result<std::optional<QByteArray>, SecureStoreError> KeychainSecretBackend::read(const QString &service,
+                                                                                const QString &account) const
+{
+    const Outcome outcome = ask(
+        [service, account] {
+            auto *job = new QKeychain::ReadPasswordJob(service);
+            job->setKey(account);
+            return job;
+        },
+        m_answerTimeout);
+    switch (outcome.error) {
+    case QKeychain::NoError:
+        return std::optional<QByteArray>(outcome.data);
+    case QKeychain::EntryNotFound:
+        return std::optional<QByteArray>();
+    default:
+        return failure(outcome);
+    }
+}
+
+Result<void, SecureStoreError> KeychainSecretBackend::write(const QString &service, const QString &account,
+                                                            const QByteArray &data)
+{
+    // Binary data: the Secret Service back end would cut a text value at its first NUL character.
+    const Outcome outcome = ask(
+        [service, account, data] {
+            auto *job = new QKeychain::WritePasswordJob(service);
+            job->setKey(account);
+            job->setBinaryData(data);
+            return job;
+        },
+        m_answerTimeout);
+    if (outcome.error != QKeychain::NoError)
+        return failure(outcome);
+    return {};
+}
+
+Result<void, SecureStoreError> KeychainSecretBackend::remove(const QString &service, const QString &account)
+{
+    const Outcome outcome = ask(
+        [service, account] {
+            auto *job = new QKeychain::DeletePasswordJob(service);
+            job->setKey(account);
+            return job;
+        },
+        m_answerTimeout);
+    if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound)
+        return failure(outcome);
+    return {};
+}
+
+} // namespace PelmCore

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Result.h"
+#include "SecureStoreError.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace PelmCore {
+
+class SecretBackend;
+
+// Reads, replaces and removes one secret by service and account. Holds no state of its own: every
+// call goes to the backend, synchronously.
+class SecureStore final {
+public:
+    // The store on the system's keychain.
+    SecureStore();
+    explicit SecureStore(std::shared_ptr<SecretBackend> backend);
+
+    // The stored secret; absent when there is none, when it cannot be read for any reason, or when
+    // its bytes are not UTF-8.
+    std::optional<QString> get(const QString &service, const QString &account) const;
+    // Stores `value` exactly as given (not trimmed), replacing any earlier secret. An empty value
+    // or one that is not valid UTF-16 is refused and changes nothing; a keychain failure leaves the
+    // earlier secret in place.
+    Result<void, SecureStoreError> set(const QString &value, const QString &service,
+                                       const QString &account) const;
+    // Removes the secret; never fails, and removing an absent secret is no error.
+    void remove(const QString &service, const QString &account) const;
+
+private:
+    std::shared_ptr<SecretBackend> m_backend;
+};
+
+} // namespace PelmCore
