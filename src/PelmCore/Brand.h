@@ -4,12 +4,18 @@
 
 namespace PelmCore {
 
+struct WorkspaceBinding;
+
 // The one brand in force in the process. Written on the main thread, read from any thread: each
 // read returns the whole value and each write swaps the whole value.
 namespace Brand {
 
 BrandConfig current();
 void use(const BrandConfig &brand);
+// Lays this Mac's workspace binding over the current brand: its collections replace or join the
+// brand's, its workspace pages replace the brand's as a whole. A binding of another schema
+// version changes nothing.
+void apply(const WorkspaceBinding &binding);
 
 } // namespace Brand
 

@@ -1,0 +1,85 @@
+#include "NotionContentCache.h"
+
+#include "JsonReader.h"
+#include "JsonWriter.h"
+#include "SecureFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include <optional>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace PelmCore {
+
+namespace {
+
+QString fileName(const QUuid &page)
+{
+    return page.toString(QUuid::WithoutBraces).toLower() + u".json"_s;
+}
+
+std::optional<NotionPageContent> readContent(const QString &path)
+{
+    if (SecureFile::isLink(path))
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const std::optional<JsonReader::Result> json = JsonReader::read(file.readAll());
+    return json ? NotionPageContent::fromJson(json->value) : std::nullopt;
+}
+
+} // namespace
+
+NotionContentCache::NotionContentCache(QString root)
+    : m_root(std::move(root))
+{}
+
+QString NotionContentCache::accountFolder(const NotionIdentity &identity) const
+{
+    return QDir(m_root).filePath(u"content/"_s + identity.cacheKey());
+}
+
+QHash<QString, NotionPageContent> NotionContentCache::load(const QSet<QString> &pageIDs,
+                                                           const NotionIdentity &identity) const
+{
+    QHash<QString, NotionPageContent> contents;
+    const QDir folder(accountFolder(identity));
+    if (SecureFile::isLink(folder.path()))
+        return contents;
+
+    for (const QString &pageID : pageIDs) {
+        const std::optional<QUuid> page = NotionIdentity::parseUuid(pageID);
+        if (!page)
+            continue;
+        std::optional<NotionPageContent> content = readContent(folder.filePath(fileName(*page)));
+        // A file that holds another page's content is not this page's.
+        if (!content || NotionIdentity::parseUuid(content->id) != page)
+            continue;
+        contents.insert(pageID, std::move(*content));
+    }
+    return contents;
+}
+
+Result<void, FileError> NotionContentCache::save(const NotionPageContent &content,
+                                                 const NotionIdentity &identity) const
+{
+    const std::optional<QUuid> page = NotionIdentity::parseUuid(content.id);
+    if (!page)
+        return {};
+    const QString folder = accountFolder(identity);
+    if (!SecureFile::ensureFolder(folder))
+        return FileError::folderNotCreated(folder);
+
+    // A link at the folder or the file is refused without a word: the cache is only a convenience.
+    const QString path = QDir(folder).filePath(fileName(*page));
+    if (SecureFile::write(path, JsonWriter::write(content.toJson())) == SecureFile::Result::Failed)
+        return FileError::notSaved(path);
+    return {};
+}
+
+} // namespace PelmCore

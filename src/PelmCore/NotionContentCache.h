@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ApplicationSupport.h"
+#include "FileError.h"
+#include "NotionIdentity.h"
+#include "NotionPageContent.h"
+#include "Result.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+namespace PelmCore {
+
+// Page texts as last read, one file per Notion account and page
+// (<root>/content/<cache key>/<lower-case page UUID>.json). Only pages whose id is a hyphenated
+// UUID have a file; the cache never lists, deletes or indexes anything.
+class NotionContentCache final {
+public:
+    explicit NotionContentCache(QString root = ApplicationSupport::folder() + QStringLiteral("/cache"));
+
+    const QString &root() const { return m_root; }
+
+    // The stored contents of the asked pages, keyed by the id as asked. Pages without a readable
+    // file of their own are absent; a linked account folder gives nothing.
+    QHash<QString, NotionPageContent> load(const QSet<QString> &pageIDs,
+                                           const NotionIdentity &identity) const;
+    // Stores the content under its page id. An id that is not a UUID, or a link at the account
+    // folder or the file, silently writes nothing.
+    Result<void, FileError> save(const NotionPageContent &content, const NotionIdentity &identity) const;
+
+private:
+    QString accountFolder(const NotionIdentity &identity) const;
+
+    QString m_root;
+};
+
+} // namespace PelmCore

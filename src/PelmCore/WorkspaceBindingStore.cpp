@@ -1,0 +1,88 @@
+#include "WorkspaceBindingStore.h"
+
+#include "Brand.h"
+#include "JsonReader.h"
+#include "JsonWriter.h"
+#include "SecureFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace PelmCore {
+
+namespace {
+
+bool mapsRequiredCollections(const WorkspaceBinding &binding)
+{
+    for (const PelmCollection collection :
+         {PelmCollection::projects, PelmCollection::tasks, PelmCollection::clients, PelmCollection::people}) {
+        if (!binding.collections.contains(collection.rawValue()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+WorkspaceBindingStore::WorkspaceBindingStore(QString directory)
+    : m_directory(std::move(directory))
+{}
+
+QString WorkspaceBindingStore::fileURL() const
+{
+    return QDir(m_directory).filePath(u"WorkspaceBinding.json"_s);
+}
+
+std::optional<WorkspaceBinding> WorkspaceBindingStore::load() const
+{
+    const QString path = fileURL();
+    // Only the file is checked: a link could hand the app a mapping it never wrote.
+    if (SecureFile::isLink(path))
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const std::optional<JsonReader::Result> json = JsonReader::read(file.readAll());
+    if (!json)
+        return std::nullopt;
+    std::optional<WorkspaceBinding> binding = WorkspaceBinding::fromJson(json->value);
+    if (!binding || binding->schemaVersion != 1 || !mapsRequiredCollections(*binding))
+        return std::nullopt;
+    return binding;
+}
+
+Result<void, FileError> WorkspaceBindingStore::save(const WorkspaceBinding &binding) const
+{
+    const QString path = fileURL();
+    if (!SecureFile::ensureFolder(m_directory))
+        return FileError::folderNotCreated(m_directory);
+    if (SecureFile::isLink(m_directory) || SecureFile::isLink(path))
+        return FileError::noPermission(path);
+
+    switch (SecureFile::write(path, JsonWriter::write(binding.toJson()))) {
+    case SecureFile::Result::Written:
+        return {};
+    case SecureFile::Result::LinkRefused:
+        return FileError::noPermission(path);
+    case SecureFile::Result::Failed:
+        break;
+    }
+    return FileError::notSaved(path);
+}
+
+void WorkspaceBindingStore::clear() const
+{
+    QFile::remove(fileURL());
+}
+
+void WorkspaceBindingStore::applySavedBinding() const
+{
+    if (const std::optional<WorkspaceBinding> binding = load())
+        Brand::apply(*binding);
+}
+
+} // namespace PelmCore

@@ -1,0 +1,90 @@
+#include "WorkspaceCache.h"
+
+#include "JsonReader.h"
+#include "JsonWriter.h"
+#include "SecureFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace PelmCore {
+
+namespace {
+
+bool isGood(const CollectionSnapshot &snapshot)
+{
+    return snapshot.complete && !snapshot.stale && !snapshot.error && snapshot.updatedAt &&
+           std::all_of(
+               snapshot.records.begin(), snapshot.records.end(),
+               [&snapshot](const WorkRecord &record) { return record.collection == snapshot.collection; });
+}
+
+std::optional<CollectionSnapshot> readSnapshot(const QString &path)
+{
+    if (SecureFile::isLink(path))
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const std::optional<JsonReader::Result> json = JsonReader::read(file.readAll());
+    return json ? CollectionSnapshot::fromJson(json->value) : std::nullopt;
+}
+
+QString fileName(PelmCollection collection)
+{
+    return collection.rawValue() + u".json"_s;
+}
+
+} // namespace
+
+WorkspaceCache::WorkspaceCache(QString root)
+    : m_root(std::move(root))
+{}
+
+QString WorkspaceCache::accountFolder(const NotionIdentity &identity) const
+{
+    return QDir(m_root).filePath(identity.cacheKey());
+}
+
+QHash<PelmCollection, CollectionSnapshot> WorkspaceCache::load(const NotionIdentity &identity) const
+{
+    QHash<PelmCollection, CollectionSnapshot> snapshots;
+    const QDir folder(accountFolder(identity));
+    if (SecureFile::isLink(folder.path()))
+        return snapshots;
+
+    for (const PelmCollection collection : PelmCollection::allCases()) {
+        std::optional<CollectionSnapshot> snapshot = readSnapshot(folder.filePath(fileName(collection)));
+        // A file filed under the wrong collection is never taken, under either name.
+        if (!snapshot || snapshot->collection != collection || !isGood(*snapshot))
+            continue;
+        snapshot->error = u"Saved for this Notion account. Refresh to check the shared source."_s;
+        snapshot->complete = false;
+        snapshot->stale = true;
+        snapshots.insert(collection, std::move(*snapshot));
+    }
+    return snapshots;
+}
+
+Result<void, FileError> WorkspaceCache::save(const CollectionSnapshot &snapshot,
+                                             const NotionIdentity &identity) const
+{
+    if (!isGood(snapshot))
+        return {};
+    const QString folder = accountFolder(identity);
+    if (!SecureFile::ensureFolder(folder))
+        return FileError::folderNotCreated(folder);
+
+    // A link at the folder or the file is refused without a word: the cache is only a convenience.
+    const QString path = QDir(folder).filePath(fileName(snapshot.collection));
+    if (SecureFile::write(path, JsonWriter::write(snapshot.toJson())) == SecureFile::Result::Failed)
+        return FileError::notSaved(path);
+    return {};
+}
+
+} // namespace PelmCore

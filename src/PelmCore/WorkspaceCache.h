@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ApplicationSupport.h"
+#include "CollectionSnapshot.h"
+#include "FileError.h"
+#include "NotionIdentity.h"
+#include "PelmCollection.h"
+#include "Result.h"
+
+#include <QHash>
+#include <QString>
+
+namespace PelmCore {
+
+// The last good read of each collection per Notion account, one file per account and collection
+// (<root>/<cache key>/<collection>.json), handed back only as last-known data.
+class WorkspaceCache final {
+public:
+    explicit WorkspaceCache(QString root = ApplicationSupport::folder() + QStringLiteral("/cache"));
+
+    const QString &root() const { return m_root; }
+
+    // The account's stored snapshots in their last-known form: stale, not complete, with a note
+    // to refresh. Collections without a usable file are absent; a linked account folder gives
+    // nothing.
+    QHash<PelmCollection, CollectionSnapshot> load(const NotionIdentity &identity) const;
+    // Stores a good snapshot (complete, not stale, without error, dated, only its own collection's
+    // records) unchanged; any other is ignored. A linked account folder or file is silently left
+    // alone.
+    Result<void, FileError> save(const CollectionSnapshot &snapshot, const NotionIdentity &identity) const;
+
+private:
+    QString accountFolder(const NotionIdentity &identity) const;
+
+    QString m_root;
+};
+
+} // namespace PelmCore
