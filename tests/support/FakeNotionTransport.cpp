@@ -1,0 +1,28 @@
+#include "FakeNotionTransport.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+
+namespace PelmTest {
+
+void FakeNotionTransport::answerInTurn(const QStringList &arguments, const QList<Answer> &answers)
+{
+    Q_ASSERT(!answers.isEmpty());
+    m_answers.insert(arguments, answers);
+}
+
+QCoro::Task<FakeNotionTransport::Answer> FakeNotionTransport::run(QStringList arguments,
+                                                                  std::optional<QByteArray> input) const
+{
+    m_calls.append({arguments, input});
+    const auto found = m_answers.find(arguments);
+    if (found == m_answers.end())
+        co_return PelmCore::PelmDataError::sourceUnavailable(QStringLiteral("No fake answer for: ") +
+                                                             arguments.join(QLatin1Char(' ')));
+    const Answer answer = found->size() > 1 ? found->takeFirst() : found->constFirst();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_return answer;
+}
+
+} // namespace PelmTest

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "NotionTransport.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+namespace PelmTest {
+
+// An in-process stand-in for the ntn helper: it answers by exact argument list with canned bytes
+// or a data error, and records every call. Answers come on a later turn of the event loop, as the
+// helper's do, so callers must really wait for them.
+class FakeNotionTransport final : public PelmCore::NotionTransport {
+public:
+    using Answer = PelmCore::Result<QByteArray, PelmCore::PelmDataError>;
+
+    struct Call {
+        QStringList arguments;
+        std::optional<QByteArray> input;
+    };
+
+    // Every call with exactly these arguments gets this answer.
+    void answer(const QStringList &arguments, const Answer &answer) { answerInTurn(arguments, {answer}); }
+    // Successive calls with these arguments get these answers in order; the last one then stays.
+    void answerInTurn(const QStringList &arguments, const QList<Answer> &answers);
+    void forgetAnswers() { m_answers.clear(); }
+
+    const QList<Call> &calls() const { return m_calls; }
+    void clearCalls() { m_calls.clear(); }
+
+    // Arguments without a canned answer fail with `sourceUnavailable` naming them.
+    QCoro::Task<Answer> run(QStringList arguments, std::optional<QByteArray> input) const override;
+
+private:
+    // Run is const for its callers; what it answers and records is the fake's own bookkeeping.
+    mutable QHash<QStringList, QList<Answer>> m_answers;
+    mutable QList<Call> m_calls;
+};
+
+} // namespace PelmTest
