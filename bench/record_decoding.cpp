@@ -1,0 +1,133 @@
+// A refresh decodes every row of every collection; the tasks collection is the largest.
+#include "Brand.h"
+#include "RecordDecoding.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+using namespace PelmCore;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString tasksSource = u"7d1e0c52-3f4a-4b8e-9c2d-5a6b7c8d9e0f"_s;
+
+QString uuid(int kind, int n)
+{
+    return u"%1-0000-4000-8000-%2"_s.arg(kind, 8, 16, QLatin1Char('0')).arg(n, 12, 16, QLatin1Char('0'));
+}
+
+QJsonArray richText(const QString &text)
+{
+    return {QJsonObject{{u"type"_s, u"text"_s},
+                        {u"text"_s, QJsonObject{{u"content"_s, text}, {u"link"_s, QJsonValue()}}},
+                        {u"plain_text"_s, text},
+                        {u"href"_s, QJsonValue()}}};
+}
+
+QJsonObject property(const QString &type, const QJsonValue &value)
+{
+    return {{u"id"_s, QString(u"%3A"_s + type.left(3))}, {u"type"_s, type}, {type, value}};
+}
+
+QJsonArray relation(const QStringList &ids)
+{
+    QJsonArray items;
+    for (const QString &id : ids)
+        items.append(QJsonObject{{u"id"_s, id}});
+    return items;
+}
+
+// One task row as `ntn datasources query --json` prints it: fifteen properties of the kinds a
+// tasks collection holds, with notes of a few sentences.
+QJsonObject taskRow(int n)
+{
+    static const QStringList statuses{u"Not started"_s, u"In progress"_s, u"Blocked"_s, u"Done"_s};
+    static const QStringList people{u"Ana Lindqvist"_s, u"Bo Marsh"_s, u"Chen Wu"_s};
+    QJsonObject person{{u"object"_s, u"user"_s}, {u"id"_s, uuid(0xa, n % 3)}, {u"name"_s, people[n % 3]}};
+    QJsonObject properties{
+        {u"Task"_s, property(u"title"_s, richText(u"Prepare the quarterly review pack %1"_s.arg(n)))},
+        {u"Status"_s, property(u"status"_s, QJsonObject{{u"id"_s, u"s%1"_s.arg(n % 4)},
+                                                        {u"name"_s, statuses[n % 4]},
+                                                        {u"color"_s, u"blue"_s}})},
+        {u"Priority"_s, property(u"select"_s, QJsonObject{{u"name"_s, n % 2 ? u"High"_s : u"Normal"_s}})},
+        {u"Work Type"_s, property(u"select"_s, QJsonObject{{u"name"_s, u"Delivery"_s}})},
+        {u"Assignee"_s, property(u"people"_s, QJsonArray{person})},
+        {u"Due Date"_s,
+         property(u"date"_s, QJsonObject{{u"start"_s, u"2026-%1-%2"_s.arg(n % 12 + 1, 2, 10, QLatin1Char('0'))
+                                                          .arg(n % 28 + 1, 2, 10, QLatin1Char('0'))},
+                                         {u"end"_s, QJsonValue()},
+                                         {u"time_zone"_s, QJsonValue()}})},
+        {u"Notes"_s, property(u"rich_text"_s,
+                              richText(u"Collect the figures from finance, check them against the plan and "
+                                       "write the summary for the partners before the review meeting. "
+                                       "Item %1 follows the usual checklist."_s.arg(n)))},
+        {u"Project Relation"_s, property(u"relation"_s, relation({uuid(0xb, n % 40)}))},
+        {u"Client Relation"_s, property(u"relation"_s, relation({uuid(0xc, n % 15)}))},
+        {u"Meeting"_s, property(u"relation"_s, relation(n % 5 ? QStringList() : QStringList{uuid(0xd, n)}))},
+        {u"Tags"_s, property(u"multi_select"_s, QJsonArray{QJsonObject{{u"name"_s, u"finance"_s}},
+                                                           QJsonObject{{u"name"_s, u"review"_s}}})},
+        {u"Estimate"_s, property(u"number"_s, 1.5 + n % 8)},
+        {u"Reference"_s, property(u"url"_s, u"https://docs.example.com/review/%1"_s.arg(n))},
+        {u"Created"_s, property(u"created_time"_s, u"2026-01-05T09:00:00.000Z"_s)},
+        {u"ID"_s, property(u"unique_id"_s, QJsonObject{{u"prefix"_s, u"TASK"_s}, {u"number"_s, n}})},
+    };
+    return {{u"object"_s, u"page"_s},
+            {u"id"_s, uuid(0xe, n)},
+            {u"created_time"_s, u"2026-01-05T09:00:00.000Z"_s},
+            {u"last_edited_time"_s, u"2026-02-11T16:42:00.000Z"_s},
+            {u"parent"_s, QJsonObject{{u"type"_s, u"data_source_id"_s}, {u"data_source_id"_s, tasksSource}}},
+            {u"archived"_s, false},
+            {u"url"_s, u"https://www.notion.so/Prepare-the-review-%1"_s.arg(uuid(0xe, n).remove(u'-'))},
+            {u"properties"_s, properties}};
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void decodeTasksCollection(benchmark::State &state)
+{
+    BrandConfig brand = BrandConfig::pelm();
+    brand.notion.collections.insert(u"tasks"_s, {tasksSource, QString()});
+    Brand::use(brand);
+
+    QList<QJsonArray> pages;
+    for (int page = 0; page < 100; ++page) {
+        QJsonArray rows;
+        for (int row = 0; row < 100; ++row)
+            rows.append(taskRow(page * 100 + row));
+        pages.append(rows);
+    }
+
+    (void)RecordDecoding::parseRecord(pages[0][0].toObject(), PelmCollection::tasks);
+    const long before = peakKilobytes();
+    for (auto _ : state) {
+        QList<WorkRecord> records;
+        records.reserve(10'000);
+        for (const QJsonArray &page : std::as_const(pages)) {
+            for (const QJsonValue &row : page) {
+                Result<WorkRecord, PelmDataError> record =
+                    RecordDecoding::parseRecord(row.toObject(), PelmCollection::tasks);
+                if (!record) {
+                    state.SkipWithError("a row was refused");
+                    return;
+                }
+                records.append(std::move(record).value());
+            }
+        }
+        benchmark::DoNotOptimize(records);
+    }
+    state.counters["rows"] = 10'000;
+    state.counters["extraPeakMB"] = static_cast<double>(peakKilobytes() - before) / 1024.0;
+}
+
+} // namespace
+
+BENCHMARK(decodeTasksCollection)->Unit(benchmark::kMillisecond);
