@@ -12,13 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool isCompletionStatus(QStringView status)
-{
-    const QString normalized = TextFolding::trimmed(status).toLower();
-    return normalized == "done"_L1 || normalized == "complete"_L1 || normalized == "completed"_L1 ||
-           normalized == "resolved"_L1 || normalized == "closed"_L1;
-}
-
 bool isBlank(const QString &text)
 {
     return TextFolding::trimmed(text).isEmpty();
@@ -62,6 +55,13 @@ QList<WorkRecord> linkedRequests(const WorkRecord &record, const QList<WorkRecor
         }
     }
     return linked;
+}
+
+bool isCompletionStatus(QStringView status)
+{
+    const QString normalized = TextFolding::trimmed(status).toLower();
+    return normalized == "done"_L1 || normalized == "complete"_L1 || normalized == "completed"_L1 ||
+           normalized == "resolved"_L1 || normalized == "closed"_L1;
 }
 
 std::optional<QString> completionError(const SupportDetails &details, QStringView status)

@@ -23,4 +23,9 @@ QList<WorkRecord> linkedRequests(const WorkRecord &record, const QList<WorkRecor
 // The message that blocks closing a request with this status, or absent when it may close.
 std::optional<QString> completionError(const SupportDetails &details, QStringView status);
 
+// A status that closes a support request: "done", "complete", "completed", "resolved" or
+// "closed", whatever the case and the surrounding white space. Other finished statuses
+// ("Archived", "Former") do not close one.
+bool isCompletionStatus(QStringView status);
+
 } // namespace PelmCore::WorkSupport

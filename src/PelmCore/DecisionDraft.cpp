@@ -1,0 +1,12 @@
+#include "DecisionDraft.h"
+
+#include "TextFolding.h"
+
+namespace PelmCore {
+
+bool DecisionDraft::isBlank() const
+{
+    return TextFolding::trimmed(title).isEmpty() && TextFolding::trimmed(rationale).isEmpty();
+}
+
+} // namespace PelmCore

@@ -1,0 +1,28 @@
+#include "SupportCompletion.h"
+
+#include "SupportDetails.h"
+#include "TextFolding.h"
+#include "WorkSupport.h"
+
+namespace PelmCore::SupportCompletion {
+
+using namespace Qt::StringLiterals;
+
+bool isSupportCompletionStatus(const std::optional<QString> &status)
+{
+    return status && WorkSupport::isCompletionStatus(*status);
+}
+
+Result<void, PelmDataError> validateSupportCompletion(const std::optional<QString> &summary,
+                                                      QStringView status)
+{
+    const std::optional<SupportDetails> details = SupportDetails::parse(summary);
+    if (!details)
+        return PelmDataError::invalidEdit(
+            u"Complete the structured support details before closing this request."_s);
+    if (const std::optional<QString> blocked = WorkSupport::completionError(*details, status))
+        return PelmDataError::invalidEdit(*blocked);
+    return {};
+}
+
+} // namespace PelmCore::SupportCompletion
