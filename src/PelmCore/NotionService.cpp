@@ -1,12 +1,12 @@
 #include "NotionService.h"
 
 #include "CLITransport.h"
+#include "NameOrder.h"
 #include "NotionJson.h"
 
 #include <QCollator>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -161,14 +161,10 @@ QString dataSourceTitle(const QJsonObject &result)
     return plain;
 }
 
-// The user's own order, ignoring letter case. A system without a configured locale would compare
-// code units, so it gets the order a user expects instead.
+// The user's own order, ignoring letter case; unlike names, titles compare digits one by one.
 QCollator titleCollator()
 {
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
+    QCollator collator(NameOrder::locale());
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
 }

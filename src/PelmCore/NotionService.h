@@ -1,15 +1,29 @@
 #pragma once
 
+#include "CollectionSchema.h"
+#include "CollectionSnapshot.h"
 #include "ConnectionStatus.h"
+#include "MeetingCapture.h"
+#include "MeetingCaptureResult.h"
 #include "NotionDataSource.h"
 #include "NotionIdentity.h"
 #include "NotionIdentityStatus.h"
+#include "NotionPageContent.h"
+#include "NotionPageSource.h"
 #include "NotionTransport.h"
+#include "PelmCollection.h"
 #include "PelmDataError.h"
 #include "Result.h"
+#include "TeamMember.h"
+#include "WorkChange.h"
+#include "WorkDraft.h"
+#include "WorkRecord.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
 #include <QList>
+#include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -42,7 +56,43 @@ public:
     // each once, ordered by title.
     QCoro::Task<Result<QList<NotionDataSource>, PelmDataError>> searchDataSources() const;
 
+    // Every row of one collection, all or nothing. Never fails: a problem becomes the snapshot's
+    // error and the snapshot carries no records.
+    QCoro::Task<CollectionSnapshot> fetch(PelmCollection collection) const;
+    // The property names and types of one collection's data source, with its select options.
+    QCoro::Task<Result<CollectionSchema, PelmDataError>> schema(PelmCollection collection) const;
+    // The people work can be assigned to, ordered by name.
+    QCoro::Task<Result<QList<TeamMember>, PelmDataError>> members() const;
+    // One page's text and every property, checked to live in `source`, read only while the
+    // signed-in identity is `expected`.
+    QCoro::Task<Result<NotionPageContent, PelmDataError>>
+    fetchContent(QString pageID, NotionPageSource source, NotionIdentity expected) const;
+
+    // Guarded writes of a project or work item: checked against the live schema and linked pages,
+    // written once, then read back and compared. When `expectedIdentity` is given the signed-in
+    // identity must still be that one right before the write.
+    QCoro::Task<Result<WorkRecord, PelmDataError>>
+    update(WorkChange change, std::optional<NotionIdentity> expectedIdentity) const;
+    QCoro::Task<Result<WorkRecord, PelmDataError>>
+    create(WorkDraft draft, std::optional<NotionIdentity> expectedIdentity) const;
+    // A meeting with its decisions and follow-ups, one record after another. Fails only when the
+    // meeting itself is not confirmed; a later failure ends in a partial result.
+    QCoro::Task<Result<MeetingCaptureResult, PelmDataError>>
+    recordMeeting(MeetingCapture capture, std::optional<NotionIdentity> expectedIdentity) const;
+
 private:
+    // Every linked project and client must lie in its collection; for support, each project must
+    // belong to one of the chosen clients.
+    QCoro::Task<Result<void, PelmDataError>> validateRelations(QStringList projectIDs, QStringList clientIDs,
+                                                               bool checkSupportClients) const;
+    // One page of `collection`, refused when it lives anywhere else.
+    QCoro::Task<Result<QJsonObject, PelmDataError>> readPage(QString id, PelmCollection collection) const;
+    // Every raw row of one collection, strictly checked, for the member list.
+    QCoro::Task<Result<QList<QJsonObject>, PelmDataError>> sourceRows(PelmCollection collection) const;
+    // The whole value of one long property, read item page by item page.
+    QCoro::Task<Result<NotionField, PelmDataError>> expandedField(QString name, QString kind,
+                                                                  QString propertyID, QString pageID) const;
+
     std::shared_ptr<const NotionTransport> m_transport;
     bool m_usesIntegrationToken = false;
 };

@@ -1,14 +1,11 @@
 #include "RecordDecoding.h"
 
+#include "NameOrder.h"
 #include "NotionJson.h"
 #include "PropertyDecoding.h"
 
-#include <QCollator>
 #include <QJsonArray>
-#include <QLocale>
 #include <QUrl>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -83,34 +80,6 @@ std::optional<QUrl> absoluteLink(const QJsonObject &page)
     return url;
 }
 
-// The order of file listings: case-insensitive, locale-aware, digit runs by their value. Opening
-// a collator is costly, so each thread keeps one.
-const QCollator &nameCollator()
-{
-    thread_local const QCollator collator = [] {
-        QLocale locale;
-        // Qt's collator compares the C locale code unit by code unit and ignores numeric mode.
-        if (locale.language() == QLocale::C)
-            locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        QCollator made(locale);
-        made.setNumericMode(true);
-        made.setCaseSensitivity(Qt::CaseInsensitive);
-        return made;
-    }();
-    return collator;
-}
-
-void sortByName(QList<NotionField> &fields)
-{
-    const QCollator &collator = nameCollator();
-    const auto before = [&collator](const NotionField &a, const NotionField &b) {
-        return collator.compare(a.name, b.name) < 0;
-    };
-    // Notion's property names usually arrive in this order already.
-    if (!std::is_sorted(fields.cbegin(), fields.cend(), before))
-        std::stable_sort(fields.begin(), fields.end(), before);
-}
-
 PelmDataError withoutIDOrTitle()
 {
     return PelmDataError::invalidResponse(u"Notion returned a record without an ID or title."_s);
@@ -153,7 +122,7 @@ Result<WorkRecord, PelmDataError> parseRecord(const QJsonObject &page, PelmColle
     }
     if (!title)
         return withoutIDOrTitle();
-    sortByName(fields);
+    NameOrder::sort(fields);
 
     const CollectionProperties named = propertiesOf(collection);
     WorkRecord record;

@@ -140,6 +140,10 @@ std::optional<NotionFault> NotionEmulator::takeFault(const NotionRequestRecord &
         if ((!fault.method.isEmpty() && fault.method != record.method) ||
             !pattern.match(record.path).hasMatch())
             continue;
+        if (fault.skip > 0) {
+            --fault.skip;
+            continue;
+        }
         const NotionFault taken = fault;
         if (fault.times > 0 && --fault.times == 0)
             m_faults.removeAt(index);

@@ -18,6 +18,9 @@ struct NotionFault {
     std::optional<NotionReply> reply;
     int delayMilliseconds = 0;
     int times = 1;
+    // Matching requests answered normally before the fault applies: the third page of a query is the
+    // query's third request.
+    int skip = 0;
 };
 
 } // namespace PelmTest

@@ -1,0 +1,430 @@
+#include "Brand.h"
+#include "NameOrder.h"
+#include "NotionJson.h"
+#include "NotionService.h"
+#include "RecordDecoding.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace PelmCore {
+
+namespace {
+
+// Pages of 100 rows and at most 1,000 of them: one read never holds more than 100,000 rows.
+constexpr int maximumPages = 1000;
+
+PelmDataError notConfigured()
+{
+    return PelmDataError::sourceUnavailable(u"This collection is not configured for "_s +
+                                            Brand::current().companyName + u"."_s);
+}
+
+// The collection's data-source id when it may go into a command line. A brand file or a saved
+// binding that holds anything but a Notion id could otherwise pass the helper an option or a path.
+std::optional<QString> usableDataSourceID(PelmCollection collection)
+{
+    const QString id = collection.dataSourceID();
+    if (!NotionJson::validID(id))
+        return std::nullopt;
+    return id;
+}
+
+// Built outside the coroutines: GCC cannot take string literals' static data into a coroutine frame.
+QStringList queryArguments(const QString &dataSourceID, const std::optional<QString> &cursor)
+{
+    QStringList arguments{u"datasources"_s, u"query"_s, dataSourceID, u"--limit"_s, u"100"_s, u"--json"_s};
+    if (cursor)
+        arguments << u"--start-cursor"_s << *cursor;
+    return arguments;
+}
+
+QStringList dataSourceArguments(const QString &dataSourceID)
+{
+    return {u"api"_s, u"v1/data_sources/"_s + dataSourceID};
+}
+
+QStringList pageArguments(const QString &pageID)
+{
+    return {u"api"_s, u"v1/pages/"_s + pageID};
+}
+
+bool isArrayOfObjects(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return false;
+    const QJsonArray array = value.toArray();
+    return std::all_of(array.begin(), array.end(), [](const QJsonValue &item) { return item.isObject(); });
+}
+
+std::optional<QJsonObject> objectOfObjects(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    if (!std::all_of(object.begin(), object.end(), [](const QJsonValue &item) { return item.isObject(); }))
+        return std::nullopt;
+    return object;
+}
+
+// Whether Notion's `id` names the data source configured as `configured`. The configured id is
+// compared as written: Notion writes data-source ids in lower case with hyphens, so that is how a
+// brand or binding must name them. An empty id names no source.
+bool namesDataSource(const QJsonValue &id, const QString &configured)
+{
+    return id.isString() && !id.toString().isEmpty() && id.toString().toLower() == configured;
+}
+
+bool livesIn(const QJsonObject &page, const QString &configured)
+{
+    return namesDataSource(page.value("parent"_L1).toObject().value("data_source_id"_L1), configured);
+}
+
+// What a paged read says when a page breaks the rules; the record read and the member source word
+// them differently.
+struct PagingMessages {
+    QString incomplete;
+    QString stopped;
+    QString tooMany;
+};
+
+PagingMessages recordMessages(PelmCollection collection)
+{
+    const QString name = collection.displayName();
+    return {u"Notion returned an incomplete "_s + name + u" page."_s,
+            u"Notion pagination stopped before "_s + name + u" was complete."_s,
+            u"Notion returned too many "_s + name + u" pages to verify."_s};
+}
+
+PagingMessages memberSourceMessages()
+{
+    return {u"The Pelm member source is incomplete."_s,
+            u"The Pelm member source stopped before pagination completed."_s,
+            u"The Pelm member source exceeded its safety limit."_s};
+}
+
+// Takes one row, given with the data-source id its page was asked for; an error ends the read.
+using RowTaker =
+    std::function<std::optional<PelmDataError>(const QJsonObject &row, const QString &dataSourceID)>;
+
+// The paging of one read: each page must be whole, each cursor may be followed once, and the
+// thousandth page must be the last.
+class QueryPaging final {
+public:
+    const std::optional<QString> &cursor() const { return m_cursor; }
+    bool finished() const { return m_finished; }
+
+    std::optional<PelmDataError> take(const QByteArray &answer, const QString &dataSourceID,
+                                      const PagingMessages &messages, const RowTaker &takeRow)
+    {
+        const Result<QJsonObject, PelmDataError> page = NotionJson::jsonObject(answer);
+        if (!page)
+            return page.error();
+        const QJsonValue results = page->value("results"_L1);
+        const QJsonValue hasMore = page->value("has_more"_L1);
+        if (!isArrayOfObjects(results) || !hasMore.isBool())
+            return PelmDataError::invalidResponse(messages.incomplete);
+        for (const QJsonValue &row : results.toArray()) {
+            if (std::optional<PelmDataError> refused = takeRow(row.toObject(), dataSourceID))
+                return refused;
+        }
+        if (!hasMore.toBool()) {
+            m_finished = true;
+            return std::nullopt;
+        }
+        const QJsonValue next = page->value("next_cursor"_L1);
+        if (!next.isString() || next.toString().isEmpty() || m_seenCursors.contains(next.toString()))
+            return PelmDataError::invalidResponse(messages.stopped);
+        m_seenCursors.insert(next.toString());
+        if (++m_pages == maximumPages)
+            return PelmDataError::invalidResponse(messages.tooMany);
+        m_cursor = next.toString();
+        return std::nullopt;
+    }
+
+private:
+    std::optional<QString> m_cursor;
+    QSet<QString> m_seenCursors;
+    int m_pages = 0;
+    bool m_finished = false;
+};
+
+// Every page of the collection's query, one after another, each row handed to `takeRow`. The brand
+// is read again for every page, as the command line is built.
+QCoro::Task<Result<void, PelmDataError>> readAllRows(std::shared_ptr<const NotionTransport> transport,
+                                                     PelmCollection collection, PagingMessages messages,
+                                                     RowTaker takeRow)
+{
+    QueryPaging paging;
+    while (!paging.finished()) {
+        const std::optional<QString> dataSourceID = usableDataSourceID(collection);
+        if (!dataSourceID)
+            co_return notConfigured();
+        const Result<QByteArray, PelmDataError> answer =
+            co_await transport->run(queryArguments(*dataSourceID, paging.cursor()), std::nullopt);
+        if (!answer)
+            co_return answer.error();
+        if (std::optional<PelmDataError> refused = paging.take(*answer, *dataSourceID, messages, takeRow))
+            co_return *refused;
+    }
+    co_return Result<void, PelmDataError>();
+}
+
+// The records of a read, each id once.
+class RecordRows final {
+public:
+    explicit RecordRows(PelmCollection collection)
+        : m_collection(collection)
+    {}
+
+    std::optional<PelmDataError> take(const QJsonObject &row)
+    {
+        Result<WorkRecord, PelmDataError> record = RecordDecoding::parseRecord(row, m_collection);
+        if (!record)
+            return record.error();
+        if (m_seenIDs.contains(record->id))
+            return PelmDataError::invalidResponse(u"Notion repeated a "_s + m_collection.displayName() +
+                                                  u" record."_s);
+        m_seenIDs.insert(record->id);
+        m_records.append(std::move(record).value());
+        return std::nullopt;
+    }
+
+    CollectionSnapshot complete() const
+    {
+        CollectionSnapshot snapshot;
+        snapshot.collection = m_collection;
+        snapshot.records = m_records;
+        snapshot.updatedAt = QDateTime::currentDateTimeUtc();
+        snapshot.complete = true;
+        return snapshot;
+    }
+
+private:
+    PelmCollection m_collection;
+    QList<WorkRecord> m_records;
+    QSet<QString> m_seenIDs;
+};
+
+// No records, only the reason: a failed read never passes on what it had read so far.
+CollectionSnapshot failedSnapshot(PelmCollection collection, const QString &message)
+{
+    CollectionSnapshot snapshot;
+    snapshot.collection = collection;
+    snapshot.error = message;
+    return snapshot;
+}
+
+// The raw rows of a read: each a valid, unrepeated id of the data source that was asked.
+class SourceRows final {
+public:
+    std::optional<PelmDataError> take(const QJsonObject &row, const QString &dataSourceID)
+    {
+        const QJsonValue id = row.value("id"_L1);
+        if (!id.isString() || !NotionJson::validID(id.toString()) || m_seenIDs.contains(id.toString()) ||
+            !livesIn(row, dataSourceID))
+            return PelmDataError::invalidResponse(
+                u"The Pelm member source returned a duplicate or foreign record."_s);
+        m_seenIDs.insert(id.toString());
+        m_rows.append(row);
+        return std::nullopt;
+    }
+
+    const QList<QJsonObject> &rows() const { return m_rows; }
+
+private:
+    QList<QJsonObject> m_rows;
+    QSet<QString> m_seenIDs;
+};
+
+Result<CollectionSchema, PelmDataError> schemaFromAnswer(const QByteArray &answer, PelmCollection collection)
+{
+    const Result<QJsonObject, PelmDataError> dataSource = NotionJson::jsonObject(answer);
+    if (!dataSource)
+        return dataSource.error();
+    // Compared with the id as configured now, which a saved binding may have changed meanwhile.
+    if (!namesDataSource(dataSource->value("id"_L1), collection.dataSourceID()))
+        return PelmDataError::invalidResponse(u"The "_s + collection.displayName() +
+                                              u" schema did not match the "_s + Brand::current().companyName +
+                                              u" source."_s);
+
+    CollectionSchema schema{collection, {}, {}};
+    const QJsonObject properties =
+        objectOfObjects(dataSource->value("properties"_L1)).value_or(QJsonObject());
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        const QJsonObject property = it.value().toObject();
+        const QJsonValue type = property.value("type"_L1);
+        if (!type.isString())
+            continue;
+        schema.properties.insert(it.key(), type.toString());
+        if (type.toString() != "select"_L1)
+            continue;
+        QStringList names;
+        for (const QJsonValue &option :
+             property.value("select"_L1).toObject().value("options"_L1).toArray()) {
+            const QJsonValue name = option.toObject().value("name"_L1);
+            if (name.isString())
+                names.append(name.toString());
+        }
+        schema.options.insert(it.key(), names);
+    }
+    return schema;
+}
+
+PelmDataError outsideSource(PelmCollection collection)
+{
+    return PelmDataError::invalidEdit(u"This record is outside the Pelm "_s + collection.displayName() +
+                                      u" source."_s);
+}
+
+Result<QJsonObject, PelmDataError> pageInCollection(const QByteArray &answer, PelmCollection collection)
+{
+    Result<QJsonObject, PelmDataError> page = NotionJson::jsonObject(answer);
+    if (!page)
+        return page;
+    if (!livesIn(*page, collection.dataSourceID()))
+        return outsideSource(collection);
+    return page;
+}
+
+std::optional<QString> selectedName(const QJsonObject &properties, QLatin1String property)
+{
+    const QJsonValue name =
+        properties.value(property).toObject().value("select"_L1).toObject().value("name"_L1);
+    if (!name.isString())
+        return std::nullopt;
+    return name.toString();
+}
+
+// The people work can go to, each Notion user once, with the names of the active partners.
+class MemberCandidates final {
+public:
+    // Active people with a Notion account, named as the people collection names them.
+    void addPeople(const QList<QJsonObject> &rows)
+    {
+        for (const QJsonObject &row : rows) {
+            const std::optional<QJsonObject> properties = objectOfObjects(row.value("properties"_L1));
+            if (!properties)
+                continue;
+            const std::optional<QString> name = RecordDecoding::text(properties->value("Person"_L1));
+            if (!name || selectedName(*properties, "Status"_L1) != "Active"_L1)
+                continue;
+            if (selectedName(*properties, "Relationship Type"_L1) == "Partner"_L1)
+                m_partnerNames.insert(*name);
+            for (const TeamMember &account : RecordDecoding::people(properties->value("Notion User"_L1)))
+                m_members.insert(account.id, {account.id, *name});
+        }
+    }
+
+    // Task assignees who carry an active partner's name: the people collection links no accounts.
+    void addPartnerAssignees(const QList<QJsonObject> &rows)
+    {
+        for (const QJsonObject &row : rows) {
+            const std::optional<QJsonObject> properties = objectOfObjects(row.value("properties"_L1));
+            if (!properties)
+                continue;
+            for (const TeamMember &assignee : RecordDecoding::people(properties->value("Assignee"_L1))) {
+                if (m_partnerNames.contains(assignee.name))
+                    m_members.insert(assignee.id, assignee);
+            }
+        }
+    }
+
+    bool isEmpty() const { return m_members.isEmpty(); }
+
+    QList<TeamMember> byName() const
+    {
+        QList<TeamMember> members = m_members.values();
+        NameOrder::sort(members);
+        return members;
+    }
+
+private:
+    QMap<QString, TeamMember> m_members;
+    QSet<QString> m_partnerNames;
+};
+
+} // namespace
+
+QCoro::Task<CollectionSnapshot> NotionService::fetch(PelmCollection collection) const
+{
+    const std::shared_ptr<const NotionTransport> transport = m_transport;
+    RecordRows records(collection);
+    const Result<void, PelmDataError> read = co_await readAllRows(
+        transport, collection, recordMessages(collection),
+        [&records](const QJsonObject &row, const QString &) { return records.take(row); });
+    if (!read)
+        co_return failedSnapshot(collection, read.error().message());
+    co_return records.complete();
+}
+
+QCoro::Task<Result<CollectionSchema, PelmDataError>> NotionService::schema(PelmCollection collection) const
+{
+    const std::shared_ptr<const NotionTransport> transport = m_transport;
+    const std::optional<QString> dataSourceID = usableDataSourceID(collection);
+    if (!dataSourceID)
+        co_return notConfigured();
+    const Result<QByteArray, PelmDataError> answer =
+        co_await transport->run(dataSourceArguments(*dataSourceID), std::nullopt);
+    if (!answer)
+        co_return answer.error();
+    co_return schemaFromAnswer(*answer, collection);
+}
+
+QCoro::Task<Result<QList<TeamMember>, PelmDataError>> NotionService::members() const
+{
+    // Both reads go through this copy, so the second one never reaches back into the service.
+    const NotionService service(m_transport, m_usesIntegrationToken);
+    const Result<QList<QJsonObject>, PelmDataError> people =
+        co_await service.sourceRows(PelmCollection::people);
+    if (!people)
+        co_return people.error();
+    MemberCandidates candidates;
+    candidates.addPeople(*people);
+    if (candidates.isEmpty()) {
+        const Result<QList<QJsonObject>, PelmDataError> tasks =
+            co_await service.sourceRows(PelmCollection::tasks);
+        if (!tasks)
+            co_return tasks.error();
+        candidates.addPartnerAssignees(*tasks);
+    }
+    co_return candidates.byName();
+}
+
+QCoro::Task<Result<QJsonObject, PelmDataError>> NotionService::readPage(QString id,
+                                                                        PelmCollection collection) const
+{
+    const std::shared_ptr<const NotionTransport> transport = m_transport;
+    // Only a Notion id goes into the API path: anything else could point the request elsewhere.
+    if (!NotionJson::validID(id))
+        co_return outsideSource(collection);
+    const Result<QByteArray, PelmDataError> answer = co_await transport->run(pageArguments(id), std::nullopt);
+    if (!answer)
+        co_return answer.error();
+    co_return pageInCollection(*answer, collection);
+}
+
+QCoro::Task<Result<QList<QJsonObject>, PelmDataError>>
+NotionService::sourceRows(PelmCollection collection) const
+{
+    const std::shared_ptr<const NotionTransport> transport = m_transport;
+    SourceRows rows;
+    const Result<void, PelmDataError> read =
+        co_await readAllRows(transport, collection, memberSourceMessages(),
+                             [&rows](const QJsonObject &row, const QString &dataSourceID) {
+                                 return rows.take(row, dataSourceID);
+                             });
+    if (!read)
+        co_return read.error();
+    co_return rows.rows();
+}
+
+} // namespace PelmCore
