@@ -1,12 +1,21 @@
-// A refresh decodes every row of every collection; the tasks collection is the largest.
+// A refresh reads every row of every collection; the tasks collection is the largest. The rows go
+// through the whole read (the helper's JSON text parsed, checked and decoded page by page) with a
+// transport that answers at once, so the figure is the app's own cost, without the helper's.
 #include "Brand.h"
-#include "RecordDecoding.h"
+#include "NotionService.h"
+#include "NotionTransport.h"
 
+#include <QByteArrayView>
+#include <QFile>
+#include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <malloc.h>
+#include <memory>
+#include <optional>
 
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
@@ -85,49 +94,95 @@ QJsonObject taskRow(int n)
             {u"properties"_s, properties}};
 }
 
-long peakKilobytes()
+// Resident memory in kilobytes as /proc/self/status gives it: "VmRSS" now, "VmHWM" at its peak.
+long statusKilobytes(QByteArrayView field)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field) && line.at(field.size()) == ':')
+            return line.mid(field.size() + 1).trimmed().split(' ').constFirst().toLong();
+    }
+    return 0;
 }
 
-void decodeTasksCollection(benchmark::State &state)
+// Hands freed memory back and restarts the peak, so the next peak is the read's own.
+void resetPeak()
+{
+    malloc_trim(0);
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+// The helper's answers by cursor, handed back without a child process or an event-loop turn.
+class PagedTransport final : public NotionTransport {
+public:
+    explicit PagedTransport(QHash<QString, QByteArray> pages)
+        : m_pages(std::move(pages))
+    {}
+
+    QCoro::Task<Result<QByteArray, PelmDataError>> run(QStringList arguments,
+                                                       std::optional<QByteArray>) const override
+    {
+        const qsizetype cursorAt = arguments.indexOf(QStringLiteral("--start-cursor"));
+        co_return m_pages.value(cursorAt < 0 ? QString() : arguments.at(cursorAt + 1));
+    }
+
+private:
+    QHash<QString, QByteArray> m_pages;
+};
+
+QHash<QString, QByteArray> tasksPages()
+{
+    constexpr int pageCount = 100;
+    QHash<QString, QByteArray> pages;
+    for (int page = 0; page < pageCount; ++page) {
+        QJsonArray rows;
+        for (int row = 0; row < 100; ++row)
+            rows.append(taskRow(page * 100 + row));
+        QJsonObject answer{
+            {u"object"_s, u"list"_s}, {u"results"_s, rows}, {u"has_more"_s, page + 1 < pageCount}};
+        if (page + 1 < pageCount)
+            answer.insert(u"next_cursor"_s, u"cursor-%1"_s.arg(page + 1));
+        pages.insert(page == 0 ? QString() : u"cursor-%1"_s.arg(page),
+                     QJsonDocument(answer).toJson(QJsonDocument::Compact));
+    }
+    return pages;
+}
+
+// The transport answers at once, so the read runs to its end before this returns.
+CollectionSnapshot fetchTasks(const NotionService &service)
+{
+    std::optional<CollectionSnapshot> snapshot;
+    [](const NotionService &service, std::optional<CollectionSnapshot> &out) -> QCoro::Task<> {
+        out = co_await service.fetch(PelmCollection::tasks);
+    }(service, snapshot);
+    return *snapshot;
+}
+
+void readTasksCollection(benchmark::State &state)
 {
     BrandConfig brand = BrandConfig::pelm();
     brand.notion.collections.insert(u"tasks"_s, {tasksSource, QString()});
     Brand::use(brand);
+    const NotionService service(std::make_shared<const PagedTransport>(tasksPages()), false);
 
-    QList<QJsonArray> pages;
-    for (int page = 0; page < 100; ++page) {
-        QJsonArray rows;
-        for (int row = 0; row < 100; ++row)
-            rows.append(taskRow(page * 100 + row));
-        pages.append(rows);
+    resetPeak();
+    const long before = statusKilobytes("VmRSS");
+    const CollectionSnapshot first = fetchTasks(service);
+    const long after = statusKilobytes("VmHWM");
+    if (!first.complete || first.records.size() != 10'000) {
+        state.SkipWithError(qPrintable(first.error.value_or(u"the read was incomplete"_s)));
+        return;
     }
-
-    (void)RecordDecoding::parseRecord(pages[0][0].toObject(), PelmCollection::tasks);
-    const long before = peakKilobytes();
-    for (auto _ : state) {
-        QList<WorkRecord> records;
-        records.reserve(10'000);
-        for (const QJsonArray &page : std::as_const(pages)) {
-            for (const QJsonValue &row : page) {
-                Result<WorkRecord, PelmDataError> record =
-                    RecordDecoding::parseRecord(row.toObject(), PelmCollection::tasks);
-                if (!record) {
-                    state.SkipWithError("a row was refused");
-                    return;
-                }
-                records.append(std::move(record).value());
-            }
-        }
-        benchmark::DoNotOptimize(records);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fetchTasks(service));
     state.counters["rows"] = 10'000;
-    state.counters["extraPeakMB"] = static_cast<double>(peakKilobytes() - before) / 1024.0;
+    state.counters["extraPeakMB"] = static_cast<double>(after - before) / 1024.0;
 }
 
 } // namespace
 
-BENCHMARK(decodeTasksCollection)->Unit(benchmark::kMillisecond);
+BENCHMARK(readTasksCollection)->Unit(benchmark::kMillisecond);
