@@ -1,12 +1,10 @@
 #include "Brand.h"
-#include "NotionEmulator.h"
+#include "EmulatedNotion.h"
 #include "NotionService.h"
-#include "NtnWrapper.h"
 #include "TaskWaiter.h"
 #include "TestRegistry.h"
 
 #include <QJsonArray>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -52,7 +50,6 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void fetchFollowsEveryCursor();
     void fetchRefusesARepeatedRow();
@@ -63,32 +60,21 @@ private Q_SLOTS:
 private:
     QList<QJsonObject> seededTasks() { return m_emulator.workspace().rows(tasksSource).value(); }
 
-    QTemporaryDir m_home;
-    QByteArray m_originalHome;
     BrandConfig m_savedBrand;
-    NotionEmulator m_emulator;
+    EmulatedNotion m_notion;
+    NotionEmulator &m_emulator = m_notion.emulator();
 };
 
 void NotionReadingHelperTests::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    QVERIFY2(m_emulator.start(), qPrintable(m_emulator.errorString()));
     QString error;
-    QVERIFY2(NtnWrapper::install(m_home.path(), m_emulator.baseUrl(), m_emulator.token(),
-                                 NotionEmulator::apiVersion(), &error),
-             qPrintable(error));
-    m_originalHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(m_home.path()));
+    QVERIFY2(m_notion.start(&error), qPrintable(error));
 }
 
 void NotionReadingHelperTests::init()
 {
     QString error;
-    QVERIFY2(m_emulator.workspace().loadFile(NotionEmulator::defaultFixturePath(), &error),
-             qPrintable(error));
-    m_emulator.clearFaults();
-    m_emulator.clearRequests();
-    m_emulator.setPageSizeCap(100);
+    QVERIFY2(m_notion.reset(&error), qPrintable(error));
 
     m_savedBrand = Brand::current();
     BrandConfig brand = BrandConfig::pelm();
@@ -103,11 +89,6 @@ void NotionReadingHelperTests::init()
 void NotionReadingHelperTests::cleanup()
 {
     Brand::use(m_savedBrand);
-}
-
-void NotionReadingHelperTests::cleanupTestCase()
-{
-    qputenv("HOME", m_originalHome);
 }
 
 void NotionReadingHelperTests::fetchFollowsEveryCursor()

@@ -1,11 +1,9 @@
-#include "NotionEmulator.h"
+#include "EmulatedNotion.h"
 #include "NotionService.h"
-#include "NtnWrapper.h"
 #include "TaskWaiter.h"
 #include "TestRegistry.h"
 
 #include <QCollator>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -31,42 +29,26 @@ class NotionServiceHelperTests final : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void init();
-    void cleanupTestCase();
     void identityThroughTheHelper_data();
     void identityThroughTheHelper();
     void notionErrorAnswerIsUnreadable();
     void searchThroughTheHelper();
 
 private:
-    QTemporaryDir m_home;
-    QByteArray m_originalHome;
-    NotionEmulator m_emulator;
+    EmulatedNotion m_notion;
+    NotionEmulator &m_emulator = m_notion.emulator();
 };
 
 void NotionServiceHelperTests::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    QVERIFY2(m_emulator.start(), qPrintable(m_emulator.errorString()));
     QString error;
-    QVERIFY2(NtnWrapper::install(m_home.path(), m_emulator.baseUrl(), m_emulator.token(),
-                                 NotionEmulator::apiVersion(), &error),
-             qPrintable(error));
-    m_originalHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(m_home.path()));
+    QVERIFY2(m_notion.start(&error), qPrintable(error));
 }
 
 void NotionServiceHelperTests::init()
 {
     QString error;
-    QVERIFY2(m_emulator.workspace().loadFile(NotionEmulator::defaultFixturePath(), &error),
-             qPrintable(error));
-    m_emulator.clearFaults();
-    m_emulator.clearRequests();
-}
-
-void NotionServiceHelperTests::cleanupTestCase()
-{
-    qputenv("HOME", m_originalHome);
+    QVERIFY2(m_notion.reset(&error), qPrintable(error));
 }
 
 void NotionServiceHelperTests::identityThroughTheHelper_data()

@@ -1,11 +1,9 @@
 #include "Brand.h"
-#include "NotionEmulator.h"
+#include "EmulatedNotion.h"
 #include "NotionService.h"
-#include "NtnWrapper.h"
 #include "TaskWaiter.h"
 #include "TestRegistry.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace PelmCore;
@@ -40,7 +38,6 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup() { Brand::use(m_savedBrand); }
-    void cleanupTestCase() { qputenv("HOME", m_originalHome); }
 
     void longRelationIsExpanded_data();
     void longRelationIsExpanded();
@@ -51,33 +48,22 @@ private:
     std::optional<Result<NotionPageContent, PelmDataError>> fetch(const QString &pageID,
                                                                   const NotionPageSource &source);
 
-    QTemporaryDir m_home;
-    QByteArray m_originalHome;
-    NotionEmulator m_emulator;
+    EmulatedNotion m_notion;
+    NotionEmulator &m_emulator = m_notion.emulator();
     BrandConfig m_savedBrand;
 };
 
 void PageContentHelperTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    QVERIFY2(m_emulator.start(), qPrintable(m_emulator.errorString()));
     QString error;
-    QVERIFY2(NtnWrapper::install(m_home.path(), m_emulator.baseUrl(), m_emulator.token(),
-                                 NotionEmulator::apiVersion(), &error),
-             qPrintable(error));
-    m_originalHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(m_home.path()));
+    QVERIFY2(m_notion.start(&error), qPrintable(error));
 }
 
 void PageContentHelperTest::init()
 {
     QString error;
-    QVERIFY2(m_emulator.workspace().loadFile(NotionEmulator::defaultFixturePath(), &error),
-             qPrintable(error));
+    QVERIFY2(m_notion.reset(&error), qPrintable(error));
     QVERIFY(m_emulator.signIn(u"person"_s));
-    m_emulator.clearFaults();
-    m_emulator.clearRequests();
-    m_emulator.setPageSizeCap(100);
 
     m_savedBrand = Brand::current();
     BrandConfig brand = BrandConfig::pelm();
