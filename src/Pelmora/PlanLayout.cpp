@@ -1,0 +1,26 @@
+#include "PlanLayout.h"
+
+#include "WrappedEnum.h"
+
+namespace Pelmora {
+
+namespace {
+constexpr const char *rawValues[] = {"List", "Board"};
+} // namespace
+
+const std::array<PlanLayout, 2> &PlanLayout::allCases()
+{
+    return PelmCore::WrappedEnum::allCases<PlanLayout, 2>();
+}
+
+std::optional<PlanLayout> PlanLayout::fromRawValue(QStringView rawValue)
+{
+    return PelmCore::WrappedEnum::fromRawValue<PlanLayout>(rawValues, rawValue);
+}
+
+QString PlanLayout::rawValue() const
+{
+    return QString::fromLatin1(rawValues[m_case]);
+}
+
+} // namespace Pelmora

@@ -1,0 +1,27 @@
+#include "SupportQueue.h"
+
+#include "WrappedEnum.h"
+
+namespace Pelmora {
+
+namespace {
+constexpr const char *rawValues[] = {"Open",    "Needs follow-up", "Unassigned",
+                                     "Blocked", "All requests",    "Finished"};
+} // namespace
+
+const std::array<SupportQueue, 6> &SupportQueue::allCases()
+{
+    return PelmCore::WrappedEnum::allCases<SupportQueue, 6>();
+}
+
+std::optional<SupportQueue> SupportQueue::fromRawValue(QStringView rawValue)
+{
+    return PelmCore::WrappedEnum::fromRawValue<SupportQueue>(rawValues, rawValue);
+}
+
+QString SupportQueue::rawValue() const
+{
+    return QString::fromLatin1(rawValues[m_case]);
+}
+
+} // namespace Pelmora
