@@ -75,16 +75,22 @@ public:
     update(WorkChange change, std::optional<NotionIdentity> expectedIdentity) const;
     QCoro::Task<Result<WorkRecord, PelmDataError>>
     create(WorkDraft draft, std::optional<NotionIdentity> expectedIdentity) const;
-    // A meeting with its decisions and follow-ups, one record after another. Fails only when the
-    // meeting itself is not confirmed; a later failure ends in a partial result.
+    // A meeting with its decisions and follow-ups, one record after another, written only while
+    // `expectedIdentity` is signed in. Fails only when the meeting itself is not confirmed; a later
+    // failure ends in a partial result.
     QCoro::Task<Result<MeetingCaptureResult, PelmDataError>>
-    recordMeeting(MeetingCapture capture, std::optional<NotionIdentity> expectedIdentity) const;
+    recordMeeting(MeetingCapture capture, NotionIdentity expectedIdentity) const;
 
 private:
     // Every linked project and client must lie in its collection; for support, each project must
     // belong to one of the chosen clients.
     QCoro::Task<Result<void, PelmDataError>> validateRelations(QStringList projectIDs, QStringList clientIDs,
                                                                bool checkSupportClients) const;
+    // Creates one page of `collection`, reads it back and confirms its title and links.
+    QCoro::Task<Result<WorkRecord, PelmDataError>> createChecked(PelmCollection collection,
+                                                                 QJsonObject properties, QString title,
+                                                                 QStringList projectIDs,
+                                                                 QStringList clientIDs) const;
     // One page of `collection`, refused when it lives anywhere else.
     QCoro::Task<Result<QJsonObject, PelmDataError>> readPage(QString id, PelmCollection collection) const;
     // Every raw row of one collection, strictly checked, for the member list.

@@ -1,0 +1,449 @@
+#include "NotionJson.h"
+#include "NotionService.h"
+#include "RecordDecoding.h"
+#include "SupportCompletion.h"
+#include "SupportDetails.h"
+#include "TextFolding.h"
+#include "WriteProperties.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace PelmCore {
+
+namespace {
+
+// Messages and command lines are built here, outside the coroutines: GCC cannot take string
+// literals' static data into a coroutine frame.
+PelmDataError notEditable()
+{
+    return PelmDataError::invalidEdit(u"Only valid Pelm projects and work items can be edited here."_s);
+}
+
+PelmDataError notCreatable()
+{
+    return PelmDataError::invalidEdit(u"Only Pelm projects and work items can be edited here."_s);
+}
+
+PelmDataError nothingToChange()
+{
+    return PelmDataError::invalidEdit(u"Select at least one field to change."_s);
+}
+
+// Once the helper has started a write, a failure cannot tell whether Notion applied it.
+PelmDataError saveResultUnknown()
+{
+    return PelmDataError::sourceUnavailable(
+        u"The save result is unknown. Check Notion before trying again."_s);
+}
+
+QStringList patchArguments(const QString &pageID)
+{
+    return {u"api"_s, u"-X"_s, u"PATCH"_s, u"v1/pages/"_s + pageID};
+}
+
+QStringList postArguments()
+{
+    return {u"api"_s, u"-X"_s, u"POST"_s, u"v1/pages"_s};
+}
+
+QByteArray updateBody(const QJsonObject &properties)
+{
+    return QJsonDocument(QJsonObject{{u"properties"_s, properties}}).toJson(QJsonDocument::Compact);
+}
+
+QByteArray createBody(PelmCollection collection, const QJsonObject &properties)
+{
+    const QJsonObject parent{{u"data_source_id"_s, collection.dataSourceID()}};
+    return QJsonDocument(QJsonObject{{u"parent"_s, parent}, {u"properties"_s, properties}})
+        .toJson(QJsonDocument::Compact);
+}
+
+bool isSupportWorkType(const std::optional<QString> &workType)
+{
+    return workType == u"Support"_s;
+}
+
+std::optional<QJsonObject> objectOfObjects(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    if (!std::all_of(object.begin(), object.end(), [](const QJsonValue &item) { return item.isObject(); }))
+        return std::nullopt;
+    return object;
+}
+
+bool hasMore(const QJsonValue &property)
+{
+    const QJsonValue more = property.toObject().value("has_more"_L1);
+    return more.isBool() && more.toBool();
+}
+
+// The page has not been edited since the caller read it; without an expected time nothing is checked.
+bool unchangedSince(const QJsonObject &page, const std::optional<QString> &expectedLastEditedAt)
+{
+    if (!expectedLastEditedAt)
+        return true;
+    const QJsonValue edited = page.value("last_edited_time"_L1);
+    return edited.isString() && edited.toString() == *expectedLastEditedAt;
+}
+
+// The relation properties an edit may replace, each with whether this change replaces it.
+QList<std::pair<QString, bool>> replaceableRelations(const WorkChange &change)
+{
+    if (change.collection() == PelmCollection::tasks)
+        return {{u"Project Relation"_s, change.projectIDs.has_value()},
+                {u"Client Relation"_s, change.clientIDs.has_value()}};
+    return {{u"Client"_s, change.clientIDs.has_value()}};
+}
+
+// Replacing a relation Notion returned only in part would drop the links it left out. A support
+// request's links are checked together, since the client check reads all of them.
+std::optional<PelmDataError> partlyLoadedRelation(const QJsonObject &page, const WorkChange &change,
+                                                  bool supportRelationEdit)
+{
+    const std::optional<QJsonObject> properties = objectOfObjects(page.value("properties"_L1));
+    if (!properties)
+        return std::nullopt;
+    const QList<std::pair<QString, bool>> relations = replaceableRelations(change);
+    for (const auto &[name, replaced] : relations) {
+        if (replaced && hasMore(properties->value(name)))
+            return PelmDataError::invalidEdit(
+                u"This relation is only partly loaded. Open it in Notion before replacing its links."_s);
+    }
+    if (!supportRelationEdit)
+        return std::nullopt;
+    for (const std::pair<QString, bool> &relation : relations) {
+        if (hasMore(properties->value(relation.first)))
+            return PelmDataError::invalidEdit(u"Support links are only partly loaded. Open them in Notion "
+                                              u"before changing client or project links."_s);
+    }
+    return std::nullopt;
+}
+
+// A support request may close only with complete details. The rule runs only when this change
+// closes it, makes a closed item a request, or rewrites a closed request's details, so an
+// unrelated edit of an old closed request still saves.
+std::optional<PelmDataError> supportCompletionRefusal(const WorkChange &change, const WorkRecord &current)
+{
+    const std::optional<QString> workType = change.workType ? change.workType : current.workType;
+    const std::optional<QString> status = change.status ? change.status : current.status;
+    if (!isSupportWorkType(workType) || !SupportCompletion::isSupportCompletionStatus(status))
+        return std::nullopt;
+    const bool becomesSupport = !isSupportWorkType(current.workType);
+    const bool setsStatus = change.status && change.status != current.status;
+    const bool rewritesDetails = change.summary && change.summary != current.summary &&
+                                 SupportDetails::parse(current.summary).has_value();
+    if (!becomesSupport && !setsStatus && !rewritesDetails)
+        return std::nullopt;
+    const Result<void, PelmDataError> allowed = SupportCompletion::validateSupportCompletion(
+        change.summary ? change.summary : current.summary, *status);
+    if (!allowed)
+        return allowed.error();
+    return std::nullopt;
+}
+
+struct LinkedPages {
+    QStringList projectIDs;
+    QStringList clientIDs;
+    bool checkSupportClients = false;
+};
+
+// A support request's links are checked as they will stand after the edit; other edits check only
+// the links they write.
+LinkedPages linkedPagesOfChange(const WorkChange &change, const std::optional<WorkRecord> &current,
+                                bool supportRelationEdit)
+{
+    if (!supportRelationEdit)
+        return {change.projectIDs.value_or(QStringList()), change.clientIDs.value_or(QStringList()), false};
+    const QStringList currentProjects = current ? current->projectIDs : QStringList();
+    const QStringList currentClients = current ? current->clientIDs : QStringList();
+    return {change.projectIDs.value_or(currentProjects), change.clientIDs.value_or(currentClients), true};
+}
+
+std::optional<PelmDataError> draftSupportRefusal(const WorkDraft &draft)
+{
+    if (draft.collection != PelmCollection::tasks || !isSupportWorkType(draft.workType) ||
+        !SupportCompletion::isSupportCompletionStatus(draft.status))
+        return std::nullopt;
+    const Result<void, PelmDataError> allowed =
+        SupportCompletion::validateSupportCompletion(draft.summary, *draft.status);
+    if (!allowed)
+        return allowed.error();
+    return std::nullopt;
+}
+
+LinkedPages linkedPagesOfDraft(const WorkDraft &draft)
+{
+    if (draft.collection != PelmCollection::tasks)
+        return {{}, draft.clientIDs, false};
+    return {draft.projectIDs, draft.clientIDs, isSupportWorkType(draft.workType)};
+}
+
+// Ids as Notion returns them: order and repeats carry no meaning, and nothing is normalised.
+bool sameIDs(const QStringList &left, const QStringList &right)
+{
+    return QSet<QString>(left.cbegin(), left.cend()) == QSet<QString>(right.cbegin(), right.cend());
+}
+
+// Notes are written trimmed, and empty notes come back as no summary.
+std::optional<QString> expectedSummary(const QString &written)
+{
+    QString trimmed = TextFolding::trimmed(written);
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+bool presentAndEqual(const std::optional<QString> &readBack, const std::optional<QString> &written)
+{
+    return !written || readBack == written;
+}
+
+// Every field the change wrote, as the page now holds it.
+bool matchesChange(const WorkRecord &record, const WorkChange &change)
+{
+    if (change.title && record.title != TextFolding::trimmed(*change.title))
+        return false;
+    if (!presentAndEqual(record.status, change.status) || !presentAndEqual(record.priority, change.priority))
+        return false;
+    if (change.ownerIDs && !sameIDs(record.ownerIDs, *change.ownerIDs))
+        return false;
+    if (change.clearDueDate ? record.dueDate.has_value() : !presentAndEqual(record.dueDate, change.dueDate))
+        return false;
+    if (change.summary && record.summary != expectedSummary(*change.summary))
+        return false;
+    if (change.projectIDs && !sameIDs(record.projectIDs, *change.projectIDs))
+        return false;
+    if (change.clientIDs && !sameIDs(record.clientIDs, *change.clientIDs))
+        return false;
+    return presentAndEqual(record.workType, change.workType);
+}
+
+// Every field the draft wrote, as the new page holds it.
+bool matchesDraft(const WorkRecord &record, const WorkDraft &draft)
+{
+    if (record.title != TextFolding::trimmed(draft.title))
+        return false;
+    if (!presentAndEqual(record.status, draft.status) || !presentAndEqual(record.priority, draft.priority))
+        return false;
+    if (!sameIDs(record.ownerIDs, draft.ownerIDs))
+        return false;
+    if (draft.dueDate && record.dueDate != (draft.dueDate->isEmpty() ? std::nullopt : draft.dueDate))
+        return false;
+    if (draft.summary && record.summary != expectedSummary(*draft.summary))
+        return false;
+    if (draft.collection == PelmCollection::tasks && !sameIDs(record.projectIDs, draft.projectIDs))
+        return false;
+    if (!sameIDs(record.clientIDs, draft.clientIDs))
+        return false;
+    return presentAndEqual(record.workType, draft.workType);
+}
+
+// The new page's id, as Notion wrote it; anything else means the page cannot be read back.
+Result<QString, PelmDataError> createdPageID(const QByteArray &answer)
+{
+    const Result<QJsonObject, PelmDataError> created = NotionJson::jsonObject(answer);
+    if (!created)
+        return created.error();
+    const QJsonValue id = created->value("id"_L1);
+    if (!id.isString() || !NotionJson::validID(id.toString()))
+        return PelmDataError::readbackFailed();
+    return id.toString();
+}
+
+// The client links of a linked project, when they can be judged: a whole relation list.
+std::optional<QJsonObject> projectClientProperty(const QJsonObject &projectPage)
+{
+    const std::optional<QJsonObject> properties = objectOfObjects(projectPage.value("properties"_L1));
+    if (!properties || !properties->contains("Client"_L1))
+        return std::nullopt;
+    const QJsonObject client = properties->value("Client"_L1).toObject();
+    const QJsonValue relation = client.value("relation"_L1);
+    if (client.value("type"_L1).toString() != "relation"_L1 || !relation.isArray())
+        return std::nullopt;
+    const QJsonArray items = relation.toArray();
+    if (!std::all_of(items.begin(), items.end(), [](const QJsonValue &item) { return item.isObject(); }))
+        return std::nullopt;
+    return client;
+}
+
+// A support request may link a project only when the project has no clients or shares one of the
+// request's.
+std::optional<PelmDataError> projectClientRefusal(const QJsonObject &projectPage,
+                                                  const QSet<QString> &chosenClients)
+{
+    const std::optional<QJsonObject> client = projectClientProperty(projectPage);
+    if (!client)
+        return PelmDataError::invalidEdit(u"The project's client links could not be checked. Refresh the "
+                                          u"project in Notion before linking support."_s);
+    if (hasMore(*client))
+        return PelmDataError::invalidEdit(u"A project's client links are only partly loaded. Check them in "
+                                          u"Notion before linking support."_s);
+    const QStringList linked = RecordDecoding::relationIDs(*client);
+    const bool sharesClient = std::any_of(linked.cbegin(), linked.cend(),
+                                          [&](const QString &id) { return chosenClients.contains(id); });
+    if (!linked.isEmpty() && !sharesClient)
+        return PelmDataError::invalidEdit(u"A selected project belongs to a different client. Check the "
+                                          u"client and project links before saving."_s);
+    return std::nullopt;
+}
+
+} // namespace
+
+// Every step reads Notion afresh and stops at the first refusal; nothing is written before the
+// PATCH, and after it only the read-back decides whether the edit counts as saved.
+QCoro::Task<Result<WorkRecord, PelmDataError>>
+NotionService::update(WorkChange change, std::optional<NotionIdentity> expectedIdentity) const
+{
+    // Every request goes through this copy, so a run in flight never reaches back into the service.
+    const NotionService service(m_transport, m_usesIntegrationToken);
+    const PelmCollection collection = change.collection();
+    if (!collection.editable() || !NotionJson::validID(change.id()))
+        co_return notEditable();
+
+    const Result<QJsonObject, PelmDataError> page = co_await service.readPage(change.id(), collection);
+    if (!page)
+        co_return page.error();
+    if (!unchangedSince(*page, change.expectedLastEditedAt))
+        co_return PelmDataError::conflict();
+
+    std::optional<WorkRecord> current;
+    if (collection == PelmCollection::tasks) {
+        Result<WorkRecord, PelmDataError> parsed = RecordDecoding::parseRecord(*page, collection);
+        if (!parsed)
+            co_return parsed.error();
+        current = std::move(parsed).value();
+    }
+    const std::optional<QString> workType = change.workType ? change.workType
+                                            : current       ? current->workType
+                                                            : std::nullopt;
+    const bool supportRelationEdit =
+        isSupportWorkType(workType) && (change.projectIDs.has_value() || change.clientIDs.has_value());
+    if (std::optional<PelmDataError> refused = partlyLoadedRelation(*page, change, supportRelationEdit))
+        co_return *refused;
+    if (current) {
+        if (std::optional<PelmDataError> refused = supportCompletionRefusal(change, *current))
+            co_return *refused;
+    }
+
+    const Result<CollectionSchema, PelmDataError> schema = co_await service.schema(collection);
+    if (!schema)
+        co_return schema.error();
+    const Result<QJsonObject, PelmDataError> properties =
+        WriteProperties::propertiesForChange(change, *schema);
+    if (!properties)
+        co_return properties.error();
+    if (properties->isEmpty())
+        co_return nothingToChange();
+
+    const LinkedPages linked = linkedPagesOfChange(change, current, supportRelationEdit);
+    const Result<void, PelmDataError> relations =
+        co_await service.validateRelations(linked.projectIDs, linked.clientIDs, linked.checkSupportClients);
+    if (!relations)
+        co_return relations.error();
+    if (expectedIdentity) {
+        const Result<void, PelmDataError> identity = co_await service.verifyIdentity(*expectedIdentity);
+        if (!identity)
+            co_return identity.error();
+    }
+
+    // The helper's answer is not read: only the read-back says what the page now holds.
+    const Result<QByteArray, PelmDataError> written =
+        co_await service.transport()->run(patchArguments(change.id()), updateBody(*properties));
+    if (!written)
+        co_return saveResultUnknown();
+
+    const Result<QJsonObject, PelmDataError> readBack = co_await service.readPage(change.id(), collection);
+    if (!readBack)
+        co_return readBack.error();
+    Result<WorkRecord, PelmDataError> record = RecordDecoding::parseRecord(*readBack, collection);
+    if (!record)
+        co_return record.error();
+    if (!matchesChange(*record, change))
+        co_return PelmDataError::readbackFailed();
+    co_return std::move(record).value();
+}
+
+QCoro::Task<Result<WorkRecord, PelmDataError>>
+NotionService::create(WorkDraft draft, std::optional<NotionIdentity> expectedIdentity) const
+{
+    const NotionService service(m_transport, m_usesIntegrationToken);
+    const PelmCollection collection = draft.collection;
+    if (!collection.editable())
+        co_return notCreatable();
+
+    const Result<CollectionSchema, PelmDataError> schema = co_await service.schema(collection);
+    if (!schema)
+        co_return schema.error();
+    const Result<QJsonObject, PelmDataError> properties = WriteProperties::propertiesForDraft(draft, *schema);
+    if (!properties)
+        co_return properties.error();
+    if (std::optional<PelmDataError> refused = draftSupportRefusal(draft))
+        co_return *refused;
+
+    const LinkedPages linked = linkedPagesOfDraft(draft);
+    const Result<void, PelmDataError> relations =
+        co_await service.validateRelations(linked.projectIDs, linked.clientIDs, linked.checkSupportClients);
+    if (!relations)
+        co_return relations.error();
+    if (expectedIdentity) {
+        const Result<void, PelmDataError> identity = co_await service.verifyIdentity(*expectedIdentity);
+        if (!identity)
+            co_return identity.error();
+    }
+
+    const Result<QByteArray, PelmDataError> written =
+        co_await service.transport()->run(postArguments(), createBody(collection, *properties));
+    if (!written)
+        co_return saveResultUnknown();
+    // The page may exist in Notion even when its id cannot be read from the answer.
+    const Result<QString, PelmDataError> pageID = createdPageID(*written);
+    if (!pageID)
+        co_return pageID.error();
+
+    const Result<QJsonObject, PelmDataError> readBack = co_await service.readPage(*pageID, collection);
+    if (!readBack)
+        co_return readBack.error();
+    Result<WorkRecord, PelmDataError> record = RecordDecoding::parseRecord(*readBack, collection);
+    if (!record)
+        co_return record.error();
+    if (!matchesDraft(*record, draft))
+        co_return PelmDataError::readbackFailed();
+    co_return std::move(record).value();
+}
+
+// Linked pages are read one after another; the first refusal ends the check and nothing later is read.
+QCoro::Task<Result<void, PelmDataError>> NotionService::validateRelations(QStringList projectIDs,
+                                                                          QStringList clientIDs,
+                                                                          bool checkSupportClients) const
+{
+    const NotionService service(m_transport, m_usesIntegrationToken);
+    const QSet<QString> chosenClients(clientIDs.cbegin(), clientIDs.cend());
+    for (const QString &projectID : std::as_const(projectIDs)) {
+        const Result<QJsonObject, PelmDataError> project =
+            co_await service.readPage(projectID, PelmCollection::projects);
+        if (!project)
+            co_return project.error();
+        if (checkSupportClients && !chosenClients.isEmpty()) {
+            if (std::optional<PelmDataError> refused = projectClientRefusal(*project, chosenClients))
+                co_return *refused;
+        }
+    }
+    for (const QString &clientID : std::as_const(clientIDs)) {
+        const Result<QJsonObject, PelmDataError> client =
+            co_await service.readPage(clientID, PelmCollection::clients);
+        if (!client)
+            co_return client.error();
+    }
+    co_return Result<void, PelmDataError>();
+}
+
+} // namespace PelmCore
