@@ -108,7 +108,7 @@ void MeetingWritingHelperTests::meetingWithDecisionsAndFollowUps()
     const std::optional<NotionIdentity> identity = signedInIdentity(service);
     QVERIFY(identity);
 
-    const auto outcome = awaitTask(service.recordMeeting(fullCapture(), identity));
+    const auto outcome = awaitTask(service.recordMeeting(fullCapture(), *identity));
     QVERIFY(outcome);
     if (!outcome->hasValue())
         QFAIL(qPrintable(outcome->error().message()));
@@ -178,7 +178,7 @@ void MeetingWritingHelperTests::failedFollowUpNamesWhatWasSaved()
                          .reply = NotionReply::error(400, u"validation_error"_s, u"Relation is invalid."_s),
                          .skip = 5});
 
-    const auto outcome = awaitTask(service.recordMeeting(fullCapture(), identity));
+    const auto outcome = awaitTask(service.recordMeeting(fullCapture(), *identity));
     QVERIFY(outcome);
     if (!outcome->hasValue())
         QFAIL(qPrintable(outcome->error().message()));
