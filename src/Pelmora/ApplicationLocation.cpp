@@ -1,0 +1,41 @@
+#include "ApplicationLocation.h"
+
+#include "AppBundle.h"
+
+#include <QCoreApplication>
+#include <QJsonValue>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace Pelmora::ApplicationLocation {
+
+bool demoModeEnabled()
+{
+    return demoModeEnabled(QCoreApplication::arguments(), PelmCore::AppBundle::main());
+}
+
+bool demoModeEnabled(const QStringList &arguments, const PelmCore::AppBundle &bundle)
+{
+    if (arguments.contains(u"--demo"_s))
+        return true;
+    // Only a Boolean counts: a text "true" or a number does not switch a build to preview.
+    const QJsonValue demoOnly = bundle.infoValue(u"PELMDemoOnly"_s);
+    return demoOnly.isBool() && demoOnly.toBool();
+}
+
+bool hasUpdateConfiguration(const PelmCore::AppBundle &bundle)
+{
+    const QJsonValue feed = bundle.infoValue(u"SUFeedURL"_s);
+    if (!feed.isString())
+        return false;
+    const QString feedText = feed.toString();
+    const QUrl feedURL(feedText, QUrl::StrictMode);
+    // The parser lower-cases the scheme, so the scheme is checked as written: "HTTPS:" fails.
+    if (!feedURL.isValid() || feedURL.scheme() != "https"_L1 || !feedText.startsWith("https:"_L1))
+        return false;
+    const QJsonValue publicKey = bundle.infoValue(u"SUPublicEDKey"_s);
+    return publicKey.isString() && !publicKey.toString().isEmpty();
+}
+
+} // namespace Pelmora::ApplicationLocation
