@@ -1,7 +1,10 @@
 #include "NotionJson.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+
+#include <algorithm>
 
 namespace PelmCore::NotionJson {
 
@@ -32,6 +35,35 @@ bool validID(QStringView text)
         ++digits;
     }
     return digits == 32;
+}
+
+bool isArrayOfObjects(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return false;
+    const QJsonArray array = value.toArray();
+    return std::all_of(array.begin(), array.end(), [](const QJsonValue &item) { return item.isObject(); });
+}
+
+std::optional<QJsonObject> objectOfObjects(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    if (!std::all_of(object.begin(), object.end(), [](const QJsonValue &item) { return item.isObject(); }))
+        return std::nullopt;
+    return object;
+}
+
+Result<QString, PelmDataError> createdPageID(const QByteArray &answer)
+{
+    const Result<QJsonObject, PelmDataError> created = jsonObject(answer);
+    if (!created)
+        return created.error();
+    const QJsonValue id = created->value(QLatin1String("id"));
+    if (!id.isString() || !validID(id.toString()))
+        return PelmDataError::readbackFailed();
+    return id.toString();
 }
 
 } // namespace PelmCore::NotionJson

@@ -5,7 +5,11 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
 #include <QStringView>
+
+#include <optional>
 
 namespace PelmCore::NotionJson {
 
@@ -16,5 +20,14 @@ Result<QJsonObject, PelmDataError> jsonObject(const QByteArray &answer);
 
 // A Notion id: 32 hexadecimal digits, either case, once every "-" is removed.
 bool validID(QStringView text);
+
+// The shapes Notion's answers must have before their members are read.
+bool isArrayOfObjects(const QJsonValue &value);
+// The object when every member of it is an object (a page's "properties", say).
+std::optional<QJsonObject> objectOfObjects(const QJsonValue &value);
+
+// The new page's id from a create answer; a missing or malformed id means the write cannot be
+// read back.
+Result<QString, PelmDataError> createdPageID(const QByteArray &answer);
 
 } // namespace PelmCore::NotionJson

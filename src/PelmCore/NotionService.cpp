@@ -129,14 +129,6 @@ QByteArray searchBody()
     return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 
-bool isArrayOfObjects(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return false;
-    const QJsonArray array = value.toArray();
-    return std::all_of(array.begin(), array.end(), [](const QJsonValue &item) { return item.isObject(); });
-}
-
 std::optional<QString> databaseID(const QJsonObject &result)
 {
     for (const QLatin1String parentKey : {QLatin1String("parent"), QLatin1String("database_parent")}) {
@@ -151,7 +143,7 @@ std::optional<QString> databaseID(const QJsonObject &result)
 QString dataSourceTitle(const QJsonObject &result)
 {
     const QJsonValue title = result.value(QLatin1String("title"));
-    if (!isArrayOfObjects(title))
+    if (!NotionJson::isArrayOfObjects(title))
         return QStringLiteral("Untitled database");
     QString plain;
     for (const QJsonValue &item : title.toArray()) {
@@ -175,7 +167,7 @@ Result<QList<NotionDataSource>, PelmDataError> dataSourcesFromAnswer(const QByte
     if (!search)
         return search.error();
     const QJsonValue results = search->value(QLatin1String("results"));
-    if (!isArrayOfObjects(results))
+    if (!NotionJson::isArrayOfObjects(results))
         return PelmDataError::invalidResponse(
             QStringLiteral("Notion returned an unreadable workspace search."));
 

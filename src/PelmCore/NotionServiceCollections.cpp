@@ -57,24 +57,6 @@ QStringList pageArguments(const QString &pageID)
     return {u"api"_s, u"v1/pages/"_s + pageID};
 }
 
-bool isArrayOfObjects(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return false;
-    const QJsonArray array = value.toArray();
-    return std::all_of(array.begin(), array.end(), [](const QJsonValue &item) { return item.isObject(); });
-}
-
-std::optional<QJsonObject> objectOfObjects(const QJsonValue &value)
-{
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject object = value.toObject();
-    if (!std::all_of(object.begin(), object.end(), [](const QJsonValue &item) { return item.isObject(); }))
-        return std::nullopt;
-    return object;
-}
-
 // Whether Notion's `id` names the data source configured as `configured`. The configured id is
 // compared as written: Notion writes data-source ids in lower case with hyphens, so that is how a
 // brand or binding must name them. An empty id names no source.
@@ -130,7 +112,7 @@ public:
             return page.error();
         const QJsonValue results = page->value("results"_L1);
         const QJsonValue hasMore = page->value("has_more"_L1);
-        if (!isArrayOfObjects(results) || !hasMore.isBool())
+        if (!NotionJson::isArrayOfObjects(results) || !hasMore.isBool())
             return PelmDataError::invalidResponse(messages.incomplete);
         for (const QJsonValue &row : results.toArray()) {
             if (std::optional<PelmDataError> refused = takeRow(row.toObject(), dataSourceID))
@@ -258,7 +240,7 @@ Result<CollectionSchema, PelmDataError> schemaFromAnswer(const QByteArray &answe
 
     CollectionSchema schema{collection, {}, {}};
     const QJsonObject properties =
-        objectOfObjects(dataSource->value("properties"_L1)).value_or(QJsonObject());
+        NotionJson::objectOfObjects(dataSource->value("properties"_L1)).value_or(QJsonObject());
     for (auto it = properties.begin(); it != properties.end(); ++it) {
         const QJsonObject property = it.value().toObject();
         const QJsonValue type = property.value("type"_L1);
@@ -311,7 +293,8 @@ public:
     void addPeople(const QList<QJsonObject> &rows)
     {
         for (const QJsonObject &row : rows) {
-            const std::optional<QJsonObject> properties = objectOfObjects(row.value("properties"_L1));
+            const std::optional<QJsonObject> properties =
+                NotionJson::objectOfObjects(row.value("properties"_L1));
             if (!properties)
                 continue;
             const std::optional<QString> name = RecordDecoding::text(properties->value("Person"_L1));
@@ -328,7 +311,8 @@ public:
     void addPartnerAssignees(const QList<QJsonObject> &rows)
     {
         for (const QJsonObject &row : rows) {
-            const std::optional<QJsonObject> properties = objectOfObjects(row.value("properties"_L1));
+            const std::optional<QJsonObject> properties =
+                NotionJson::objectOfObjects(row.value("properties"_L1));
             if (!properties)
                 continue;
             for (const TeamMember &assignee : RecordDecoding::people(properties->value("Assignee"_L1))) {

@@ -72,17 +72,6 @@ QByteArray createBody(PelmCollection collection, const QJsonObject &properties)
 }
 
 // The id of the page Notion says it created: only a Notion id may go into the read-back's path.
-Result<QString, PelmDataError> createdPageID(const QByteArray &answer)
-{
-    const Result<QJsonObject, PelmDataError> created = NotionJson::jsonObject(answer);
-    if (!created)
-        return created.error();
-    const QJsonValue id = created->value("id"_L1);
-    if (!id.isString() || !NotionJson::validID(id.toString()))
-        return PelmDataError::readbackFailed();
-    return id.toString();
-}
-
 bool sameIDs(const QStringList &left, const QStringList &right)
 {
     return QSet<QString>(left.cbegin(), left.cend()) == QSet<QString>(right.cbegin(), right.cend());
@@ -240,7 +229,7 @@ NotionService::createChecked(PelmCollection collection, QJsonObject properties, 
         co_await service.transport()->run(createArguments(), createBody(collection, properties));
     if (!answer)
         co_return answer.error();
-    const Result<QString, PelmDataError> id = createdPageID(*answer);
+    const Result<QString, PelmDataError> id = NotionJson::createdPageID(*answer);
     if (!id)
         co_return id.error();
     const Result<QJsonObject, PelmDataError> page = co_await service.readPage(*id, collection);

@@ -161,11 +161,10 @@ Result<DecodedPage, PelmDataError> decodedPage(const QByteArray &answer, const Q
         !PropertyDecoding::allowedParent(parent.toObject(), source, pageID))
         return PelmDataError::invalidResponse(u"This page is outside the requested Pelm source."_s);
 
-    const QJsonValue propertiesValue = page->value("properties"_L1);
-    const QJsonObject properties = propertiesValue.toObject();
-    if (!propertiesValue.isObject() || !std::all_of(properties.begin(), properties.end(),
-                                                    [](const QJsonValue &value) { return value.isObject(); }))
+    const std::optional<QJsonObject> readable = NotionJson::objectOfObjects(page->value("properties"_L1));
+    if (!readable)
         return PelmDataError::invalidResponse(u"Notion returned a page without readable properties."_s);
+    const QJsonObject &properties = *readable;
 
     std::optional<QString> title;
     const auto titleProperty =
@@ -211,11 +210,10 @@ Result<ItemPage, PelmDataError> itemPage(const QByteArray &answer)
         return list.error();
     const QJsonValue results = list->value("results"_L1);
     const QJsonValue hasMore = list->value("has_more"_L1);
-    const QJsonArray items = results.toArray();
-    if (!isString(*list, "object"_L1, "list"_L1) || !results.isArray() || !hasMore.isBool() ||
-        !std::all_of(items.begin(), items.end(), [](const QJsonValue &item) { return item.isObject(); }))
+    if (!isString(*list, "object"_L1, "list"_L1) || !NotionJson::isArrayOfObjects(results) ||
+        !hasMore.isBool())
         return incompletePropertyPage();
-    return ItemPage{items, hasMore.toBool(), list->value("next_cursor"_L1)};
+    return ItemPage{results.toArray(), hasMore.toBool(), list->value("next_cursor"_L1)};
 }
 
 Result<PageText, PelmDataError> pageText(const QByteArray &answer, const QString &pageID)

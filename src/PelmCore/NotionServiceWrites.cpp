@@ -70,16 +70,6 @@ bool isSupportWorkType(const std::optional<QString> &workType)
     return workType == u"Support"_s;
 }
 
-std::optional<QJsonObject> objectOfObjects(const QJsonValue &value)
-{
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject object = value.toObject();
-    if (!std::all_of(object.begin(), object.end(), [](const QJsonValue &item) { return item.isObject(); }))
-        return std::nullopt;
-    return object;
-}
-
 bool hasMore(const QJsonValue &property)
 {
     const QJsonValue more = property.toObject().value("has_more"_L1);
@@ -109,7 +99,7 @@ QList<std::pair<QString, bool>> replaceableRelations(const WorkChange &change)
 std::optional<PelmDataError> partlyLoadedRelation(const QJsonObject &page, const WorkChange &change,
                                                   bool supportRelationEdit)
 {
-    const std::optional<QJsonObject> properties = objectOfObjects(page.value("properties"_L1));
+    const std::optional<QJsonObject> properties = NotionJson::objectOfObjects(page.value("properties"_L1));
     if (!properties)
         return std::nullopt;
     const QList<std::pair<QString, bool>> relations = replaceableRelations(change);
@@ -248,29 +238,16 @@ bool matchesDraft(const WorkRecord &record, const WorkDraft &draft)
 }
 
 // The new page's id, as Notion wrote it; anything else means the page cannot be read back.
-Result<QString, PelmDataError> createdPageID(const QByteArray &answer)
-{
-    const Result<QJsonObject, PelmDataError> created = NotionJson::jsonObject(answer);
-    if (!created)
-        return created.error();
-    const QJsonValue id = created->value("id"_L1);
-    if (!id.isString() || !NotionJson::validID(id.toString()))
-        return PelmDataError::readbackFailed();
-    return id.toString();
-}
-
 // The client links of a linked project, when they can be judged: a whole relation list.
 std::optional<QJsonObject> projectClientProperty(const QJsonObject &projectPage)
 {
-    const std::optional<QJsonObject> properties = objectOfObjects(projectPage.value("properties"_L1));
+    const std::optional<QJsonObject> properties =
+        NotionJson::objectOfObjects(projectPage.value("properties"_L1));
     if (!properties || !properties->contains("Client"_L1))
         return std::nullopt;
     const QJsonObject client = properties->value("Client"_L1).toObject();
-    const QJsonValue relation = client.value("relation"_L1);
-    if (client.value("type"_L1).toString() != "relation"_L1 || !relation.isArray())
-        return std::nullopt;
-    const QJsonArray items = relation.toArray();
-    if (!std::all_of(items.begin(), items.end(), [](const QJsonValue &item) { return item.isObject(); }))
+    if (client.value("type"_L1).toString() != "relation"_L1 ||
+        !NotionJson::isArrayOfObjects(client.value("relation"_L1)))
         return std::nullopt;
     return client;
 }
@@ -405,7 +382,7 @@ NotionService::create(WorkDraft draft, std::optional<NotionIdentity> expectedIde
     if (!written)
         co_return saveResultUnknown();
     // The page may exist in Notion even when its id cannot be read from the answer.
-    const Result<QString, PelmDataError> pageID = createdPageID(*written);
+    const Result<QString, PelmDataError> pageID = NotionJson::createdPageID(*written);
     if (!pageID)
         co_return pageID.error();
 
