@@ -1,5 +1,6 @@
 #include "Brand.h"
 #include "BrandLoader.h"
+#include "PelmFonts.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
         return invalidBrandStatus;
 
     QApplication application(argc, argv);
+    Pelmora::PelmFonts::registerFonts();
     QMainWindow window;
     window.setWindowTitle(PelmCore::Brand::current().appName);
     window.resize(1200, 800);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "PelmButtonStyle.h"
+
+#include <QAbstractButton>
+
+namespace Pelmora {
+
+// A push button drawn in one of the design system's styles. The caller gives the label, an
+// optional symbol before it, the action, the enabled state and any shortcut, tool tip or
+// identifier; the text is never read as markup.
+class PelmButton final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    PelmButton(PelmButtonStyle style, const QString &text, QWidget *parent = nullptr);
+
+    PelmButtonStyle buttonStyle() const { return m_style; }
+    QString symbol() const { return m_symbol; }
+    // A symbol name drawn before the label; empty for none.
+    void setSymbol(const QString &symbol);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont labelFont() const;
+    qreal horizontalPadding() const;
+    qreal contentWidth() const;
+
+    PelmButtonStyle m_style;
+    QString m_symbol;
+};
+
+} // namespace Pelmora

@@ -1,0 +1,75 @@
+#include "PelmCard.h"
+
+#include "BrandColors.h"
+#include "ContinuousRoundedRect.h"
+
+#include <QChildEvent>
+#include <QPainter>
+
+namespace Pelmora {
+
+namespace {
+
+// Half the line lies outside the shape's edge, which a widget cannot draw; inset by half a
+// pixel the whole line shows, crisp, at the edge.
+QPainterPath outlinePath(const QWidget &widget, qreal radius)
+{
+    return ContinuousRoundedRect::path(QRectF(widget.rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius);
+}
+
+class CardOutline final : public QWidget {
+public:
+    CardOutline(PelmCard *card)
+        : QWidget(card)
+        , m_card(card)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(BrandColors::ink().opacity(0.2).resolved(*this), 1));
+        painter.drawPath(outlinePath(*this, m_card->radius()));
+    }
+
+private:
+    PelmCard *m_card;
+};
+
+} // namespace
+
+PelmCard::PelmCard(QWidget *parent, qreal radius, bool elevated)
+    : QWidget(parent)
+    , m_radius(radius)
+    , m_elevated(elevated)
+    , m_outline(new CardOutline(this))
+{}
+
+void PelmCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const AppearanceColor fill = m_elevated ? BrandColors::raised() : BrandColors::ground();
+    painter.fillPath(ContinuousRoundedRect::path(rect(), m_radius), fill.resolved(*this));
+}
+
+void PelmCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_outline->setGeometry(rect());
+}
+
+bool PelmCard::event(QEvent *event)
+{
+    // A child added later stacks above the outline; put the outline back on top.
+    if (event->type() == QEvent::ChildPolished && static_cast<QChildEvent *>(event)->child() != m_outline)
+        m_outline->raise();
+    return QWidget::event(event);
+}
+
+} // namespace Pelmora

@@ -1,0 +1,9 @@
+#include "PelmPanel.h"
+
+namespace Pelmora {
+
+PelmPanel::PelmPanel(QWidget *parent)
+    : PelmCard(parent, 14, true)
+{}
+
+} // namespace Pelmora

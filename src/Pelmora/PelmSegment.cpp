@@ -1,0 +1,77 @@
+#include "PelmSegment.h"
+
+#include "BrandColors.h"
+#include "ContinuousRoundedRect.h"
+#include "PelmFont.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace Pelmora {
+
+namespace {
+
+constexpr qreal segmentHeight = 26;
+constexpr qreal horizontalPadding = 10;
+constexpr qreal cornerRadius = 6;
+
+QFont titleFont()
+{
+    return PelmFont::sans(11, QFont::Medium);
+}
+
+} // namespace
+
+PelmSegment::PelmSegment(const QString &title, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setText(title);
+    setCheckable(true);
+    // The control is one stop in the focus chain; its arrow keys move between segments.
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize PelmSegment::sizeHint() const
+{
+    const qreal width = QFontMetricsF(titleFont()).horizontalAdvance(text()) + 2 * horizontalPadding;
+    return QSize(int(std::ceil(width)), int(segmentHeight));
+}
+
+void PelmSegment::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = rect();
+    const bool dark = colorScheme(*this) == ColorScheme::dark;
+
+    QColor title = BrandColors::muted().resolved(*this);
+    if (isChecked()) {
+        if (dark) {
+            painter.fillPath(ContinuousRoundedRect::path(bounds, cornerRadius),
+                             BrandColors::inset().resolved(*this));
+            painter.setPen(QPen(BrandColors::ink().opacity(0.22).resolved(*this), 1));
+            painter.drawPath(
+                ContinuousRoundedRect::path(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius));
+            title = BrandColors::ink().resolved(*this);
+        } else {
+            painter.fillPath(ContinuousRoundedRect::path(bounds, cornerRadius),
+                             BrandColors::ink().resolved(*this));
+            title = BrandColors::ground().resolved(*this);
+        }
+    }
+
+    const QFont font = titleFont();
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setPen(title);
+    const QString shown =
+        metrics.elidedText(text(), Qt::ElideRight, std::max<qreal>(0, width() - 2 * horizontalPadding));
+    const QPointF origin((bounds.width() - metrics.horizontalAdvance(shown)) / 2,
+                         (bounds.height() - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent());
+    painter.drawText(origin, shown);
+}
+
+} // namespace Pelmora

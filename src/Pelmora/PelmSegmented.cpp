@@ -1,0 +1,109 @@
+#include "PelmSegmented.h"
+
+#include "BrandColors.h"
+#include "ContinuousRoundedRect.h"
+#include "FocusRing.h"
+#include "PelmSegment.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace Pelmora {
+
+namespace {
+
+constexpr int padding = 3;
+constexpr int spacing = 2;
+constexpr qreal trackRadius = 9;
+
+} // namespace
+
+PelmSegmented::PelmSegmented(const QVariantList &options, const QVariant &selection, const Title &title,
+                             QWidget *parent)
+    : QWidget(parent)
+    , m_options(options)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(spacing);
+    for (qsizetype index = 0; index < m_options.size(); ++index) {
+        auto *segment = new PelmSegment(title(m_options.at(index)), this);
+        connect(segment, &PelmSegment::clicked, this, [this, index] { choose(index); });
+        layout->addWidget(segment);
+        m_segments.append(segment);
+    }
+    setSelection(selection);
+}
+
+void PelmSegmented::setSelection(const QVariant &selection)
+{
+    m_selection = selection;
+    for (qsizetype index = 0; index < m_segments.size(); ++index)
+        m_segments.at(index)->setChecked(m_options.at(index) == selection);
+}
+
+QSize PelmSegmented::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+void PelmSegmented::choose(qsizetype index)
+{
+    const QVariant option = m_options.at(index);
+    setSelection(option);
+    Q_EMIT activated(option);
+}
+
+qsizetype PelmSegmented::selectedIndex() const
+{
+    return m_options.indexOf(m_selection);
+}
+
+void PelmSegmented::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = rect();
+    painter.fillPath(ContinuousRoundedRect::path(bounds, trackRadius), BrandColors::sunken().resolved(*this));
+    painter.setPen(QPen(BrandColors::ink().opacity(0.12).resolved(*this), 1));
+    painter.drawPath(ContinuousRoundedRect::path(bounds.adjusted(0.5, 0.5, -0.5, -0.5), trackRadius));
+    if (FocusRing::shows(*this))
+        FocusRing::paint(painter, *this, trackRadius);
+}
+
+void PelmSegmented::keyPressEvent(QKeyEvent *event)
+{
+    if (m_options.isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const qsizetype current = selectedIndex();
+    const qsizetype last = m_options.size() - 1;
+    // Left and right follow the segments' order on screen.
+    int key = event->key();
+    if (layoutDirection() == Qt::RightToLeft && (key == Qt::Key_Left || key == Qt::Key_Right))
+        key = key == Qt::Key_Left ? Qt::Key_Right : Qt::Key_Left;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        choose(current < 0 ? last : std::max<qsizetype>(0, current - 1));
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        choose(current < 0 ? 0 : std::min(last, current + 1));
+        break;
+    case Qt::Key_Home:
+        choose(0);
+        break;
+    case Qt::Key_End:
+        choose(last);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+} // namespace Pelmora
