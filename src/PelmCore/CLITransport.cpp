@@ -67,19 +67,27 @@ char **processEnvironment()
 #endif
 }
 
-// The application's environment, byte for byte, without the scrubbed variables; with a token, the
-// pair that makes the helper act as that integration.
-QByteArrayList childEnvironment(const std::optional<QString> &token)
+// The application's environment, byte for byte, without the variables whose name `scrubbed` accepts.
+template <typename Predicate>
+QByteArrayList environmentWithout(Predicate scrubbed)
 {
     QByteArrayList entries;
     for (char **entry = processEnvironment(); *entry != nullptr; ++entry) {
         const QByteArray variable(*entry);
-        const QByteArray name = variable.left(variable.indexOf('='));
-        const bool scrubbed = std::any_of(scrubbedVariables.begin(), scrubbedVariables.end(),
-                                          [&name](const char *scrubbedName) { return name == scrubbedName; });
-        if (!scrubbed)
+        if (!scrubbed(variable.left(variable.indexOf('='))))
             entries.append(variable);
     }
+    return entries;
+}
+
+// The application's environment without the scrubbed variables; with a token, the pair that makes
+// the helper act as that integration.
+QByteArrayList childEnvironment(const std::optional<QString> &token)
+{
+    QByteArrayList entries = environmentWithout([](const QByteArray &name) {
+        return std::any_of(scrubbedVariables.begin(), scrubbedVariables.end(),
+                           [&name](const char *scrubbedName) { return name == scrubbedName; });
+    });
     if (token) {
         entries.append(QByteArray("NOTION_API_TOKEN=" + token->toUtf8()));
         entries.append(QByteArrayLiteral("NOTION_KEYRING=0"));
@@ -484,6 +492,13 @@ QStringList CLITransport::defaultHelperCandidates()
 #endif
     candidates.append(u"/usr/local/bin/ntn"_s);
     return candidates;
+}
+
+QByteArrayList CLITransport::signInEnvironment()
+{
+    return environmentWithout([](const QByteArray &name) {
+        return name.startsWith("NOTION_") || name.startsWith("NTN_") || name == "XDG_CONFIG_HOME";
+    });
 }
 
 Result<QString, PelmDataError> CLITransport::helperURL(const QStringList &candidates)

@@ -2,6 +2,7 @@
 
 #include "NotionTransport.h"
 
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,11 @@ public:
     // The first candidate that is a file the current user may execute; `disconnected` when none is.
     static Result<QString, PelmDataError>
     helperURL(const QStringList &candidates = defaultHelperCandidates());
+
+    // The environment of the helper's browser sign-in: the application's own, byte for byte, without
+    // every variable whose name starts with "NOTION_" or "NTN_" and without XDG_CONFIG_HOME. Unlike
+    // a data request's, it names no server, configuration or token of ours.
+    static QByteArrayList signInEnvironment();
 
     QCoro::Task<Result<QByteArray, PelmDataError>> run(QStringList arguments,
                                                        std::optional<QByteArray> input) const override;

@@ -66,25 +66,6 @@ int compareKeys(const PriorityKey &a, const PriorityKey &b)
     return PlainTextOrder::compare(a.id, b.id);
 }
 
-QStringList queryTokens(const QString &query)
-{
-    QStringList tokens;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= query.size(); ++i) {
-        // White space is all in the Basic Multilingual Plane, so code units suffice here.
-        const bool space = i == query.size() || query.at(i).isSpace();
-        if (!space && start < 0)
-            start = i;
-        if (space && start >= 0) {
-            QString token = TextFolding::folded(QStringView(query).sliced(start, i - start));
-            if (!token.isEmpty())
-                tokens.append(token);
-            start = -1;
-        }
-    }
-    return tokens;
-}
-
 // The folded title of the first record with each id.
 QHash<QString, QString> foldedTitlesByID(const QList<WorkRecord> &records)
 {
@@ -123,6 +104,25 @@ QList<WorkRecord> prioritized(const QList<WorkRecord> &records, const QDateTime 
     for (qsizetype position : order)
         sorted.append(records.at(position));
     return sorted;
+}
+
+QStringList queryTokens(const QString &query)
+{
+    QStringList tokens;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= query.size(); ++i) {
+        // White space is all in the Basic Multilingual Plane, so code units suffice here.
+        const bool space = i == query.size() || query.at(i).isSpace();
+        if (!space && start < 0)
+            start = i;
+        if (space && start >= 0) {
+            QString token = TextFolding::folded(QStringView(query).sliced(start, i - start));
+            if (!token.isEmpty())
+                tokens.append(token);
+            start = -1;
+        }
+    }
+    return tokens;
 }
 
 QList<WorkRecord> search(const QString &query, const QList<WorkRecord> &records,

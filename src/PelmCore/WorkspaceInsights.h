@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <optional>
@@ -26,6 +27,10 @@ QList<WorkRecord> prioritized(const QList<WorkRecord> &records, const QDateTime 
 // `projects` and `clients` only turn the records' linked ids into titles.
 QList<WorkRecord> search(const QString &query, const QList<WorkRecord> &records,
                          const QList<WorkRecord> &projects, const QList<WorkRecord> &clients);
+
+// The words of a search query: split at every white-space character, empty pieces dropped, each
+// folded for case and accents.
+QStringList queryTokens(const QString &query);
 
 // 0 to 3 for "P0" to "P3" in any case, exactly; 4 for any other priority or none.
 int priorityRank(const std::optional<QString> &priority);

@@ -1,0 +1,192 @@
+// One keystroke in the search field: the visible list of the planning page recomputed over 5,000 loaded
+// work items, 1,000 of them with a 20 KB page text the search falls back on. A frame is 16 ms.
+#include "Brand.h"
+#include "NotionService.h"
+#include "NotionTransport.h"
+#include "WorkspaceModel.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <iterator>
+#include <memory>
+
+using namespace PelmCore;
+using namespace Pelmora;
+
+namespace Pelmora {
+
+// Puts the loaded workspace in place as a refresh and a page-content run would publish it.
+class ModelListsState {
+public:
+    static void load(WorkspaceModel &model, const QHash<PelmCollection, CollectionSnapshot> &snapshots,
+                     const NotionIdentity &identity, const QHash<QString, NotionPageContent> &content)
+    {
+        model.assign(model.m_verifiedIdentity, std::optional<NotionIdentity>(identity),
+                     WorkspaceModel::Field::verifiedIdentity);
+        model.assign(model.m_snapshots, snapshots, WorkspaceModel::Field::snapshots);
+        QSet<PelmCollection> current;
+        for (auto snapshot = snapshots.cbegin(); snapshot != snapshots.cend(); ++snapshot)
+            current.insert(snapshot.key());
+        model.assign(model.m_currentCollections, current, WorkspaceModel::Field::currentCollections);
+        model.assign(model.m_contentByID, content, WorkspaceModel::Field::contentByID);
+    }
+};
+
+} // namespace Pelmora
+
+namespace {
+
+constexpr int recordCount = 5'000;
+constexpr int pageCount = 1'000;
+constexpr int pageSize = 20'000;
+
+// The model reads nothing from Notion here.
+class NoTransport final : public NotionTransport {
+public:
+    QCoro::Task<Result<QByteArray, PelmDataError>> run(QStringList, std::optional<QByteArray>) const override
+    {
+        co_return Result<QByteArray, PelmDataError>(QByteArray());
+    }
+};
+
+QString pageID(int index)
+{
+    return QStringLiteral("%1").arg(index + 1, 32, 16, QLatin1Char('0'));
+}
+
+struct Fixture {
+    QTemporaryDir home;
+    std::unique_ptr<WorkspaceModel> model;
+
+    Fixture()
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+        QRandomGenerator random(20260311);
+        static const char *const syllables[] = {"ka", "re", "mi",  "to",  "lun", "sa", "ver", "dor", "pi",
+                                                "an", "ex", "por", "tal", "bu",  "ne", "or",  "gi",  "fen"};
+        QStringList words;
+        for (int i = 0; i < 400; ++i) {
+            QString word;
+            for (int part = 0, parts = 2 + random.bounded(2); part < parts; ++part)
+                word += QString::fromUtf8(syllables[random.bounded(int(std::size(syllables)))]);
+            if (random.bounded(10) == 0)
+                word.insert(random.bounded(int(word.size())), QStringLiteral("é"));
+            words.append(word);
+        }
+        const auto sentence = [&](int count) {
+            QStringList picked;
+            for (int i = 0; i < count; ++i)
+                picked.append(words.at(random.bounded(int(words.size()))));
+            return picked.join(QLatin1Char(' '));
+        };
+
+        const QString ownerID = QStringLiteral("11111111-2222-3333-4444-555555555555");
+        const std::optional<NotionIdentity> identity =
+            NotionIdentity::fromID(ownerID, QStringLiteral("Alex"));
+        static const QStringList statuses = {QStringLiteral("Next"), QStringLiteral("In progress"),
+                                             QStringLiteral("Blocked"), QStringLiteral("Done")};
+        CollectionSnapshot tasks;
+        tasks.collection = PelmCollection::tasks;
+        QHash<QString, NotionPageContent> content;
+        for (int index = 0; index < recordCount; ++index) {
+            WorkRecord record;
+            record.id = pageID(index);
+            record.collection = PelmCollection::tasks;
+            record.title = sentence(4);
+            record.status = statuses.at(random.bounded(int(statuses.size())));
+            record.priority = QStringLiteral("P%1").arg(random.bounded(4));
+            record.owners = {QStringLiteral("Alex")};
+            record.ownerIDs = {ownerID};
+            record.summary = sentence(20);
+            record.properties =
+                QList<NotionField>{{QStringLiteral("Area"), sentence(2), QStringLiteral("select")}};
+            tasks.records.append(record);
+            if (index % (recordCount / pageCount) == 0) {
+                QString text;
+                while (text.size() < pageSize)
+                    text += sentence(12) + QLatin1Char('\n');
+                content.insert(record.id, NotionPageContent{record.id, record.title, text, {}, {}, true, {}});
+            }
+        }
+        tasks.updatedAt = QDateTime::currentDateTime();
+        tasks.complete = true;
+
+        NotionService service(std::make_shared<const NoTransport>(), false);
+        model = std::make_unique<WorkspaceModel>(std::move(service), home.filePath(QStringLiteral("cache")),
+                                                 QStringList());
+        ModelListsState::load(*model, {{PelmCollection::tasks, tasks}}, *identity, content);
+        model->setScope(WorkspaceScope::team);
+        model->navigate(WorkspaceArea::plan);
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture built;
+    return built;
+}
+
+// Types a phrase one letter at a time, then clears the field: each iteration is one keystroke, and
+// most of them lengthen the last search.
+void BM_KeystrokeTyping(benchmark::State &state)
+{
+    WorkspaceModel &model = *fixture().model;
+    const QString phrase = QStringLiteral("kare mito dorpi");
+    qsizetype typed = 0;
+    for (auto _ : state) {
+        typed = typed == phrase.size() ? 0 : typed + 1;
+        model.setSearch(phrase.first(typed));
+        benchmark::DoNotOptimize(model.visibleRecords());
+    }
+    model.setSearch(QString());
+}
+BENCHMARK(BM_KeystrokeTyping)->Unit(benchmark::kMillisecond);
+
+// The worst keystroke: a search that does not lengthen the last one, for words found in many titles
+// and page texts, or found nowhere (every page text is read to its end).
+void BM_KeystrokeNewSearch(benchmark::State &state, const QString &first, const QString &second)
+{
+    WorkspaceModel &model = *fixture().model;
+    bool useSecond = false;
+    for (auto _ : state) {
+        model.setSearch(useSecond ? second : first);
+        useSecond = !useSecond;
+        benchmark::DoNotOptimize(model.visibleRecords());
+    }
+    model.setSearch(QString());
+}
+BENCHMARK_CAPTURE(BM_KeystrokeNewSearch, common, QStringLiteral("ka re"), QStringLiteral("ka ve"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeystrokeNewSearch, nowhere, QStringLiteral("zqxw"), QStringLiteral("zqxv"))
+    ->Unit(benchmark::kMillisecond);
+
+// No search: the filtered, ordered list alone.
+void BM_ListWithoutSearch(benchmark::State &state)
+{
+    WorkspaceModel &model = *fixture().model;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model.visibleRecords());
+}
+BENCHMARK(BM_ListWithoutSearch)->Unit(benchmark::kMillisecond);
+
+// The first search after a page-content change: the library's texts are gathered again and
+// compared; none changed, so none is folded again.
+void BM_FirstSearchAfterContentChange(benchmark::State &state)
+{
+    WorkspaceModel &model = *fixture().model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.setSearch(QString());
+        Q_EMIT model.changed(WorkspaceModel::Field::contentByID);
+        state.ResumeTiming();
+        model.setSearch(QStringLiteral("zqxw"));
+        benchmark::DoNotOptimize(model.visibleRecords());
+    }
+}
+BENCHMARK(BM_FirstSearchAfterContentChange)->Unit(benchmark::kMillisecond);
+
+} // namespace

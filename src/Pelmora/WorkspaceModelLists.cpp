@@ -1,0 +1,749 @@
+#include "Contribution.h"
+#include "ContributionEvidence.h"
+#include "DayString.h"
+#include "NameOrder.h"
+#include "NotionID.h"
+#include "PageIDs.h"
+#include "PelmWorkspacePage.h"
+#include "PlainTextOrder.h"
+#include "PlanningRules.h"
+#include "SharedEvidenceReport.h"
+#include "SourceFreshness.h"
+#include "TextFolding.h"
+#include "WorkAttention.h"
+#include "WorkSupport.h"
+#include "WorkspaceInsights.h"
+#include "WorkspaceModel.h"
+
+#include <QDateTime>
+#include <QStringMatcher>
+#include <QTimeZone>
+#include <QUuid>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace Pelmora {
+
+using namespace PelmCore;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Contribution, evidence and coverage records: data for other parts of the app, not work.
+bool isMachineReadable(const WorkRecord &record)
+{
+    return Contribution::isLedger(record) || ContributionEvidence::isEvidence(record) ||
+           SharedEvidenceReport::isReport(record);
+}
+
+template <typename Keep>
+QList<WorkRecord> kept(const QList<WorkRecord> &records, Keep keep)
+{
+    QList<WorkRecord> result;
+    for (const WorkRecord &record : records) {
+        if (keep(record))
+            result.append(record);
+    }
+    return result;
+}
+
+QList<WorkRecord> ofCollection(const QList<WorkRecord> &records, PelmCollection collection)
+{
+    return kept(records, [collection](const WorkRecord &record) { return record.collection == collection; });
+}
+
+// The key under which two ids name the same page, as `samePageID` decides: the 32-digit form, or
+// (marked apart, so it never meets that form) the trimmed, lower-cased text.
+QString pageKey(QStringView id)
+{
+    if (std::optional<QString> key = NotionID::uuidKey(id))
+        return *std::move(key);
+    return u'~' + TextFolding::trimmed(id).toLower();
+}
+
+QString collectionPageKey(const WorkRecord &record)
+{
+    return record.collection.rawValue() % u':' % pageKey(record.id);
+}
+
+bool inQueue(const WorkRecord &record, SupportQueue queue, const QDateTime &now, const QTimeZone &zone)
+{
+    const bool finished = Planning::isFinished(record);
+    switch (queue.value()) {
+    case SupportQueue::open:
+        return !finished;
+    case SupportQueue::followUp:
+        return !finished && !WorkAttention::reasons(record, now, zone).isEmpty();
+    case SupportQueue::unassigned:
+        return !finished && record.ownerIDs.isEmpty() && record.owners.isEmpty();
+    case SupportQueue::blocked:
+        return !finished && record.status == u"Blocked";
+    case SupportQueue::all:
+        return true;
+    case SupportQueue::finished:
+        return finished;
+    }
+    return false;
+}
+
+// The list filters as set, with what they need worked out once per list.
+struct Filters {
+    QString project;
+    QString client;
+    // Projects linked to `client`: a record of one of them belongs to the client.
+    QSet<QString> clientProjectIDs;
+    DueFilter due = DueFilter::all;
+    DueFilter::Days days;
+    QString status;
+    QString priority;
+    QString owner;
+};
+
+bool matchesFilters(const WorkRecord &record, const Filters &filters)
+{
+    if (!filters.project.isEmpty() && !record.projectIDs.contains(filters.project))
+        return false;
+    if (!filters.client.isEmpty() && !record.clientIDs.contains(filters.client) &&
+        std::none_of(record.projectIDs.cbegin(), record.projectIDs.cend(),
+                     [&filters](const QString &id) { return filters.clientProjectIDs.contains(id); }))
+        return false;
+    if (filters.due != DueFilter::all && !filters.due.matches(record, filters.days))
+        return false;
+    if (filters.status != WorkspaceModel::allStatuses() &&
+        record.status.value_or(WorkspaceModel::unspecified()) != filters.status)
+        return false;
+    if (filters.priority != WorkspaceModel::allPriorities() &&
+        record.priority.value_or(WorkspaceModel::unspecified()) != filters.priority)
+        return false;
+    if (filters.owner == WorkspaceModel::everyone())
+        return true;
+    if (filters.owner == WorkspaceModel::unassigned())
+        return record.owners.isEmpty() && record.ownerIDs.isEmpty();
+    return record.owners.contains(filters.owner);
+}
+
+QStringList sortedDistinct(QSet<QString> texts)
+{
+    QStringList sorted(texts.cbegin(), texts.cend());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString &a, const QString &b) { return PlainTextOrder::less(a, b); });
+    return sorted;
+}
+
+} // namespace
+
+// What the lists keep between reads. The personal view holds until the snapshots or the identity
+// change. The narrowed lists hold until an input other than the search changes or the day turns, the
+// only way time enters them. The page texts of the search fallback hold until an input of the library
+// lookups changes, and are checked on each search against the set of current collections, which ages.
+struct WorkspaceModel::ListCache {
+    // The inputs of one library record's searchable text, and its distinct folded words.
+    struct PageText {
+        QList<NotionField> recordFields;
+        QList<NotionField> pageFields;
+        QString markdown;
+        QString folded;
+    };
+
+    // One narrowed list before its search, with the last search made in it.
+    struct Narrowing {
+        quint64 generation = 0;
+        QString day;
+        QList<WorkRecord> filtered;
+        // `filtered` in priority order; the order of any part of it when no id repeats.
+        QList<WorkRecord> ordered;
+        bool uniqueIDs = true;
+        QStringList lastTokens;
+        quint64 lastPageTexts = 0;
+        // Positions in `filtered` of what the last search found.
+        QList<qsizetype> lastFound;
+    };
+
+    std::optional<PersonalWorkspace> personal;
+    quint64 generation = 1;
+    // Visible records under -1, each support queue's under its value.
+    QHash<int, Narrowing> narrowings;
+
+    bool pageTextsValid = false;
+    // Raised by every rebuild of the page texts.
+    quint64 pageTextsStamp = 0;
+    QList<PelmCollection> libraryCollections;
+    QStringList workspacePageIDs;
+    // By library record, under its collection and page key.
+    QHash<QString, PageText> pageTexts;
+
+    void inputChanged(Field field)
+    {
+        switch (field) {
+        case Field::snapshots:
+        case Field::verifiedIdentity:
+            personal.reset();
+            pageTextsValid = false;
+            ++generation;
+            break;
+        case Field::currentCollections:
+        case Field::contentByID:
+        case Field::contentErrors:
+        case Field::currentContentIDs:
+            pageTextsValid = false;
+            break;
+        case Field::area:
+        case Field::scope:
+        case Field::statusFilter:
+        case Field::ownerFilter:
+        case Field::priorityFilter:
+        case Field::dueFilter:
+        case Field::workFocus:
+        case Field::supportQueue:
+        case Field::projectFilter:
+        case Field::clientFilter:
+            ++generation;
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+WorkspaceModel::ListCache &WorkspaceModel::listCache() const
+{
+    if (!m_listCache) {
+        m_listCache = std::make_shared<ListCache>();
+        QObject::connect(this, &WorkspaceModel::changed, this,
+                         [cache = m_listCache.get()](Field field) { cache->inputChanged(field); });
+    }
+    return *m_listCache;
+}
+
+PersonalWorkspace WorkspaceModel::personalWorkspace() const
+{
+    ListCache &cache = listCache();
+    if (!cache.personal) {
+        QList<WorkRecord> records;
+        for (const PelmCollection collection : PelmCollection::allCases()) {
+            const auto snapshot = m_snapshots.constFind(collection);
+            if (snapshot != m_snapshots.cend())
+                records.append(snapshot->records);
+        }
+        cache.personal.emplace(m_verifiedIdentity, std::move(records));
+    }
+    return *cache.personal;
+}
+
+QList<WorkRecord> WorkspaceModel::projects() const
+{
+    return m_snapshots.value(PelmCollection::projects).records;
+}
+
+QList<WorkRecord> WorkspaceModel::clients() const
+{
+    return m_snapshots.value(PelmCollection::clients).records;
+}
+
+QList<WorkRecord> WorkspaceModel::tasks() const
+{
+    return kept(m_snapshots.value(PelmCollection::tasks).records,
+                [](const WorkRecord &record) { return !isMachineReadable(record); });
+}
+
+QList<WorkRecord> WorkspaceModel::assistantRecords() const
+{
+    QList<WorkRecord> records;
+    for (const PelmCollection collection : enabledCollections()) {
+        records.append(kept(m_snapshots.value(collection).records,
+                            [](const WorkRecord &record) { return !isMachineReadable(record); }));
+    }
+    return records;
+}
+
+QList<WorkRecord> WorkspaceModel::workspaceTasks() const
+{
+    return ofCollection(personalWorkspace().records(m_scope), PelmCollection::tasks);
+}
+
+QList<WorkRecord> WorkspaceModel::activeTasks() const
+{
+    return kept(workspaceTasks(), [](const WorkRecord &record) { return !Planning::isFinished(record); });
+}
+
+QList<WorkRecord> WorkspaceModel::blocked() const
+{
+    return kept(activeTasks(), [](const WorkRecord &record) { return record.status == u"Blocked"; });
+}
+
+QList<WorkRecord> WorkspaceModel::overdue() const
+{
+    const DueFilter::Days days =
+        DueFilter::Days::at(QDateTime::currentDateTime(), QTimeZone::systemTimeZone());
+    return kept(activeTasks(), [&days](const WorkRecord &record) {
+        return DueFilter(DueFilter::overdue).matches(record, days);
+    });
+}
+
+QList<WorkRecord> WorkspaceModel::activeProjects() const
+{
+    return kept(ofCollection(personalWorkspace().records(m_scope), PelmCollection::projects),
+                [](const WorkRecord &record) { return !Planning::isFinished(record); });
+}
+
+QList<WorkRecord> WorkspaceModel::support() const
+{
+    return kept(workspaceTasks(), WorkSupport::isSupport);
+}
+
+QList<WorkRecord> WorkspaceModel::openSupport() const
+{
+    return kept(support(), [](const WorkRecord &record) { return !Planning::isFinished(record); });
+}
+
+QList<WorkRecord> WorkspaceModel::contextRecords() const
+{
+    return kept(personalWorkspace().records(m_scope), [](const WorkRecord &record) {
+        const PelmCollection collection = record.collection;
+        return collection.isEnabled() &&
+               (collection == PelmCollection::meetings || collection == PelmCollection::decisions ||
+                collection == PelmCollection::knowledge || collection == PelmCollection::documents ||
+                collection == PelmCollection::clients);
+    });
+}
+
+QList<WorkRecord> WorkspaceModel::sourceRecords() const
+{
+    if (m_area == WorkspaceArea::support)
+        return support();
+    const std::optional<PelmCollection> collection = m_area.collection();
+    if (!collection)
+        return {};
+    return ofCollection(personalWorkspace().records(m_scope), *collection);
+}
+
+QList<WorkRecord> WorkspaceModel::visibleRecords() const
+{
+    std::optional<SupportQueue> queue;
+    std::optional<WorkFocus> focus;
+    if (m_area == WorkspaceArea::support)
+        queue = m_supportQueue;
+    if (m_area == WorkspaceArea::plan)
+        focus = m_workFocus;
+    return narrowed(-1, queue, focus);
+}
+
+QList<WorkRecord> WorkspaceModel::filteredSupport(SupportQueue queue) const
+{
+    return narrowed(queue.value(), queue, std::nullopt);
+}
+
+// Queue, focus, filters and search in that order, then the priority order. The list before its
+// search and its priority order are kept for the keystrokes that follow, and a search that only
+// lengthens the last one looks only at what that one found.
+QList<WorkRecord> WorkspaceModel::narrowed(int cacheKey, std::optional<SupportQueue> queue,
+                                           std::optional<WorkFocus> focus) const
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QString day = DayString::of(now, zone) % u' ' % QString::fromUtf8(zone.id());
+
+    ListCache &cache = listCache();
+    ListCache::Narrowing &narrowing = cache.narrowings[cacheKey];
+    if (narrowing.generation != cache.generation || narrowing.day != day) {
+        narrowing = {};
+        narrowing.generation = cache.generation;
+        narrowing.day = day;
+
+        Filters filters;
+        filters.project = m_projectFilter;
+        filters.client = m_clientFilter;
+        if (!filters.client.isEmpty()) {
+            for (const WorkRecord &project : projects()) {
+                if (project.clientIDs.contains(filters.client))
+                    filters.clientProjectIDs.insert(project.id);
+            }
+        }
+        filters.due = m_dueFilter;
+        filters.days = DueFilter::Days::at(now, zone);
+        filters.status = m_statusFilter;
+        filters.priority = m_priorityFilter;
+        filters.owner = m_ownerFilter;
+
+        for (const WorkRecord &record : cacheKey < 0 ? sourceRecords() : support()) {
+            if (queue && !inQueue(record, *queue, now, zone))
+                continue;
+            if (focus && !focus->matches(record, now, zone))
+                continue;
+            if (matchesFilters(record, filters))
+                narrowing.filtered.append(record);
+        }
+        narrowing.ordered = WorkspaceInsights::prioritized(narrowing.filtered, now, zone);
+        QSet<QString> seen;
+        for (const WorkRecord &record : std::as_const(narrowing.filtered)) {
+            if (seen.contains(record.id)) {
+                narrowing.uniqueIDs = false;
+                break;
+            }
+            seen.insert(record.id);
+        }
+    }
+
+    const QString search = TextFolding::trimmed(m_search);
+    if (search.isEmpty())
+        return narrowing.ordered;
+    // Only distinct ids make a part of the order the order of the part.
+    if (!narrowing.uniqueIDs)
+        return WorkspaceInsights::prioritized(searchRecords(search, narrowing.filtered), now, zone);
+    const QStringList tokens = WorkspaceInsights::queryTokens(search);
+    if (tokens.isEmpty())
+        return {};
+
+    // Whatever holds every word of the new search held every word of the last one when each of those
+    // is part of a new word.
+    const quint64 pageTexts = ensurePageTexts();
+    const bool narrowsLast =
+        narrowing.lastPageTexts == pageTexts && !narrowing.lastTokens.isEmpty() &&
+        std::all_of(narrowing.lastTokens.cbegin(), narrowing.lastTokens.cend(),
+                    [&tokens](const QString &last) {
+                        return std::any_of(tokens.cbegin(), tokens.cend(),
+                                           [&last](const QString &token) { return token.contains(last); });
+                    });
+    QList<qsizetype> candidates;
+    QList<WorkRecord> part;
+    if (narrowsLast) {
+        candidates = narrowing.lastFound;
+        part.reserve(candidates.size());
+        for (const qsizetype position : std::as_const(candidates))
+            part.append(narrowing.filtered.at(position));
+    } else {
+        candidates.resize(narrowing.filtered.size());
+        std::iota(candidates.begin(), candidates.end(), 0);
+        part = narrowing.filtered;
+    }
+
+    const QList<WorkRecord> hits = WorkspaceInsights::search(search, part, projects(), clients());
+    QSet<QString> foundIDs;
+    foundIDs.reserve(part.size());
+    for (const WorkRecord &record : hits)
+        foundIDs.insert(record.id);
+    for (const qsizetype position : pageTextMatches(tokens, part, foundIDs))
+        foundIDs.insert(part.at(position).id);
+
+    narrowing.lastTokens = tokens;
+    narrowing.lastPageTexts = pageTexts;
+    narrowing.lastFound.clear();
+    for (const qsizetype position : std::as_const(candidates)) {
+        if (foundIDs.contains(narrowing.filtered.at(position).id))
+            narrowing.lastFound.append(position);
+    }
+    return kept(narrowing.ordered,
+                [&foundIDs](const WorkRecord &record) { return foundIDs.contains(record.id); });
+}
+
+bool WorkspaceModel::hasSupportFilters() const
+{
+    return !TextFolding::trimmed(m_search).isEmpty() || m_statusFilter != allStatuses() ||
+           m_ownerFilter != everyone() || m_priorityFilter != allPriorities() ||
+           m_dueFilter != DueFilter::all || !m_projectFilter.isEmpty() || !m_clientFilter.isEmpty();
+}
+
+bool WorkspaceModel::hasActiveFilters() const
+{
+    return hasSupportFilters() ||
+           (m_area == WorkspaceArea::support && m_supportQueue != SupportQueue::open) ||
+           (m_area == WorkspaceArea::plan && m_workFocus != WorkFocus::all);
+}
+
+QStringList WorkspaceModel::sourceOwners() const
+{
+    QSet<QString> owners;
+    for (const WorkRecord &record : sourceRecords()) {
+        for (const QString &owner : record.owners)
+            owners.insert(owner);
+    }
+    return sortedDistinct(std::move(owners));
+}
+
+QStringList WorkspaceModel::sourceStatuses() const
+{
+    QSet<QString> statuses;
+    for (const WorkRecord &record : sourceRecords())
+        statuses.insert(record.status.value_or(unspecified()));
+    return sortedDistinct(std::move(statuses));
+}
+
+int WorkspaceModel::unavailableSources() const
+{
+    const QList<PelmCollection> enabled = enabledCollections();
+    return int(std::count_if(enabled.cbegin(), enabled.cend(), [this](PelmCollection collection) {
+        const auto snapshot = m_snapshots.constFind(collection);
+        return snapshot == m_snapshots.cend() || !snapshot->complete;
+    }));
+}
+
+QList<WorkRecord> WorkspaceModel::searchRecords(const QString &query, const QList<WorkRecord> &records) const
+{
+    const QStringList tokens = WorkspaceInsights::queryTokens(query);
+    if (tokens.isEmpty())
+        return {};
+    QList<WorkRecord> found = WorkspaceInsights::search(query, records, projects(), clients());
+    QSet<QString> foundIDs;
+    for (const WorkRecord &record : std::as_const(found))
+        foundIDs.insert(record.id);
+    for (const qsizetype position : pageTextMatches(tokens, records, foundIDs))
+        found.append(records.at(position));
+    return found;
+}
+
+// The positions of the records, other than `foundIDs`, whose current page text and properties hold
+// every token, by title.
+QList<qsizetype> WorkspaceModel::pageTextMatches(const QStringList &tokens, const QList<WorkRecord> &records,
+                                                 const QSet<QString> &foundIDs) const
+{
+    ensurePageTexts();
+    const QHash<QString, ListCache::PageText> &texts = listCache().pageTexts;
+    if (texts.isEmpty())
+        return {};
+
+    std::vector<QStringMatcher> matchers;
+    matchers.reserve(tokens.size());
+    for (const QString &token : tokens)
+        matchers.emplace_back(token);
+    QList<qsizetype> matches;
+    for (qsizetype position = 0; position < records.size(); ++position) {
+        const WorkRecord &record = records.at(position);
+        if (foundIDs.contains(record.id))
+            continue;
+        const auto text = texts.constFind(collectionPageKey(record));
+        if (text == texts.cend())
+            continue;
+        const QStringView folded = text->folded;
+        if (std::all_of(matchers.cbegin(), matchers.cend(),
+                        [folded](const QStringMatcher &matcher) { return matcher.indexIn(folded) >= 0; }))
+            matches.append(position);
+    }
+    const QCollator &order = NameOrder::collator();
+    std::stable_sort(matches.begin(), matches.end(), [&order, &records](qsizetype a, qsizetype b) {
+        return order.compare(records.at(a).title, records.at(b).title) < 0;
+    });
+    return matches;
+}
+
+// Brings the page texts up to date and gives their stamp. The library holds the enabled collections
+// fetched for this account that are current now, by the library's clock.
+quint64 WorkspaceModel::ensurePageTexts() const
+{
+    ListCache &cache = listCache();
+    const QDateTime now = m_libraryClock ? m_libraryClock() : QDateTime::currentDateTime();
+    QList<PelmCollection> libraryCollections;
+    if (m_verifiedIdentity) {
+        for (const PelmCollection collection : enabledCollections()) {
+            const auto snapshot = m_snapshots.constFind(collection);
+            if (m_currentCollections.contains(collection) && snapshot != m_snapshots.cend() &&
+                SourceFreshness::isCurrent(*snapshot, now))
+                libraryCollections.append(collection);
+        }
+    }
+    QStringList workspacePageIDs;
+    for (const PelmWorkspacePage page : PelmWorkspacePage::allCases()) {
+        // A shared page without an id names no page.
+        if (!page.pageID().isEmpty())
+            workspacePageIDs.append(page.pageID());
+    }
+    if (cache.pageTextsValid && cache.libraryCollections == libraryCollections &&
+        cache.workspacePageIDs == workspacePageIDs)
+        return cache.pageTextsStamp;
+
+    cache.pageTextsValid = true;
+    cache.libraryCollections = libraryCollections;
+    cache.workspacePageIDs = workspacePageIDs;
+    ++cache.pageTextsStamp;
+    if (libraryCollections.isEmpty())
+        cache.pageTexts.clear();
+    else
+        refoldPageTexts(cache);
+    return cache.pageTextsStamp;
+}
+
+namespace {
+
+bool sameText(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+bool sameFields(const QList<NotionField> &a, const QList<NotionField> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [](const NotionField &x, const NotionField &y) {
+                          return sameText(x.name, y.name) && sameText(x.value, y.value);
+                      });
+}
+
+// Each white-space separated word once, in first-seen order. A search word has no white space, so
+// it is part of the text exactly when it is part of one of its words: searching the distinct words
+// finds what searching the whole text finds, in a fraction of the characters.
+QString distinctWords(const QString &text)
+{
+    QSet<QStringView> seen;
+    QString words;
+    words.reserve(text.size() / 4);
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool space = i == text.size() || text.at(i).isSpace();
+        if (!space && start < 0)
+            start = i;
+        if (space && start >= 0) {
+            const QStringView word = QStringView(text).sliced(start, i - start);
+            if (!seen.contains(word)) {
+                seen.insert(word);
+                words.append(word);
+                words.append(u' ');
+            }
+            start = -1;
+        }
+    }
+    return words;
+}
+
+void appendFields(QString &text, const QList<NotionField> &fields)
+{
+    for (const NotionField &field : fields) {
+        if (!text.isEmpty())
+            text.append(u' ');
+        text.append(field.name % u' ' % field.value);
+    }
+}
+
+} // namespace
+
+// The searchable text of each library record: the properties `visibleNamedProperties` shows, then
+// those of the page content `content(for:)` gives, then the page's text. Both lookups are worked out
+// here over one index of the library instead of one library scan per record; a text is folded again
+// only when what it is made of changed.
+void WorkspaceModel::refoldPageTexts(ListCache &cache) const
+{
+    const QHash<QString, ListCache::PageText> &previous = cache.pageTexts;
+    const QList<WorkRecord> library = libraryRecords();
+    // The first library record of each page in its collection, and of any collection.
+    QHash<QString, qsizetype> firstInCollection;
+    QHash<QString, qsizetype> firstOfPage;
+    for (qsizetype index = 0; index < library.size(); ++index) {
+        const QString inCollection = collectionPageKey(library.at(index));
+        if (!firstInCollection.contains(inCollection))
+            firstInCollection.insert(inCollection, index);
+        const QString ofPage = pageKey(library.at(index).id);
+        if (!firstOfPage.contains(ofPage))
+            firstOfPage.insert(ofPage, index);
+    }
+
+    const auto content = [&](const QString &id) -> const NotionPageContent * {
+        for (const QString &pageID : std::as_const(cache.workspacePageIDs)) {
+            if (!PageIDs::samePageID(pageID, id))
+                continue;
+            // A shared page shows only what the current run fetched.
+            const auto stored = m_contentByID.constFind(pageID);
+            return m_currentContentIDs.contains(pageID) && stored != m_contentByID.cend() ? &*stored
+                                                                                          : nullptr;
+        }
+        const qsizetype index = firstOfPage.value(pageKey(id), -1);
+        if (index < 0)
+            return nullptr;
+        const auto stored = m_contentByID.constFind(library.at(index).id);
+        return stored != m_contentByID.cend() ? &*stored : nullptr;
+    };
+
+    QHash<QString, ListCache::PageText> texts;
+    texts.reserve(firstInCollection.size());
+    for (auto entry = firstInCollection.cbegin(); entry != firstInCollection.cend(); ++entry) {
+        const WorkRecord &record = library.at(entry.value());
+        ListCache::PageText text;
+        // A page whose read failed and left no content shows no properties.
+        if (record.properties && !(m_contentErrors.contains(record.id) && !m_contentByID.contains(record.id)))
+            text.recordFields = *record.properties;
+        if (const NotionPageContent *page = content(record.id)) {
+            text.pageFields = page->properties;
+            text.markdown = page->markdown;
+        }
+
+        const auto before = previous.constFind(entry.key());
+        if (before != previous.cend() && sameFields(before->recordFields, text.recordFields) &&
+            sameFields(before->pageFields, text.pageFields) && sameText(before->markdown, text.markdown)) {
+            text.folded = before->folded;
+        } else {
+            QString joined;
+            appendFields(joined, text.recordFields);
+            appendFields(joined, text.pageFields);
+            joined.append(u' ');
+            joined.append(text.markdown);
+            text.folded = distinctWords(TextFolding::folded(joined));
+        }
+        texts.insert(entry.key(), std::move(text));
+    }
+    cache.pageTexts = std::move(texts);
+}
+
+QString WorkspaceModel::contextNames(const WorkRecord &record) const
+{
+    const auto titleOf = [](const QList<WorkRecord> &records, const QString &id) -> std::optional<QString> {
+        for (const WorkRecord &candidate : records) {
+            if (candidate.id == id)
+                return candidate.title;
+        }
+        return std::nullopt;
+    };
+    QStringList names;
+    const QList<WorkRecord> projectRecords = projects();
+    for (const QString &id : record.projectIDs)
+        names.append(titleOf(projectRecords, id).value_or(u"Linked project"_s));
+    const QList<WorkRecord> clientRecords = clients();
+    for (const QString &id : record.clientIDs)
+        names.append(titleOf(clientRecords, id).value_or(u"Linked client"_s));
+    return names.join(u" · "_s);
+}
+
+std::optional<QString> WorkspaceModel::currentPersonID() const
+{
+    if (!m_verifiedIdentity)
+        return std::nullopt;
+    const QString id = m_verifiedIdentity->id().toString(QUuid::WithoutBraces).toLower();
+    // Keys differing only in case are one person; the lowest key answers, so the answer is stable.
+    std::optional<QString> match;
+    for (auto member = m_memberNames.cbegin(); member != m_memberNames.cend(); ++member) {
+        if (member.key().compare(id, Qt::CaseInsensitive) == 0 &&
+            (!match || PlainTextOrder::less(member.key(), *match)))
+            match = member.key();
+    }
+    return match;
+}
+
+MeetingPrep WorkspaceModel::meetingPrep(const QStringList &projectIDs, const QStringList &clientIDs) const
+{
+    return MeetingPrep::prepare(projectIDs, clientIDs, tasks(),
+                                m_snapshots.value(PelmCollection::meetings).records,
+                                m_snapshots.value(PelmCollection::decisions).records,
+                                QDateTime::currentDateTime(), QTimeZone::systemTimeZone());
+}
+
+QString WorkspaceModel::identityName() const
+{
+    if (m_verifiedIdentity && m_verifiedIdentity->name()) {
+        const QString name = TextFolding::trimmed(*m_verifiedIdentity->name());
+        if (!name.isEmpty())
+            return name;
+    }
+    return u"Notion member"_s;
+}
+
+QString WorkspaceModel::workspaceTitle() const
+{
+    switch (m_scope.value()) {
+    case WorkspaceScope::mine:
+        return u"My workspace"_s;
+    case WorkspaceScope::relevant:
+        return u"Relevant to me"_s;
+    case WorkspaceScope::team:
+        return u"Team workspace"_s;
+    }
+    return {};
+}
+
+} // namespace Pelmora

@@ -1,0 +1,241 @@
+#include "Brand.h"
+#include "PelmWorkspacePage.h"
+#include "PreviewDataset.h"
+#include "TeamMember.h"
+#include "WorkspaceModel.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QTimeZone>
+
+#include <utility>
+
+namespace Pelmora {
+
+using namespace PelmCore;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The texts live outside the coroutines: GCC cannot take string literals' static data into a
+// coroutine frame.
+QString previewMessage()
+{
+    return u"Preview mode \u00B7 synthetic company records \u00B7 shared writes are disabled"_s;
+}
+
+QString connectedMessage()
+{
+    return u"Connected to "_s + Brand::current().companyName + u" \u00B7 your Notion permissions apply"_s;
+}
+
+QString attentionMessage()
+{
+    return u"Some sources need attention. Open their status below for details."_s;
+}
+
+QString accountChangedMessage()
+{
+    return u"Notion account changed. Refresh to load this account's shared records."_s;
+}
+
+bool isGood(const CollectionSnapshot &snapshot)
+{
+    return snapshot.complete && !snapshot.stale && !snapshot.error;
+}
+
+// What a collection shows after its read: a good read as it is; a failed one keeps the earlier
+// records as last-known with the new error, so a failure never empties a list the user sees.
+CollectionSnapshot published(const CollectionSnapshot &read, const std::optional<CollectionSnapshot> &earlier)
+{
+    if (isGood(read) || !earlier || earlier->records.isEmpty())
+        return read;
+    CollectionSnapshot kept;
+    kept.collection = read.collection;
+    kept.records = earlier->records;
+    kept.updatedAt = earlier->updatedAt;
+    kept.error = read.error;
+    kept.complete = false;
+    kept.stale = true;
+    return kept;
+}
+
+QHash<QString, QString> namesByID(const QList<TeamMember> &members)
+{
+    QHash<QString, QString> names;
+    for (const TeamMember &member : members)
+        names.insert(member.id, member.name);
+    return names;
+}
+
+std::optional<CollectionSnapshot> snapshotOf(const QHash<PelmCollection, CollectionSnapshot> &snapshots,
+                                             PelmCollection collection)
+{
+    const auto found = snapshots.constFind(collection);
+    if (found == snapshots.cend())
+        return std::nullopt;
+    return *found;
+}
+
+} // namespace
+
+QCoro::Task<> WorkspaceModel::refresh()
+{
+    // A refresh asked for meanwhile (a new sign-in, a reloaded connection) runs once the current
+    // one ends, so what changed is read without another request; several asks make one run.
+    if (m_syncing) {
+        m_refreshRequested = true;
+        co_return;
+    }
+    QPointer<WorkspaceModel> self(this);
+    do {
+        co_await refreshOnce();
+        if (!self)
+            co_return;
+    } while (std::exchange(m_refreshRequested, false));
+}
+
+QCoro::Task<> WorkspaceModel::refreshOnce()
+{
+    assign(m_syncing, true, Field::syncing);
+    stopContentLoading(false);
+    // The previous snapshots stay on screen while the reads run, none of them current.
+    assign(m_currentCollections, QSet<PelmCollection>(), Field::currentCollections);
+    assign(m_contentByID, QHash<QString, NotionPageContent>(), Field::contentByID);
+    assign(m_contentErrors, QHash<QString, QString>(), Field::contentErrors);
+
+    if (m_isDemo) {
+        loadDemo(std::nullopt);
+        assign(m_connectionMessage, previewMessage(), Field::connectionMessage);
+        assign(m_syncing, false, Field::syncing);
+        co_return;
+    }
+
+    QPointer<WorkspaceModel> self(this);
+    const NotionService service = m_service;
+    const QList<PelmCollection> collections = enabledCollections();
+
+    const NotionIdentityStatus first = co_await service.identityStatus();
+    if (!self)
+        co_return;
+    if (first.kind() != NotionIdentityStatus::Kind::verified) {
+        endWithoutReads(first);
+        co_return;
+    }
+    const NotionIdentity expected = *first.identity();
+    co_await adoptAccount(expected);
+    if (!self)
+        co_return;
+
+    // One helper at a time; nothing is published until the identity has been checked again.
+    QHash<PelmCollection, CollectionSnapshot> reads;
+    for (const PelmCollection collection : collections) {
+        CollectionSnapshot snapshot = co_await service.fetch(collection);
+        if (!self)
+            co_return;
+        reads.insert(collection, std::move(snapshot));
+    }
+    const Result<QList<TeamMember>, PelmDataError> members = co_await service.members();
+    if (!self)
+        co_return;
+
+    const NotionIdentityStatus second = co_await service.identityStatus();
+    if (!self)
+        co_return;
+    if (second.kind() != NotionIdentityStatus::Kind::verified) {
+        endWithoutReads(second);
+        co_return;
+    }
+    if (!(*second.identity() == expected)) {
+        // The reads belong to the first account: show the new one's last-known records instead.
+        co_await adoptAccount(*second.identity());
+        if (!self)
+            co_return;
+        assign(m_connectionMessage, accountChangedMessage(), Field::connectionMessage);
+        assign(m_syncing, false, Field::syncing);
+        co_return;
+    }
+
+    // Everything the views show is published in one pass, so none sees a half-published refresh;
+    // the good reads are then cached off the GUI thread before the refresh ends.
+    QHash<PelmCollection, CollectionSnapshot> snapshots = m_snapshots;
+    QSet<PelmCollection> current;
+    QList<CollectionSnapshot> good;
+    for (const PelmCollection collection : enabledCollections()) {
+        const std::optional<CollectionSnapshot> read = snapshotOf(reads, collection);
+        if (!read)
+            continue;
+        snapshots.insert(collection, published(*read, snapshotOf(snapshots, collection)));
+        if (isGood(*read)) {
+            current.insert(collection);
+            good.append(*read);
+        }
+    }
+    assign(m_snapshots, std::move(snapshots), Field::snapshots);
+    assign(m_currentCollections, std::move(current), Field::currentCollections);
+    restoreCachedContent(expected);
+    startContentLoading(expected);
+    if (members)
+        assign(m_memberNames, namesByID(*members), Field::memberNames);
+    assign(m_connectionMessage, unavailableSources() == 0 ? connectedMessage() : attentionMessage(),
+           Field::connectionMessage);
+
+    co_await saveCaches(std::move(good), expected);
+    if (!self)
+        co_return;
+    assign(m_syncing, false, Field::syncing);
+}
+
+void WorkspaceModel::endWithoutReads(const NotionIdentityStatus &status)
+{
+    if (status.kind() == NotionIdentityStatus::Kind::disconnected) {
+        markDisconnected(status.reason());
+    } else {
+        forgetUnverifiedAccount();
+        assign(m_connectionMessage, status.reason(), Field::connectionMessage);
+    }
+    assign(m_syncing, false, Field::syncing);
+}
+
+void WorkspaceModel::loadDemo(std::optional<DemoPerson> person)
+{
+    if (!m_isDemo)
+        return;
+    if (person)
+        assign(m_demoPerson, *person, Field::demoPerson);
+
+    const NotionIdentity identity = m_demoPerson.identity();
+    if (!m_verifiedIdentity || !(*m_verifiedIdentity == identity)) {
+        // Another person (or the first load): nothing of the previous view carries over.
+        stopContentLoading(false);
+        assign(m_contentByID, QHash<QString, NotionPageContent>(), Field::contentByID);
+        assign(m_contentErrors, QHash<QString, QString>(), Field::contentErrors);
+        clearSupportFilters();
+        setSupportQueue(SupportQueue::open);
+        setWorkFocus(WorkFocus::all);
+        assign(m_scope, WorkspaceScope::mine, Field::scope);
+        setSelected(std::nullopt);
+        setEditor(std::nullopt);
+        m_pendingEditor.reset();
+        setMeetingCapture(std::nullopt);
+        m_pendingMeeting.reset();
+    }
+    assign(m_verifiedIdentity, std::optional<NotionIdentity>(identity), Field::verifiedIdentity);
+
+    PreviewDataset dataset =
+        PreviewDataset::build(QDateTime::currentDateTime(), QTimeZone::systemTimeZone(),
+                              PelmWorkspacePage(PelmWorkspacePage::commandCenter).pageID());
+    assign(m_memberNames, std::move(dataset.memberNames), Field::memberNames);
+    assign(m_snapshots, std::move(dataset.snapshots), Field::snapshots);
+    QSet<PelmCollection> everyCollection;
+    for (const PelmCollection collection : PelmCollection::allCases())
+        everyCollection.insert(collection);
+    assign(m_currentCollections, std::move(everyCollection), Field::currentCollections);
+    const QList<QString> pageIDs = dataset.contentByID.keys();
+    assign(m_contentByID, std::move(dataset.contentByID), Field::contentByID);
+    assign(m_currentContentIDs, QSet<QString>(pageIDs.cbegin(), pageIDs.cend()), Field::currentContentIDs);
+    assign(m_contentTotal, 2, Field::contentTotal);
+    assign(m_contentCompleted, 2, Field::contentCompleted);
+}
+
+} // namespace Pelmora

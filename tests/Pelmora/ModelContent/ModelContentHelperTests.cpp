@@ -1,0 +1,99 @@
+#include "Brand.h"
+#include "EmulatedNotion.h"
+#include "NotionContentCache.h"
+#include "TaskWaiter.h"
+#include "TestRegistry.h"
+#include "WorkspaceModel.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace PelmCore;
+using namespace PelmTest;
+using namespace Pelmora;
+
+namespace {
+
+// Ids of the emulator's seeded workspace.
+const QString alex = u"a1e00000-0000-4000-8000-000000000001"_s;
+const QString clientsSource = u"2d000000-0000-4000-8000-000000000003"_s;
+const QString commandCenterID = u"1c000000-0000-4000-8000-000000000001"_s;
+const QString northstar = u"6b000003-0000-4000-8000-000000000001"_s;
+const QString harbor = u"6b000003-0000-4000-8000-000000000002"_s;
+const QString lumen = u"6b000003-0000-4000-8000-000000000003"_s;
+
+// The refresh as a task with a result, for awaitTask.
+QCoro::Task<bool> finished(QCoro::Task<> task)
+{
+    co_await std::move(task);
+    co_return true;
+}
+
+} // namespace
+
+// Page-content loading through the real ntn helper against the Notion emulator.
+class ModelContentHelperTests final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup() { Brand::use(BrandConfig::pelm()); }
+
+    void pagesAreLoadedAndCachedForTheAccount();
+
+private:
+    QTemporaryDir m_home;
+    EmulatedNotion m_notion;
+};
+
+void ModelContentHelperTests::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(u"config"_s)));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(u"data"_s)));
+    QString error;
+    QVERIFY2(m_notion.start(&error), qPrintable(error));
+}
+
+void ModelContentHelperTests::pagesAreLoadedAndCachedForTheAccount()
+{
+    QVERIFY(m_notion.emulator().signIn(u"person"_s));
+    // The shared command centre and the three clients; the other enabled collections have no
+    // source, so their reads fail without running the helper.
+    BrandConfig brand = BrandConfig::pelm();
+    brand.features = BrandFeatures();
+    brand.notion.collections.clear();
+    brand.notion.collections.insert(u"clients"_s, {clientsSource, QString()});
+    brand.notion.workspacePages.clear();
+    brand.notion.workspacePages.insert(u"commandCenter"_s, {commandCenterID, u"Command Center"_s});
+    Brand::use(brand);
+    QSettings().clear();
+
+    const QTemporaryDir cacheRoot;
+    QVERIFY(cacheRoot.isValid());
+    WorkspaceModel model(NotionService(std::nullopt), cacheRoot.path(), {});
+    QVERIFY(awaitTask(finished(model.refresh()), 120000));
+    QCOMPARE(model.verifiedIdentity(), NotionIdentity::fromID(alex, std::nullopt));
+    QCOMPARE(model.contentTotal(), 4);
+    QTRY_VERIFY_WITH_TIMEOUT(!model.contentLoading(), 120000);
+
+    QVERIFY2(model.contentErrors().isEmpty(), qPrintable(model.contentErrors().values().join(u'\n')));
+    QCOMPARE(model.contentCompleted(), 4);
+    QCOMPARE(model.currentContentIDs(), (QSet<QString>{commandCenterID, northstar, harbor, lumen}));
+    QVERIFY(model.contentIsCurrent(commandCenterID));
+    QVERIFY(model.content(commandCenterID));
+    QCOMPARE(model.content(northstar)->title, u"Northstar Studio"_s);
+
+    const QHash<QString, NotionPageContent> cached =
+        NotionContentCache(cacheRoot.path())
+            .load({commandCenterID, northstar, harbor, lumen}, *NotionIdentity::fromID(alex, std::nullopt));
+    QCOMPARE(cached.size(), 4);
+    QCOMPARE(cached.value(northstar), model.contentByID().value(northstar));
+    QCOMPARE(cached.value(commandCenterID), *model.content(commandCenterID));
+}
+
+PELM_TEST_CLASS(ModelContentHelperTests)
+
+#include "ModelContentHelperTests.moc"

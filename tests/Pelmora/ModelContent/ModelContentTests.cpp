@@ -1,0 +1,747 @@
+#include "Brand.h"
+#include "FakeNotionTransport.h"
+#include "NotionContentCache.h"
+#include "TaskWaiter.h"
+#include "TestRegistry.h"
+#include "WorkspaceModel.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+using namespace PelmCore;
+using namespace PelmTest;
+
+using Answer = FakeNotionTransport::Answer;
+
+namespace {
+
+const QString alex = u"a1e00000-0000-4000-8000-000000000001"_s;
+const QString sam = u"5a300000-0000-4000-8000-000000000002"_s;
+const QString tasksSource = u"2d000000-0000-4000-8000-000000000002"_s;
+const QString commandCenterID = u"1c000000-0000-4000-8000-000000000001"_s;
+const QString offlineCopyFailed = u"Content loaded, but its offline copy could not be saved."_s;
+const QString accountChanged = u"Notion account changed. Refresh to load this account's shared records."_s;
+
+QString taskID(int n)
+{
+    return u"7a5c0000-0000-4000-8000-%1"_s.arg(n, 12, 10, QLatin1Char('0'));
+}
+
+NotionIdentity alexIdentity()
+{
+    return *NotionIdentity::fromID(alex, std::nullopt);
+}
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QStringList api(const QString &path)
+{
+    return {u"api"_s, path};
+}
+
+QStringList usersMe()
+{
+    return api(u"v1/users/me"_s);
+}
+
+QStringList pageRequest(const QString &id)
+{
+    return api(u"v1/pages/"_s + id);
+}
+
+Answer person(const QString &id)
+{
+    return json({{u"object"_s, u"user"_s}, {u"type"_s, u"person"_s}, {u"id"_s, id}});
+}
+
+QJsonObject titled(const QString &text)
+{
+    return {{u"id"_s, u"title"_s},
+            {u"type"_s, u"title"_s},
+            {u"title"_s, QJsonArray{QJsonObject{{u"type"_s, u"text"_s}, {u"plain_text"_s, text}}}}};
+}
+
+QJsonObject taskParent()
+{
+    return {{u"type"_s, u"data_source_id"_s}, {u"data_source_id"_s, tasksSource}};
+}
+
+QJsonObject taskPage(int n)
+{
+    return {{u"object"_s, u"page"_s},
+            {u"id"_s, taskID(n)},
+            {u"parent"_s, taskParent()},
+            {u"properties"_s, QJsonObject{{u"Task"_s, titled(u"Task %1"_s.arg(n))}}}};
+}
+
+QJsonObject markdown(const QString &id, const QString &text)
+{
+    return {{u"object"_s, u"page_markdown"_s},
+            {u"id"_s, id},
+            {u"markdown"_s, text},
+            {u"truncated"_s, false},
+            {u"unknown_block_ids"_s, QJsonArray()}};
+}
+
+NotionPageContent cachedPage(const QString &id, const QString &text)
+{
+    return {.id = id,
+            .title = u"Cached"_s,
+            .markdown = text,
+            .properties = {},
+            .checkedAt = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
+            .complete = true,
+            .warnings = {}};
+}
+
+QStringList pageIDs(const QList<WorkRecord> &records)
+{
+    QStringList ids;
+    for (const WorkRecord &record : records)
+        ids.append(record.id);
+    return ids;
+}
+
+QString inForm(const QString &id, const QString &form)
+{
+    if (form == u"plain"_s)
+        return QString(id).remove(u'-');
+    if (form == u"capitals"_s)
+        return id.toUpper();
+    return id;
+}
+
+// The refresh as a task with a result, for awaitTask.
+QCoro::Task<bool> finished(QCoro::Task<> task)
+{
+    co_await std::move(task);
+    co_return true;
+}
+
+} // namespace
+
+namespace Pelmora {
+
+// Opened by a test to let a held request answer.
+class Gate final : public QObject {
+    Q_OBJECT
+
+public:
+    bool isOpen() const { return m_open; }
+    void open()
+    {
+        m_open = true;
+        Q_EMIT opened();
+    }
+
+Q_SIGNALS:
+    void opened();
+
+private:
+    bool m_open = false;
+};
+
+// The fake helper, except that the first request with the held arguments answers only once the
+// gate opens: the test can then act while that request is in flight.
+class HeldTransport final : public NotionTransport {
+public:
+    HeldTransport(std::shared_ptr<FakeNotionTransport> fake, QStringList held, std::shared_ptr<Gate> gate)
+        : m_fake(std::move(fake))
+        , m_held(std::move(held))
+        , m_gate(std::move(gate))
+    {}
+
+    bool isHolding() const { return m_holding; }
+
+    QCoro::Task<Answer> run(QStringList arguments, std::optional<QByteArray> input) const override
+    {
+        const bool hold = arguments == m_held && !std::exchange(m_asked, true);
+        // The fake takes its answer when asked, so answers keep the order of the requests.
+        Answer answer = co_await m_fake->run(std::move(arguments), std::move(input));
+        if (hold && !m_gate->isOpen()) {
+            m_holding = true;
+            co_await qCoro(m_gate.get(), &Gate::opened);
+            m_holding = false;
+        }
+        co_return answer;
+    }
+
+private:
+    std::shared_ptr<FakeNotionTransport> m_fake;
+    QStringList m_held;
+    std::shared_ptr<Gate> m_gate;
+    mutable bool m_asked = false;
+    mutable bool m_holding = false;
+};
+
+// Page-content loading, restore and the library lookups of the workspace model, driven through
+// refresh against an in-process Notion helper.
+class ModelContentTests final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup() { Brand::use(BrandConfig::pelm()); }
+
+    void runLoadsSharedPagesFirstThenLibraryAndCaches();
+    void noTargetsLeaveLoadingOff();
+    void restoredContentShowsUntilTheRunFetchesIt();
+    void failedPageWithTheSameAccountMovesOn();
+    void accountProblemAfterAFailedPageEndsTheRun_data();
+    void accountProblemAfterAFailedPageEndsTheRun();
+    void stopDropsTheRunsLateResult_data();
+    void stopDropsTheRunsLateResult();
+    void newRefreshRestartsTheRunFromZero();
+    void targetsStayFixedWhenCollectionsAgeDuringTheRun();
+    void unwritableCacheKeepsPagesCurrent();
+    void modelGoneMidRunEndsTheRun();
+    void lookupsMatchEveryFormOfAPageID_data();
+    void lookupsMatchEveryFormOfAPageID();
+    void libraryHoldsOnlyCurrentDataOfTheAccount();
+    void failedPageHidesItsProperties();
+
+private:
+    std::unique_ptr<WorkspaceModel> makeModel(const QString &cacheRoot = {});
+    void answerTask(int n, const QString &text);
+    void answerTasks(int count);
+    void answerCommandCenter();
+    void useCommandCenter(const QString &configuredID);
+    void refresh(WorkspaceModel &model);
+    static void waitForRunEnd(const WorkspaceModel &model);
+    void atRunStart(const WorkspaceModel &model, std::function<void()> action);
+    QStringList fetchedPages() const;
+    void afterCompleted(const WorkspaceModel &model, int completed, std::function<void()> action);
+
+    QTemporaryDir m_home;
+    std::unique_ptr<QTemporaryDir> m_cache;
+    std::shared_ptr<FakeNotionTransport> m_transport;
+};
+
+void ModelContentTests::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(u"config"_s)));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(u"data"_s)));
+}
+
+void ModelContentTests::init()
+{
+    QSettings().clear();
+    // Four enabled collections; only tasks is configured, so the others fail without a helper.
+    BrandConfig brand = BrandConfig::pelm();
+    brand.features = BrandFeatures();
+    brand.notion.collections.clear();
+    brand.notion.collections.insert(u"tasks"_s, {tasksSource, QString()});
+    brand.notion.workspacePages.clear();
+    Brand::use(brand);
+
+    m_cache = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_cache->isValid());
+    m_transport = std::make_shared<FakeNotionTransport>();
+    m_transport->answer(usersMe(), person(alex));
+}
+
+std::unique_ptr<WorkspaceModel> ModelContentTests::makeModel(const QString &cacheRoot)
+{
+    NotionService service(m_transport, false);
+    return std::make_unique<WorkspaceModel>(std::move(service),
+                                            cacheRoot.isEmpty() ? m_cache->path() : cacheRoot, QStringList());
+}
+
+void ModelContentTests::answerTask(int n, const QString &text)
+{
+    m_transport->answer(pageRequest(taskID(n)), json(taskPage(n)));
+    m_transport->answer(api(u"v1/pages/"_s + taskID(n) + u"/markdown"_s), json(markdown(taskID(n), text)));
+}
+
+// The tasks query lists `count` tasks, and each of their pages reads.
+void ModelContentTests::answerTasks(int count)
+{
+    QJsonArray rows;
+    for (int n = 1; n <= count; ++n) {
+        rows.append(taskPage(n));
+        answerTask(n, u"Text of task %1"_s.arg(n));
+    }
+    m_transport->answer({u"datasources"_s, u"query"_s, tasksSource, u"--limit"_s, u"100"_s, u"--json"_s},
+                        json({{u"object"_s, u"list"_s},
+                              {u"results"_s, rows},
+                              {u"has_more"_s, false},
+                              {u"next_cursor"_s, {}}}));
+}
+
+// Notion always names the command centre in its hyphenated form.
+void ModelContentTests::answerCommandCenter()
+{
+    const QJsonObject parent{{u"type"_s, u"workspace"_s}, {u"workspace"_s, true}};
+    const QJsonObject page{{u"object"_s, u"page"_s},
+                           {u"id"_s, commandCenterID},
+                           {u"parent"_s, parent},
+                           {u"properties"_s, QJsonObject{{u"title"_s, titled(u"Command Center"_s)}}}};
+    const QString configured = Brand::current().page(PelmWorkspacePage::commandCenter)->id;
+    m_transport->answer(pageRequest(configured), json(page));
+    m_transport->answer(api(u"v1/pages/"_s + configured + u"/markdown"_s),
+                        json(markdown(commandCenterID, u"Welcome"_s)));
+}
+
+void ModelContentTests::useCommandCenter(const QString &configuredID)
+{
+    BrandConfig brand = Brand::current();
+    brand.notion.workspacePages.insert(u"commandCenter"_s, {configuredID, u"Command Center"_s});
+    Brand::use(brand);
+}
+
+void ModelContentTests::refresh(WorkspaceModel &model)
+{
+    QVERIFY(awaitTask(finished(model.refresh()), 10000));
+    QVERIFY(model.verifiedIdentity());
+}
+
+void ModelContentTests::waitForRunEnd(const WorkspaceModel &model)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!model.contentLoading(), 10000);
+}
+
+// Runs `action` when a run has been published: the refresh has restored the cached pages and fixed
+// the run's targets, and the run reads its first page only on a later turn.
+void ModelContentTests::atRunStart(const WorkspaceModel &model, std::function<void()> action)
+{
+    connect(&model, &WorkspaceModel::changed, this, [&model, action](WorkspaceModel::Field field) {
+        if (field == WorkspaceModel::Field::contentLoading && model.contentLoading())
+            action();
+    });
+}
+
+// Runs `action` on the next turn of the event loop once `completed` pages are done: the run has
+// then asked for its next page and waits for the answer, which comes a turn later.
+void ModelContentTests::afterCompleted(const WorkspaceModel &model, int completed,
+                                       std::function<void()> action)
+{
+    connect(&model, &WorkspaceModel::changed, this, [&model, completed, action](WorkspaceModel::Field field) {
+        if (field == WorkspaceModel::Field::contentCompleted && model.contentCompleted() == completed)
+            QTimer::singleShot(0, action);
+    });
+}
+
+// The pages whose page read was asked for, in order.
+QStringList ModelContentTests::fetchedPages() const
+{
+    QStringList pages;
+    for (const FakeNotionTransport::Call &call : m_transport->calls()) {
+        const QStringList &arguments = call.arguments;
+        if (arguments.size() == 2 && arguments.at(1).startsWith(u"v1/pages/"_s) &&
+            !arguments.at(1).endsWith(u"/markdown"_s))
+            pages.append(arguments.at(1).mid(9));
+    }
+    return pages;
+}
+
+void ModelContentTests::runLoadsSharedPagesFirstThenLibraryAndCaches()
+{
+    // Configured without hyphens, as a Notion link shows it.
+    const QString plainCommandCenter = QString(commandCenterID).remove(u'-');
+    useCommandCenter(plainCommandCenter);
+    answerCommandCenter();
+    answerTasks(2);
+    const auto model = makeModel();
+    QList<bool> loading;
+    connect(model.get(), &WorkspaceModel::changed, this, [&](WorkspaceModel::Field field) {
+        if (field == WorkspaceModel::Field::contentLoading)
+            loading.append(model->contentLoading());
+    });
+
+    refresh(*model);
+    QCOMPARE(model->contentTotal(), 3);
+    waitForRunEnd(*model);
+
+    QCOMPARE(loading, (QList<bool>{true, false}));
+    QCOMPARE(fetchedPages(), (QStringList{plainCommandCenter, taskID(1), taskID(2)}));
+    QCOMPARE(model->contentCompleted(), 3);
+    QCOMPARE(model->currentContentIDs(), (QSet<QString>{plainCommandCenter, taskID(1), taskID(2)}));
+    QVERIFY(model->contentErrors().isEmpty());
+
+    QVERIFY(model->content(commandCenterID));
+    QCOMPARE(model->content(commandCenterID)->markdown, u"Welcome"_s);
+    QVERIFY(model->contentIsCurrent(commandCenterID));
+    QCOMPARE(model->content(taskID(2))->markdown, u"Text of task 2"_s);
+    QVERIFY(model->contentIsCurrent(taskID(2)));
+
+    // Every page was cached for the account.
+    const QHash<QString, NotionPageContent> cached =
+        NotionContentCache(m_cache->path()).load({commandCenterID, taskID(1), taskID(2)}, alexIdentity());
+    QCOMPARE(cached.size(), 3);
+    QCOMPARE(cached.value(taskID(1)).markdown, u"Text of task 1"_s);
+}
+
+void ModelContentTests::noTargetsLeaveLoadingOff()
+{
+    answerTasks(0);
+    const auto model = makeModel();
+    QList<WorkspaceModel::Field> fields;
+    connect(model.get(), &WorkspaceModel::changed, this,
+            [&](WorkspaceModel::Field field) { fields.append(field); });
+
+    refresh(*model);
+    QTest::qWait(50);
+    QVERIFY(!fields.contains(WorkspaceModel::Field::contentLoading));
+    QVERIFY(!model->contentLoading());
+    QCOMPARE(model->contentTotal(), 0);
+    QVERIFY(fetchedPages().isEmpty());
+}
+
+void ModelContentTests::restoredContentShowsUntilTheRunFetchesIt()
+{
+    useCommandCenter(commandCenterID);
+    answerCommandCenter();
+    answerTasks(2);
+    const NotionContentCache cache(m_cache->path());
+    QVERIFY(cache.save(cachedPage(taskID(1), u"Cached task text"_s), alexIdentity()));
+    QVERIFY(cache.save(cachedPage(commandCenterID, u"Cached welcome"_s), alexIdentity()));
+    const auto model = makeModel();
+    // Before the run has read anything: the library record shows its cached copy, not as current;
+    // the shared page shows nothing older than this run.
+    std::optional<QString> restoredText;
+    bool restoredIsCurrent = true;
+    bool sharedPageShown = true;
+    bool uncachedPageShown = true;
+    atRunStart(*model, [&] {
+        if (const std::optional<NotionPageContent> restored = model->content(taskID(1)))
+            restoredText = restored->markdown;
+        restoredIsCurrent = model->contentIsCurrent(taskID(1));
+        sharedPageShown = model->content(commandCenterID).has_value();
+        uncachedPageShown = model->content(taskID(2)).has_value();
+    });
+
+    refresh(*model);
+    QCOMPARE(restoredText, u"Cached task text"_s);
+    QVERIFY(!restoredIsCurrent);
+    QVERIFY(!sharedPageShown);
+    QVERIFY(!uncachedPageShown);
+
+    waitForRunEnd(*model);
+    QCOMPARE(model->content(taskID(1))->markdown, u"Text of task 1"_s);
+    QVERIFY(model->contentIsCurrent(taskID(1)));
+    QCOMPARE(model->content(commandCenterID)->markdown, u"Welcome"_s);
+
+    // Content already there is never replaced by the cached copy.
+    QVERIFY(cache.save(cachedPage(taskID(1), u"Cached again"_s), alexIdentity()));
+    model->restoreCachedContent(alexIdentity());
+    QCOMPARE(model->content(taskID(1))->markdown, u"Text of task 1"_s);
+}
+
+void ModelContentTests::failedPageWithTheSameAccountMovesOn()
+{
+    answerTasks(3);
+    m_transport->answer(pageRequest(taskID(2)), PelmDataError::sourceUnavailable(u"Task 2 is gone."_s));
+    // The failed page's restored copy disappears with the failure.
+    QVERIFY(NotionContentCache(m_cache->path()).save(cachedPage(taskID(2), u"Old"_s), alexIdentity()));
+    const auto model = makeModel();
+    bool restored = false;
+    atRunStart(*model, [&] { restored = model->content(taskID(2)).has_value(); });
+
+    refresh(*model);
+    QVERIFY(restored);
+    waitForRunEnd(*model);
+
+    QCOMPARE(fetchedPages(), (QStringList{taskID(1), taskID(2), taskID(3)}));
+    QCOMPARE(model->contentError(taskID(2)),
+             PelmDataError::sourceUnavailable(u"Task 2 is gone."_s).message());
+    QVERIFY(!model->content(taskID(2)));
+    QVERIFY(!model->contentByID().contains(taskID(2)));
+    QCOMPARE(model->currentContentIDs(), (QSet<QString>{taskID(1), taskID(3)}));
+    QCOMPARE(model->contentCompleted(), 3);
+    QCOMPARE(model->contentTotal(), 3);
+    QVERIFY(model->contentIsCurrent(taskID(3)));
+}
+
+void ModelContentTests::accountProblemAfterAFailedPageEndsTheRun_data()
+{
+    QTest::addColumn<Answer>("status");
+    QTest::addColumn<bool>("keepsAccount");
+    QTest::addColumn<bool>("adoptsSam");
+
+    QTest::newRow("another account") << person(sam) << false << true;
+    QTest::newRow("disconnected") << Answer(PelmDataError::sourceUnavailable(u"offline"_s)) << true << false;
+    QTest::newRow("unverified") << Answer(QByteArray("{\"object\":\"list\"}")) << false << false;
+}
+
+void ModelContentTests::accountProblemAfterAFailedPageEndsTheRun()
+{
+    QFETCH(Answer, status);
+    QFETCH(bool, keepsAccount);
+    QFETCH(bool, adoptsSam);
+
+    // What the identity check will report, as the service words it.
+    const auto probe = std::make_shared<FakeNotionTransport>();
+    probe->answer(usersMe(), status);
+    const std::optional<NotionIdentityStatus> reported =
+        awaitTask(NotionService(probe, false).identityStatus());
+    QVERIFY(reported);
+
+    answerTasks(3);
+    m_transport->answer(pageRequest(taskID(2)), PelmDataError::sourceUnavailable(u"Task 2 is gone."_s));
+    // Two checks by the refresh, two around task 1, one before task 2; the check after it sees the
+    // problem.
+    m_transport->answerInTurn(usersMe(),
+                              {person(alex), person(alex), person(alex), person(alex), person(alex), status});
+    const auto model = makeModel();
+
+    // The run may end the account before the refresh has finished writing its cache.
+    QVERIFY(awaitTask(finished(model->refresh()), 10000));
+    waitForRunEnd(*model);
+
+    QCOMPARE(fetchedPages(), (QStringList{taskID(1), taskID(2)}));
+    QVERIFY(!model->contentLoading());
+    if (adoptsSam) {
+        QCOMPARE(model->verifiedIdentity(), NotionIdentity::fromID(sam, std::nullopt));
+        QCOMPARE(model->connectionMessage(), accountChanged);
+        QVERIFY(model->contentByID().isEmpty());
+    } else {
+        QCOMPARE(bool(model->verifiedIdentity()), keepsAccount);
+        QCOMPARE(model->connectionMessage(), reported->reason());
+    }
+    if (keepsAccount) {
+        // Disconnected: everything is marked, the progress of the ended run stays.
+        QCOMPARE(model->snapshots().value(PelmCollection::tasks).error, reported->reason());
+        QCOMPARE(model->contentCompleted(), 1);
+        QCOMPARE(model->contentTotal(), 3);
+    }
+    QVERIFY(model->currentContentIDs().isEmpty());
+}
+
+void ModelContentTests::stopDropsTheRunsLateResult_data()
+{
+    QTest::addColumn<bool>("preserveCurrent");
+    QTest::newRow("keeping the current pages") << true;
+    QTest::newRow("dropping the current pages") << false;
+}
+
+void ModelContentTests::stopDropsTheRunsLateResult()
+{
+    QFETCH(bool, preserveCurrent);
+    answerTasks(3);
+    m_transport->answer(pageRequest(taskID(1)), PelmDataError::sourceUnavailable(u"Task 1 is gone."_s));
+    const auto model = makeModel();
+    // Stops while task 3 is being read: the timer fires before the helper's answer.
+    afterCompleted(*model, 2, [&] { model->stopContentLoading(preserveCurrent); });
+    QHash<QString, NotionPageContent> contentAtStop;
+    QHash<QString, QString> errorsAtStop;
+    afterCompleted(*model, 2, [&] {
+        contentAtStop = model->contentByID();
+        errorsAtStop = model->contentErrors();
+    });
+
+    refresh(*model);
+    QTRY_VERIFY_WITH_TIMEOUT(!model->contentLoading(), 10000);
+    QCOMPARE(model->contentCompleted(), 0);
+    QCOMPARE(model->contentTotal(), 0);
+    QCOMPARE(model->currentContentIDs(), preserveCurrent ? QSet<QString>{taskID(2)} : QSet<QString>());
+
+    // Task 3's read finishes and is dropped.
+    QTRY_COMPARE_WITH_TIMEOUT(fetchedPages().size(), 3, 10000);
+    QTest::qWait(50);
+    QVERIFY(errorsAtStop.contains(taskID(1)));
+    QCOMPARE(model->contentByID(), contentAtStop);
+    QCOMPARE(model->contentErrors(), errorsAtStop);
+    QVERIFY(!model->contentByID().contains(taskID(3)));
+    QCOMPARE(model->contentCompleted(), 0);
+    QVERIFY(!model->contentLoading());
+}
+
+void ModelContentTests::newRefreshRestartsTheRunFromZero()
+{
+    answerTasks(2);
+    m_transport->answerInTurn(
+        api(u"v1/pages/"_s + taskID(2) + u"/markdown"_s),
+        {json(markdown(taskID(2), u"First run"_s)), json(markdown(taskID(2), u"Second run"_s))});
+    // The first run's text of task 2 stays in flight until the second refresh has stopped that run.
+    const auto gate = std::make_shared<Gate>();
+    const auto held =
+        std::make_shared<HeldTransport>(m_transport, api(u"v1/pages/"_s + taskID(2) + u"/markdown"_s), gate);
+    const auto model =
+        std::make_unique<WorkspaceModel>(NotionService(held, false), m_cache->path(), QStringList());
+    QStringList shownTexts;
+    connect(model.get(), &WorkspaceModel::changed, this, [&](WorkspaceModel::Field field) {
+        if (field == WorkspaceModel::Field::contentByID && model->contentByID().contains(taskID(2)))
+            shownTexts.append(model->contentByID().value(taskID(2)).markdown);
+    });
+
+    refresh(*model);
+    // The first refresh has ended, and its run waits for task 2's text.
+    QTRY_VERIFY_WITH_TIMEOUT(held->isHolding() && !model->syncing(), 10000);
+    QCOMPARE(model->contentCompleted(), 1);
+    model->refresh();
+    QCOMPARE(model->contentCompleted(), 0);
+    QCOMPARE(model->contentTotal(), 0);
+    // The first run's text arrives and is dropped.
+    gate->open();
+    QTRY_VERIFY_WITH_TIMEOUT(!held->isHolding() && !model->syncing() && !model->contentLoading(), 10000);
+
+    QCOMPARE(shownTexts, QStringList{u"Second run"_s});
+    QCOMPARE(fetchedPages(), (QStringList{taskID(1), taskID(2), taskID(1), taskID(2)}));
+    QCOMPARE(model->contentTotal(), 2);
+    QCOMPARE(model->contentCompleted(), 2);
+    QCOMPARE(model->currentContentIDs(), (QSet<QString>{taskID(1), taskID(2)}));
+}
+
+void ModelContentTests::targetsStayFixedWhenCollectionsAgeDuringTheRun()
+{
+    answerTasks(3);
+    const auto model = makeModel();
+    // The run outlasts the fifteen minutes the tasks stay current: they age out as it starts.
+    qsizetype libraryAtStart = 0;
+    qsizetype libraryAged = -1;
+    atRunStart(*model, [&] {
+        libraryAtStart = model->libraryRecords().size();
+        model->setLibraryClock([] { return QDateTime::currentDateTime().addSecs(1000); });
+        libraryAged = model->libraryRecords().size();
+    });
+
+    refresh(*model);
+    QCOMPARE(libraryAtStart, 3);
+    QCOMPARE(libraryAged, 0);
+    waitForRunEnd(*model);
+
+    QCOMPARE(fetchedPages(), (QStringList{taskID(1), taskID(2), taskID(3)}));
+    QCOMPARE(model->currentContentIDs(), (QSet<QString>{taskID(1), taskID(2), taskID(3)}));
+    QCOMPARE(model->contentCompleted(), 3);
+    // Out of the library, the pages are no longer offered, though their content stays.
+    QVERIFY(!model->content(taskID(1)));
+    QVERIFY(model->contentByID().contains(taskID(1)));
+}
+
+void ModelContentTests::unwritableCacheKeepsPagesCurrent()
+{
+    answerTasks(2);
+    // A file where the cache folder should be.
+    const QString blocked = m_cache->filePath(u"blocked"_s);
+    QFile file(blocked);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto model = makeModel(blocked);
+
+    refresh(*model);
+    waitForRunEnd(*model);
+
+    QCOMPARE(model->currentContentIDs(), (QSet<QString>{taskID(1), taskID(2)}));
+    QCOMPARE(model->contentCompleted(), 2);
+    QVERIFY(model->contentIsCurrent(taskID(1)));
+    QCOMPARE(model->contentError(taskID(1)), offlineCopyFailed);
+    QCOMPARE(model->contentError(taskID(2)), offlineCopyFailed);
+}
+
+void ModelContentTests::modelGoneMidRunEndsTheRun()
+{
+    answerTasks(3);
+    auto model = makeModel();
+    afterCompleted(*model, 1, [&] { model.reset(); });
+    // The model may go while the refresh still writes its cache; the refresh then ends too.
+    QVERIFY(awaitTask(finished(model->refresh()), 10000));
+    // The read of task 2 in flight answers, and the run ends without a model to write to.
+    QTRY_VERIFY_WITH_TIMEOUT(!model, 10000);
+    QTest::qWait(50);
+    QCOMPARE(fetchedPages(), (QStringList{taskID(1), taskID(2)}));
+}
+
+void ModelContentTests::lookupsMatchEveryFormOfAPageID_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("as Notion wrote it") << u"same"_s;
+    QTest::newRow("without hyphens") << u"plain"_s;
+    QTest::newRow("in capitals") << u"capitals"_s;
+}
+
+void ModelContentTests::lookupsMatchEveryFormOfAPageID()
+{
+    QFETCH(QString, form);
+    answerTasks(2);
+    m_transport->answer(pageRequest(taskID(2)), PelmDataError::sourceUnavailable(u"Task 2 is gone."_s));
+    const auto model = makeModel();
+    refresh(*model);
+    waitForRunEnd(*model);
+
+    WorkRecord record = model->libraryRecords().constFirst();
+    QCOMPARE(record.id, taskID(1));
+    const QString asked = inForm(taskID(1), form);
+    record.id = asked;
+    QCOMPARE(model->currentLibraryRecord(record)->id, taskID(1));
+    QCOMPARE(model->content(asked)->markdown, u"Text of task 1"_s);
+    QVERIFY(model->contentIsCurrent(asked));
+    // The error is kept under the id the run asked with and found through the record.
+    QCOMPARE(model->contentError(inForm(taskID(2), form)),
+             PelmDataError::sourceUnavailable(u"Task 2 is gone."_s).message());
+
+    // A record of another collection with the same page id is not this record.
+    record.collection = PelmCollection::projects;
+    QVERIFY(!model->currentLibraryRecord(record));
+}
+
+void ModelContentTests::libraryHoldsOnlyCurrentDataOfTheAccount()
+{
+    answerTasks(2);
+    const auto model = makeModel();
+    refresh(*model);
+    waitForRunEnd(*model);
+
+    QCOMPARE(pageIDs(model->libraryRows(PelmCollection::tasks)), (QStringList{taskID(1), taskID(2)}));
+    QVERIFY(model->libraryRows(PelmCollection::projects).isEmpty());
+    const WorkRecord first = model->libraryRecords().constFirst();
+    QVERIFY(model->hasCurrentLibraryRecord(first));
+    // A copy that differs from what Notion now holds is last-known.
+    WorkRecord older = first;
+    older.title = u"Earlier title"_s;
+    QVERIFY(!model->hasCurrentLibraryRecord(older));
+
+    // Aged past fifteen minutes: nothing is offered, but an error still answers by its exact id.
+    model->setLibraryClock([] { return QDateTime::currentDateTime().addSecs(901); });
+    QVERIFY(model->libraryRecords().isEmpty());
+    QVERIFY(!model->currentLibraryRecord(first));
+    QVERIFY(!model->content(taskID(1)));
+    QVERIFY(!model->contentIsCurrent(taskID(1)));
+    model->setLibraryClock({});
+
+    // Without a verified account nothing is offered, though snapshots and content are still held.
+    model->m_verifiedIdentity.reset();
+    QVERIFY(model->libraryRecords().isEmpty());
+    QVERIFY(!model->content(taskID(1)));
+    QVERIFY(model->contentByID().contains(taskID(1)));
+}
+
+void ModelContentTests::failedPageHidesItsProperties()
+{
+    answerTasks(2);
+    m_transport->answer(pageRequest(taskID(2)), PelmDataError::sourceUnavailable(u"Task 2 is gone."_s));
+    const auto model = makeModel();
+    refresh(*model);
+    waitForRunEnd(*model);
+
+    const QList<WorkRecord> library = model->libraryRecords();
+    QCOMPARE(library.size(), 2);
+    QCOMPARE(model->visibleNamedProperties(library.at(0)),
+             library.at(0).properties.value_or(QList<NotionField>()));
+    QVERIFY(!library.at(0).properties.value_or(QList<NotionField>()).isEmpty());
+    QVERIFY(model->visibleNamedProperties(library.at(1)).isEmpty());
+    QVERIFY(!library.at(1).properties.value_or(QList<NotionField>()).isEmpty());
+}
+
+PELM_TEST_CLASS(ModelContentTests)
+
+} // namespace Pelmora
+
+#include "ModelContentTests.moc"

@@ -1,0 +1,632 @@
+#include "Brand.h"
+#include "FakeNotionTransport.h"
+#include "PlanningRules.h"
+#include "RecordHeaders.h"
+#include "TestRegistry.h"
+#include "WorkspaceInsights.h"
+#include "WorkspaceModel.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace PelmCore;
+using namespace Pelmora;
+
+namespace Pelmora {
+
+// Puts state in place as the model's own operations publish it, through the same announcing setter.
+class ModelListsState {
+public:
+    static void setSnapshots(WorkspaceModel &model,
+                             const QHash<PelmCollection, CollectionSnapshot> &snapshots)
+    {
+        model.assign(model.m_snapshots, snapshots, WorkspaceModel::Field::snapshots);
+    }
+    static void setIdentity(WorkspaceModel &model, const std::optional<NotionIdentity> &identity)
+    {
+        model.assign(model.m_verifiedIdentity, identity, WorkspaceModel::Field::verifiedIdentity);
+    }
+    static void setCurrentCollections(WorkspaceModel &model, const QSet<PelmCollection> &collections)
+    {
+        model.assign(model.m_currentCollections, collections, WorkspaceModel::Field::currentCollections);
+    }
+    static void setContent(WorkspaceModel &model, const QHash<QString, NotionPageContent> &content)
+    {
+        model.assign(model.m_contentByID, content, WorkspaceModel::Field::contentByID);
+    }
+    static void setContentErrors(WorkspaceModel &model, const QHash<QString, QString> &errors)
+    {
+        model.assign(model.m_contentErrors, errors, WorkspaceModel::Field::contentErrors);
+    }
+    static void setMembers(WorkspaceModel &model, const QHash<QString, QString> &members)
+    {
+        model.assign(model.m_memberNames, members, WorkspaceModel::Field::memberNames);
+    }
+};
+
+} // namespace Pelmora
+
+namespace {
+
+const QString alexID = u"11111111-2222-3333-4444-555555555555"_s;
+const QString samID = u"66666666-7777-8888-9999-aaaaaaaaaaaa"_s;
+const QString projectNorth = u"aaaaaaaa-0000-0000-0000-000000000001"_s;
+const QString projectContoso = u"aaaaaaaa-0000-0000-0000-000000000002"_s;
+const QString clientNorth = u"cccccccc-0000-0000-0000-000000000001"_s;
+const QString clientContoso = u"cccccccc-0000-0000-0000-000000000002"_s;
+
+QString day(int offset)
+{
+    return *Planning::dayStringAfterDays(QDateTime::currentDateTime(), offset, QTimeZone::systemTimeZone());
+}
+
+WorkRecord record(PelmCollection collection, const QString &id, const QString &title)
+{
+    WorkRecord record;
+    record.id = id;
+    record.collection = collection;
+    record.title = title;
+    return record;
+}
+
+WorkRecord task(const QString &id, const QString &title, std::optional<QString> status,
+                std::optional<QString> priority, const QStringList &owners, const QStringList &ownerIDs)
+{
+    WorkRecord work = record(PelmCollection::tasks, id, title);
+    work.status = std::move(status);
+    work.priority = std::move(priority);
+    work.owners = owners;
+    work.ownerIDs = ownerIDs;
+    return work;
+}
+
+// Five support requests and work items with every filter's edge, a ledger record, two projects of two
+// clients.
+QHash<PelmCollection, CollectionSnapshot> workspace(const QDateTime &updatedAt = QDateTime::currentDateTime())
+{
+    WorkRecord alpha = task(u"alpha"_s, u"Alpha launch"_s, u"Blocked"_s, u"P1"_s, {u"Alex"_s}, {alexID});
+    alpha.projectIDs = {projectNorth};
+    alpha.dueDate = day(-1);
+    alpha.workType = u"Support"_s;
+    alpha.meetingIDs = QStringList{u"meeting"_s};
+    // An owner id without a name is not unassigned.
+    WorkRecord beta = task(u"beta"_s, u"Beta review"_s, std::nullopt, std::nullopt, {}, {samID});
+    beta.projectIDs = {projectContoso};
+    WorkRecord gamma = task(u"gamma"_s, u"Gamma fix"_s, u"blocked"_s, std::nullopt, {}, {});
+    gamma.clientIDs = {clientNorth};
+    gamma.workType = u"Support"_s;
+    WorkRecord delta = task(u"delta"_s, u"Delta notes"_s, u"Done"_s, u"P2"_s, {u"Sam"_s}, {samID});
+    delta.workType = u"Support"_s;
+    delta.dueDate = day(1);
+    WorkRecord epsilon =
+        task(u"epsilon"_s, u"Epsilon"_s, WorkspaceModel::unspecified(), u"P3"_s, {u"Alex"_s}, {alexID});
+    epsilon.dueDate = day(5);
+    WorkRecord ledger =
+        task(u"ledger"_s, u"Alpha ledger"_s, std::nullopt, std::nullopt, {u"Alex"_s}, {alexID});
+    ledger.summary = RecordHeaders::contribution.toString() + u"{}"_s;
+
+    WorkRecord north = record(PelmCollection::projects, projectNorth, u"North rollout"_s);
+    north.clientIDs = {clientNorth};
+    north.ownerIDs = {alexID};
+    WorkRecord contoso = record(PelmCollection::projects, projectContoso, u"Contoso portal"_s);
+    contoso.clientIDs = {clientContoso};
+    contoso.status = u"Done"_s;
+
+    QHash<PelmCollection, CollectionSnapshot> snapshots;
+    const auto add = [&](PelmCollection collection, const QList<WorkRecord> &records) {
+        CollectionSnapshot snapshot;
+        snapshot.collection = collection;
+        snapshot.records = records;
+        snapshot.updatedAt = updatedAt;
+        snapshot.complete = true;
+        snapshots.insert(collection, snapshot);
+    };
+    add(PelmCollection::tasks, {alpha, beta, gamma, delta, epsilon, ledger});
+    add(PelmCollection::projects, {north, contoso});
+    add(PelmCollection::clients, {record(PelmCollection::clients, clientNorth, u"Northwind"_s),
+                                  record(PelmCollection::clients, clientContoso, u"Contoso"_s)});
+    return snapshots;
+}
+
+QStringList ids(const QList<WorkRecord> &records)
+{
+    QStringList result;
+    for (const WorkRecord &record : records)
+        result.append(record.id);
+    return result;
+}
+
+QStringList sortedIDs(const QList<WorkRecord> &records)
+{
+    QStringList result = ids(records);
+    result.sort();
+    return result;
+}
+
+NotionPageContent page(const QString &id, const QString &markdown, const QList<NotionField> &properties = {})
+{
+    NotionPageContent content;
+    content.id = id;
+    content.markdown = markdown;
+    content.properties = properties;
+    content.checkedAt = QDateTime::currentDateTime();
+    content.complete = true;
+    return content;
+}
+
+} // namespace
+
+class ModelListsTests final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup() { Brand::use(BrandConfig::pelm()); }
+
+    void withoutIdentityOnlyTheSnapshotListsHoldRecords();
+    void scopeListsFollowTheIdentity();
+    void filters_data();
+    void filters();
+    void supportQueues_data();
+    void supportQueues();
+    void focusAppliesOnlyInPlanning();
+    void activeFilters_data();
+    void activeFilters();
+    void filterMenusAndSources();
+    void searchFindsPageTextAfterFieldMatches();
+    void pageTextFallbackNeedsCurrentLoadedContent_data();
+    void pageTextFallbackNeedsCurrentLoadedContent();
+    void pageTextFollowsContentAndAge();
+    void typingGivesWhatAFreshSearchGives();
+    void lookupsAndLabels();
+    void previewPersonsAndPageText();
+
+private:
+    std::unique_ptr<WorkspaceModel> makeModel(const QStringList &arguments = {});
+    // A model on the fixture workspace, signed in as Alex, in the team scope.
+    std::unique_ptr<WorkspaceModel> teamModel();
+
+    QTemporaryDir m_dirs;
+};
+
+void ModelListsTests::initTestCase()
+{
+    QVERIFY(m_dirs.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dirs.filePath(u"config"_s)));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dirs.filePath(u"data"_s)));
+}
+
+void ModelListsTests::init()
+{
+    QSettings().clear();
+    BrandConfig brand = BrandConfig::pelm();
+    brand.features = BrandFeatures::all();
+    Brand::use(brand);
+}
+
+std::unique_ptr<WorkspaceModel> ModelListsTests::makeModel(const QStringList &arguments)
+{
+    NotionService service(std::make_shared<const PelmTest::FakeNotionTransport>(), false);
+    return std::make_unique<WorkspaceModel>(std::move(service), m_dirs.filePath(u"cache"_s), arguments);
+}
+
+std::unique_ptr<WorkspaceModel> ModelListsTests::teamModel()
+{
+    std::unique_ptr<WorkspaceModel> model = makeModel();
+    ModelListsState::setSnapshots(*model, workspace());
+    ModelListsState::setIdentity(*model, NotionIdentity::fromID(alexID, u"Alex"_s));
+    model->setScope(WorkspaceScope::team);
+    model->navigate(WorkspaceArea::plan);
+    return model;
+}
+
+void ModelListsTests::withoutIdentityOnlyTheSnapshotListsHoldRecords()
+{
+    const std::unique_ptr<WorkspaceModel> model = teamModel();
+    ModelListsState::setIdentity(*model, std::nullopt);
+
+    QVERIFY(model->visibleRecords().isEmpty());
+    QVERIFY(model->workspaceTasks().isEmpty());
+    QVERIFY(model->support().isEmpty());
+    QCOMPARE(model->projects().size(), 2);
+    QCOMPARE(model->clients().size(), 2);
+    // The ledger record is left out of the tasks and of what the assistant reads.
+    QCOMPARE(ids(model->tasks()), QStringList({u"alpha"_s, u"beta"_s, u"gamma"_s, u"delta"_s, u"epsilon"_s}));
+    QCOMPARE(model->assistantRecords().size(), 9);
+    QVERIFY(!ids(model->assistantRecords()).contains(u"ledger"_s));
+    QCOMPARE(model->identityName(), u"Notion member"_s);
+    QCOMPARE(model->currentPersonID(), std::nullopt);
+}
+
+void ModelListsTests::scopeListsFollowTheIdentity()
+{
+    const std::unique_ptr<WorkspaceModel> model = teamModel();
+    QCOMPARE(ids(model->workspaceTasks()),
+             QStringList({u"alpha"_s, u"beta"_s, u"gamma"_s, u"delta"_s, u"epsilon"_s}));
+    QCOMPARE(ids(model->activeTasks()), QStringList({u"alpha"_s, u"beta"_s, u"gamma"_s, u"epsilon"_s}));
+    // Only the exact status is blocked.
+    QCOMPARE(ids(model->blocked()), QStringList({u"alpha"_s}));
+    QCOMPARE(ids(model->overdue()), QStringList({u"alpha"_s}));
+    QCOMPARE(ids(model->support()), QStringList({u"alpha"_s, u"gamma"_s, u"delta"_s}));
+    QCOMPARE(ids(model->openSupport()), QStringList({u"alpha"_s, u"gamma"_s}));
+    QCOMPARE(ids(model->activeProjects()), QStringList({projectNorth}));
+    QCOMPARE(ids(model->contextRecords()), QStringList({clientNorth, clientContoso}));
+
+    model->setScope(WorkspaceScope::mine);
+    QCOMPARE(model->workspaceTitle(), u"My workspace"_s);
+    QCOMPARE(ids(model->workspaceTasks()), QStringList({u"alpha"_s, u"epsilon"_s}));
+
+    // The lists follow a new identity at once.
+    ModelListsState::setIdentity(*model, NotionIdentity::fromID(samID, u"Sam"_s));
+    QCOMPARE(ids(model->workspaceTasks()), QStringList({u"beta"_s, u"delta"_s}));
+    ModelListsState::setSnapshots(*model, {});
+    QVERIFY(model->workspaceTasks().isEmpty());
+}
+
+void ModelListsTests::filters_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("priority");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("client");
+    QTest::addColumn<int>("due");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString allStatuses = WorkspaceModel::allStatuses();
+    const QString everyone = WorkspaceModel::everyone();
+    const QString allPriorities = WorkspaceModel::allPriorities();
+    const int all = DueFilter::all;
+    QTest::newRow("none") << allStatuses << everyone << allPriorities << QString() << QString() << all
+                          << QStringList({u"alpha"_s, u"beta"_s, u"delta"_s, u"epsilon"_s, u"gamma"_s});
+    // "Unspecified" lists the records without status and the one with that very status.
+    QTest::newRow("status unspecified") << u"Unspecified"_s << everyone << allPriorities << QString()
+                                        << QString() << all << QStringList({u"beta"_s, u"epsilon"_s});
+    QTest::newRow("status exact") << u"Blocked"_s << everyone << allPriorities << QString() << QString()
+                                  << all << QStringList({u"alpha"_s});
+    QTest::newRow("priority unspecified") << allStatuses << everyone << u"Unspecified"_s << QString()
+                                          << QString() << all << QStringList({u"beta"_s, u"gamma"_s});
+    QTest::newRow("unassigned") << allStatuses << u"Unassigned"_s << allPriorities << QString() << QString()
+                                << all << QStringList({u"gamma"_s});
+    QTest::newRow("owner name") << allStatuses << u"Alex"_s << allPriorities << QString() << QString() << all
+                                << QStringList({u"alpha"_s, u"epsilon"_s});
+    QTest::newRow("owner case") << allStatuses << u"alex"_s << allPriorities << QString() << QString() << all
+                                << QStringList();
+    QTest::newRow("project") << allStatuses << everyone << allPriorities << projectNorth << QString() << all
+                             << QStringList({u"alpha"_s});
+    // Directly linked, or through a project of the client; not through another client's project.
+    QTest::newRow("client") << allStatuses << everyone << allPriorities << QString() << clientNorth << all
+                            << QStringList({u"alpha"_s, u"gamma"_s});
+    QTest::newRow("overdue") << allStatuses << everyone << allPriorities << QString() << QString()
+                             << int(DueFilter::overdue) << QStringList({u"alpha"_s});
+    QTest::newRow("no date") << allStatuses << everyone << allPriorities << QString() << QString()
+                             << int(DueFilter::noDate) << QStringList({u"beta"_s, u"gamma"_s});
+    QTest::newRow("every filter must pass")
+        << u"Blocked"_s << u"Sam"_s << allPriorities << QString() << QString() << all << QStringList();
+}
+
+void ModelListsTests::filters()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, owner);
+    QFETCH(QString, priority);
+    QFETCH(QString, project);
+    QFETCH(QString, client);
+    QFETCH(int, due);
+    QFETCH(QStringList, expected);
+
+    const std::unique_ptr<WorkspaceModel> model = teamModel();
+    // Read once unfiltered: a filter set afterwards must still take effect.
+    QCOMPARE(model->visibleRecords().size(), 5);
+    model->setStatusFilter(status);
+    model->setOwnerFilter(owner);
+    model->setPriorityFilter(priority);
+    model->setProjectFilter(project);
+    model->setClientFilter(client);
+    model->setDueFilter(DueFilter(DueFilter::Case(due)));
+    QCOMPARE(sortedIDs(model->visibleRecords()), expected);
+}
+
+void ModelListsTests::supportQueues_data()
+{
+    QTest::addColumn<int>("queue");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("open") << int(SupportQueue::open) << QStringList({u"alpha"_s, u"gamma"_s});
+    QTest::newRow("follow-up") << int(SupportQueue::followUp) << QStringList({u"alpha"_s, u"gamma"_s});
+    QTest::newRow("unassigned") << int(SupportQueue::unassigned) << QStringList({u"gamma"_s});
+    // "blocked" in lower case is not blocked.
+    QTest::newRow("blocked") << int(SupportQueue::blocked) << QStringList({u"alpha"_s});
+    QTest::newRow("all") << int(SupportQueue::all) << QStringList({u"alpha"_s, u"delta"_s, u"gamma"_s});
+    QTest::newRow("finished") << int(SupportQueue::finished) << QStringList({u"delta"_s});
+}
+
+void ModelListsTests::supportQueues()
+{
+    QFETCH(int, queue);
+    QFETCH(QStringList, expected);
+
+    const std::unique_ptr<WorkspaceModel> model = teamModel();
+    const SupportQueue chosen{SupportQueue::Case(queue)};
+    // The desk's counts read the queue whatever the area shows.
+    QCOMPARE(sortedIDs(model->filteredSupport(chosen)), expected);
+    model->navigate(WorkspaceArea::support);
+    model->setSupportQueue(chosen);
+    QCOMPARE(sortedIDs(model->visibleRecords()), expected);
+    QCOMPARE(model->visibleRecords(), model->filteredSupport(chosen));
+}
+
+void ModelListsTests::focusAppliesOnlyInPlanning()
+{
+    const std::unique_ptr<WorkspaceModel> model = teamModel();
+    model->setWorkFocus(WorkFocus::unassigned);
+    QCOMPARE(ids(model->visibleRecords()), QStringList({u"gamma"_s}));
+
+    model->navigate(WorkspaceArea::support);
+    model->setWorkFocus(WorkFocus::unassigned);
+    QCOMPARE(sortedIDs(model->visibleRecords()), QStringList({u"alpha"_s, u"gamma"_s}));
+    QVERIFY(!model->hasActiveFilters());
+}
+
+void ModelListsTests::activeFilters_data()
+{
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("queue");
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("supportFilters");
+
+    const int open = SupportQueue::open;
+    const int all = WorkFocus::all;
+    QTest::newRow("nothing set") << u"Team planning"_s << QString() << open << all << false << false;
+    QTest::newRow("blank search") << u"Team planning"_s << u" \t\n "_s << open << all << false << false;
+    QTest::newRow("search") << u"Support"_s << u" x "_s << open << all << true << true;
+    QTest::newRow("queue in support")
+        << u"Support"_s << QString() << int(SupportQueue::blocked) << all << true << false;
+    QTest::newRow("queue elsewhere") << u"Team planning"_s << QString() << int(SupportQueue::blocked) << all
+                                     << false << false;
+    QTest::newRow("focus in planning")
+        << u"Team planning"_s << QString() << open << int(WorkFocus::attention) << true << false;
+}
+
+void ModelListsTests::activeFilters()
+{
+    QFETCH(QString, area);
+    QFETCH(QString, search);
+    QFETCH(int, queue);
+    QFETCH(int, focus);
+    QFETCH(bool, active);
+    QFETCH(bool, supportFilters);
+
+    const std::unique_ptr<WorkspaceModel> model = teamModel();
+    model->navigate(*WorkspaceArea::fromRawValue(area));
+    model->setSearch(search);
+    model->setSupportQueue(SupportQueue(SupportQueue::Case(queue)));
+    model->setWorkFocus(WorkFocus(WorkFocus::Case(focus)));
+    QCOMPARE(model->hasActiveFilters(), active);
+    QCOMPARE(model->hasSupportFilters(), supportFilters);
+
+    // A blank search narrows nothing.
+    const QList<WorkRecord> shown = model->visibleRecords();
+    model->setSearch(QString());
+    if (search.trimmed().isEmpty())
+        QCOMPARE(shown, model->visibleRecords());
+}
+
+void ModelListsTests::filterMenusAndSources()
+{
+    const std::unique_ptr<WorkspaceModel> model = teamModel();
+    QCOMPARE(model->sourceOwners(), QStringList({u"Alex"_s, u"Sam"_s}));
+    QCOMPARE(model->sourceStatuses(), QStringList({u"Blocked"_s, u"Done"_s, u"Unspecified"_s, u"blocked"_s}));
+
+    model->navigate(WorkspaceArea::timeline);
+    QVERIFY(model->sourceRecords().isEmpty());
+    model->navigate(WorkspaceArea::projects);
+    QCOMPARE(ids(model->sourceRecords()), QStringList({projectNorth, projectContoso}));
+
+    // Every enabled collection but the three complete ones, one of them now incomplete.
+    const int enabled = int(model->enabledCollections().size());
+    QCOMPARE(model->unavailableSources(), enabled - 3);
+    QHash<PelmCollection, CollectionSnapshot> snapshots = workspace();
+    snapshots[PelmCollection::clients].complete = false;
+    ModelListsState::setSnapshots(*model, snapshots);
+    QCOMPARE(model->unavailableSources(), enabled - 2);
+}
+
+void ModelListsTests::searchFindsPageTextAfterFieldMatches()
+{
+    QHash<PelmCollection, CollectionSnapshot> snapshots = workspace();
+    QList<WorkRecord> &work = snapshots[PelmCollection::tasks].records;
+    work[0].summary = u"Checklist attached"_s;
+    work[4].properties =
+        QList<NotionField>{NotionField{u"Rollout"_s, u"Checklist"_s, u"rich_text"_s, {}, {}, true}};
+    const std::unique_ptr<WorkspaceModel> model = teamModel();
+    ModelListsState::setSnapshots(*model, snapshots);
+    ModelListsState::setCurrentCollections(*model, {PelmCollection::tasks, PelmCollection::projects});
+    ModelListsState::setContent(
+        *model,
+        {{u"beta"_s, page(u"beta"_s, u"The quarterly ROLLOUT checklist lives here."_s)},
+         {u"gamma"_s, page(u"gamma"_s, u"Second draft"_s,
+                           {NotionField{u"Stage"_s, u"Rollout checklist"_s, u"select"_s, {}, {}, true}})}});
+
+    // Alpha by its own fields (the linked project's title and its notes), then the page-text finds by
+    // title: Beta by its text, Epsilon by its row's properties, Gamma by its page's properties.
+    QCOMPARE(ids(model->searchRecords(u"rollout  chécklist"_s, model->tasks())),
+             QStringList({u"alpha"_s, u"beta"_s, u"epsilon"_s, u"gamma"_s}));
+    // Only the given records are searched.
+    QCOMPARE(ids(model->searchRecords(u"rollout checklist"_s, {work[1]})), QStringList({u"beta"_s}));
+    QVERIFY(model->searchRecords(u" \n "_s, model->tasks()).isEmpty());
+
+    // The visible list orders every result by priority: overdue first, then by due day.
+    model->setSearch(u"  rollout checklist "_s);
+    QCOMPARE(ids(model->visibleRecords()), QStringList({u"alpha"_s, u"epsilon"_s, u"beta"_s, u"gamma"_s}));
+}
+
+void ModelListsTests::pageTextFallbackNeedsCurrentLoadedContent_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("current and loaded") << QString() << QStringList({u"beta"_s, u"epsilon"_s});
+    QTest::newRow("stale") << u"stale"_s << QStringList();
+    QTest::newRow("older than 900 s") << u"old"_s << QStringList();
+    QTest::newRow("not fetched by a refresh") << u"not current"_s << QStringList();
+    QTest::newRow("no identity") << u"signed out"_s << QStringList();
+    QTest::newRow("page not loaded") << u"no content"_s << QStringList({u"epsilon"_s});
+    // A page whose read failed and left no text shows (and so finds) none of its properties.
+    QTest::newRow("page failed") << u"failed"_s << QStringList({u"beta"_s});
+    QTest::newRow("failed but loaded") << u"failed, loaded"_s << QStringList({u"beta"_s, u"epsilon"_s});
+}
+
+void ModelListsTests::pageTextFallbackNeedsCurrentLoadedContent()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, expected);
+
+    QHash<PelmCollection, CollectionSnapshot> snapshots = workspace();
+    QList<WorkRecord> &work = snapshots[PelmCollection::tasks].records;
+    work[4].properties =
+        QList<NotionField>{NotionField{u"Note"_s, u"paperclip"_s, u"rich_text"_s, {}, {}, true}};
+    if (change == u"stale")
+        snapshots[PelmCollection::tasks].stale = true;
+    if (change == u"old")
+        snapshots[PelmCollection::tasks].updatedAt = QDateTime::currentDateTime().addSecs(-1000);
+    QHash<QString, NotionPageContent> content{{u"beta"_s, page(u"beta"_s, u"A paperclip here"_s)}};
+    if (change == u"no content")
+        content.clear();
+    if (change == u"failed, loaded")
+        content.insert(u"epsilon"_s, page(u"epsilon"_s, u"Nothing"_s));
+
+    const std::unique_ptr<WorkspaceModel> model = teamModel();
+    ModelListsState::setSnapshots(*model, snapshots);
+    ModelListsState::setCurrentCollections(*model, {PelmCollection::tasks});
+    ModelListsState::setContent(*model, content);
+    if (change.startsWith(u"failed"))
+        ModelListsState::setContentErrors(*model, {{u"epsilon"_s, u"Unavailable"_s}});
+    if (change == u"not current")
+        ModelListsState::setCurrentCollections(*model, {});
+    if (change == u"signed out")
+        ModelListsState::setIdentity(*model, std::nullopt);
+
+    QCOMPARE(ids(model->searchRecords(u"paperclip"_s, work)), expected);
+}
+
+void ModelListsTests::pageTextFollowsContentAndAge()
+{
+    const std::unique_ptr<WorkspaceModel> model = teamModel();
+    ModelListsState::setCurrentCollections(*model, {PelmCollection::tasks});
+    const QList<WorkRecord> work = model->tasks();
+    QVERIFY(model->searchRecords(u"paperclip"_s, work).isEmpty());
+
+    ModelListsState::setContent(*model, {{u"gamma"_s, page(u"gamma"_s, u"A Paperclip"_s)}});
+    QCOMPARE(ids(model->searchRecords(u"paperclip"_s, work)), QStringList({u"gamma"_s}));
+    ModelListsState::setContent(*model, {{u"gamma"_s, page(u"gamma"_s, u"A stapler"_s)}});
+    QVERIFY(model->searchRecords(u"paperclip"_s, work).isEmpty());
+    QCOMPARE(ids(model->searchRecords(u"stapler"_s, work)), QStringList({u"gamma"_s}));
+
+    // The snapshots age out of the library while nothing is published.
+    model->setLibraryClock([] { return QDateTime::currentDateTime().addSecs(1000); });
+    QVERIFY(model->searchRecords(u"stapler"_s, work).isEmpty());
+    model->setLibraryClock({});
+    QCOMPARE(ids(model->searchRecords(u"stapler"_s, work)), QStringList({u"gamma"_s}));
+}
+
+void ModelListsTests::typingGivesWhatAFreshSearchGives()
+{
+    QHash<PelmCollection, CollectionSnapshot> snapshots = workspace();
+    QList<WorkRecord> &work = snapshots[PelmCollection::tasks].records;
+    work[0].summary = u"Rollout checklist"_s;
+    work[2].title = u"Rollout"_s;
+    const std::unique_ptr<WorkspaceModel> model = teamModel();
+    ModelListsState::setSnapshots(*model, snapshots);
+    ModelListsState::setCurrentCollections(*model, {PelmCollection::tasks});
+    ModelListsState::setContent(*model, {{u"beta"_s, page(u"beta"_s, u"rollout checks"_s)}});
+    const QList<WorkRecord> unsearched = model->visibleRecords();
+
+    // What the list holds after each keystroke, the search worked out afresh from the unsearched list.
+    const auto expected = [&](const QString &search) {
+        return WorkspaceInsights::prioritized(model->searchRecords(search.trimmed(), unsearched),
+                                              QDateTime::currentDateTime(), QTimeZone::systemTimeZone());
+    };
+    const QStringList typed = {u"r"_s,         u"ro"_s,          u"rollout"_s,      u"rollout "_s,
+                               u"rollout c"_s, u"rollout che"_s, u"rollout chec"_s, u"rollout"_s,
+                               u"check"_s,     u"checklist"_s,   u"zz"_s,           u"z"_s};
+    for (const QString &search : typed) {
+        model->setSearch(search);
+        QCOMPARE(ids(model->visibleRecords()), ids(expected(search)));
+    }
+
+    // A page that changes between two keystrokes is searched as it now reads.
+    model->setSearch(u"rollout"_s);
+    QCOMPARE(ids(model->visibleRecords()), QStringList({u"alpha"_s, u"beta"_s, u"gamma"_s}));
+    ModelListsState::setContent(*model, {{u"beta"_s, page(u"beta"_s, u"nothing here"_s)},
+                                         {u"epsilon"_s, page(u"epsilon"_s, u"rollout checks"_s)}});
+    model->setSearch(u"rollout c"_s);
+    const QStringList found = ids(model->visibleRecords());
+    QVERIFY(found.contains(u"epsilon"_s));
+    QVERIFY(!found.contains(u"beta"_s));
+    QCOMPARE(found, ids(expected(u"rollout c"_s)));
+}
+
+void ModelListsTests::lookupsAndLabels()
+{
+    const std::unique_ptr<WorkspaceModel> model = teamModel();
+    WorkRecord linked = task(u"linked"_s, u"Linked"_s, std::nullopt, std::nullopt, {}, {});
+    QCOMPARE(model->contextNames(linked), QString());
+    linked.projectIDs = {u"aaaaaaaa-0000-0000-0000-00000000ffff"_s, projectNorth};
+    linked.clientIDs = {clientContoso};
+    QCOMPARE(model->contextNames(linked), u"Linked project · North rollout · Contoso"_s);
+    linked.projectIDs.clear();
+    linked.clientIDs = {u"unknown"_s};
+    QCOMPARE(model->contextNames(linked), u"Linked client"_s);
+
+    ModelListsState::setMembers(*model, {{alexID.toUpper(), u"Alex"_s}, {samID, u"Sam"_s}});
+    QCOMPARE(model->currentPersonID(), alexID.toUpper());
+    ModelListsState::setIdentity(*model,
+                                 NotionIdentity::fromID(u"99999999-2222-3333-4444-555555555555"_s, {}));
+    QCOMPARE(model->currentPersonID(), std::nullopt);
+
+    QCOMPARE(model->identityName(), u"Notion member"_s);
+    ModelListsState::setIdentity(*model, NotionIdentity::fromID(alexID, u" \n "_s));
+    QCOMPARE(model->identityName(), u"Notion member"_s);
+    // Identities compare without their names: a new name arrives with a new sign-in.
+    ModelListsState::setIdentity(*model, std::nullopt);
+    ModelListsState::setIdentity(*model, NotionIdentity::fromID(alexID, u"  Alex Rivera\n"_s));
+    QCOMPARE(model->identityName(), u"Alex Rivera"_s);
+
+    QCOMPARE(model->workspaceTitle(), u"Team workspace"_s);
+    model->setScope(WorkspaceScope::relevant);
+    QCOMPARE(model->workspaceTitle(), u"Relevant to me"_s);
+
+    const MeetingPrep prep = model->meetingPrep({projectNorth}, {});
+    QCOMPARE(ids(prep.openFollowUps), QStringList({u"alpha"_s}));
+}
+
+void ModelListsTests::previewPersonsAndPageText()
+{
+    const std::unique_ptr<WorkspaceModel> model = makeModel({u"--demo"_s});
+    model->loadDemo(DemoPerson::alex);
+    QVERIFY(ids(model->workspaceTasks()).contains(u"demo-task4"_s));
+    QVERIFY(!ids(model->workspaceTasks()).contains(u"demo-task3"_s));
+    QVERIFY(!ids(model->tasks()).contains(u"demo-effort"_s));
+
+    // Found only by the knowledge page's text.
+    model->setScope(WorkspaceScope::team);
+    model->navigate(WorkspaceArea::knowledge);
+    model->setSearch(u"PAPERCLIP"_s);
+    QCOMPARE(ids(model->visibleRecords()), QStringList({u"demo-knowledge"_s}));
+
+    model->loadDemo(DemoPerson::sam);
+    QVERIFY(ids(model->workspaceTasks()).contains(u"demo-task3"_s));
+    QVERIFY(!ids(model->workspaceTasks()).contains(u"demo-task4"_s));
+}
+
+PELM_TEST_CLASS(ModelListsTests)
+#include "ModelListsTests.moc"

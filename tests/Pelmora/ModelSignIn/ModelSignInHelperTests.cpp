@@ -1,0 +1,96 @@
+#include "AppSecrets.h"
+#include "Brand.h"
+#include "EmulatedNotion.h"
+#include "FakeNotionTransport.h"
+#include "MemorySecretBackend.h"
+#include "TestRegistry.h"
+#include "WorkspaceModel.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace PelmCore;
+using namespace Pelmora;
+using namespace PelmTest;
+
+// The connection reload through the real ntn helper against the Notion emulator, which accepts
+// only the workspace integration's token: the helper's own sign-in no longer works there.
+class ModelSignInHelperTests final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup() { Brand::use(BrandConfig::pelm()); }
+
+    void reloadConnectionAdoptsTheStoredTokensIdentity_data();
+    void reloadConnectionAdoptsTheStoredTokensIdentity();
+
+private:
+    QTemporaryDir m_folder;
+    EmulatedNotion m_notion;
+};
+
+void ModelSignInHelperTests::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.filePath(u"config"_s)));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.filePath(u"data"_s)));
+    QString error;
+    QVERIFY2(m_notion.start(&error), qPrintable(error));
+}
+
+void ModelSignInHelperTests::init()
+{
+    QSettings().clear();
+    QString error;
+    QVERIFY2(m_notion.reset(&error), qPrintable(error));
+    BrandConfig brand = BrandConfig::pelm();
+    brand.notion.collections.clear();
+    brand.notion.collections.insert(u"projects"_s, {u"2d000000-0000-4000-8000-000000000001"_s, QString()});
+    brand.notion.collections.insert(u"tasks"_s, {u"2d000000-0000-4000-8000-000000000002"_s, QString()});
+    Brand::use(brand);
+    m_notion.emulator().signIn(u"workspaceBot"_s);
+    m_notion.emulator().setToken(u"secret_team_integration"_s);
+}
+
+void ModelSignInHelperTests::reloadConnectionAdoptsTheStoredTokensIdentity_data()
+{
+    QTest::addColumn<bool>("tokenStored");
+
+    QTest::newRow("token stored") << true;
+    QTest::newRow("no token") << false;
+}
+
+void ModelSignInHelperTests::reloadConnectionAdoptsTheStoredTokensIdentity()
+{
+    QFETCH(bool, tokenStored);
+    const auto secrets = std::make_shared<MemorySecretBackend>();
+    if (tokenStored)
+        QVERIFY(AppSecrets::saveNotionToken(SecureStore(secrets), u"secret_team_integration"_s));
+    // Before the reload the model talks to a fake that knows nobody.
+    WorkspaceModel model(NotionService(std::make_shared<const FakeNotionTransport>(), false),
+                         m_folder.filePath(u"cache"_s), {});
+    WorkspaceModel::Connector connector = WorkspaceModel::systemConnector();
+    connector.secrets = SecureStore(secrets);
+    model.setConnector(std::move(connector));
+
+    model.reloadConnection();
+
+    QVERIFY(model.syncing());
+    QTRY_VERIFY_WITH_TIMEOUT(!model.syncing(), 60000);
+    QCOMPARE(model.verifiedIdentity().has_value(), tokenStored);
+    if (tokenStored) {
+        QVERIFY(model.verifiedIdentity()->isWorkspaceBot());
+        QCOMPARE(model.scope(), WorkspaceScope::team);
+        QVERIFY(model.currentCollections().contains(PelmCollection::tasks));
+    }
+}
+
+PELM_TEST_CLASS(ModelSignInHelperTests)
+
+#include "ModelSignInHelperTests.moc"

@@ -1,0 +1,576 @@
+#include "TestRegistry.h"
+#include "WaitForEnd.h"
+#include "WorkspaceCache.h"
+#include "WorkspaceModel.h"
+#include "WritingFixture.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+using namespace PelmCore;
+using namespace PelmTest;
+using namespace PelmTest::WritingFixture;
+using namespace Pelmora;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using DraftEdit = std::function<void(WorkDraft &)>;
+
+const QString otherTaskID = u"7a5c0000-0000-4000-8000-000000000002"_s;
+
+QStringList query(PelmCollection collection)
+{
+    return {u"datasources"_s, u"query"_s, collection.dataSourceID(), u"--limit"_s, u"100"_s, u"--json"_s};
+}
+
+QByteArray listOf(const QList<Page> &pages)
+{
+    QJsonArray results;
+    for (const Page &page : pages)
+        results.append(pageJson(page));
+    return json({{u"object"_s, u"list"_s}, {u"results"_s, results}, {u"has_more"_s, false}});
+}
+
+QByteArray personAnswer(const QString &id)
+{
+    return json(
+        {{u"object"_s, u"user"_s}, {u"type"_s, u"person"_s}, {u"id"_s, id}, {u"name"_s, u"Someone"_s}});
+}
+
+FakeNotionTransport::Answer unreachable()
+{
+    return PelmDataError::sourceUnavailable(u"Notion could not be reached."_s);
+}
+
+// The edited work item as the workspace first serves it.
+Page currentTask()
+{
+    Page page;
+    page.status = u"Doing"_s;
+    page.priority = u"P1"_s;
+    page.ownerIDs = {alex, sam};
+    page.dueDate = u"2026-11-20T09:30:00.000+01:00"_s;
+    page.notes = u"Front desk report"_s;
+    page.projectIDs = {projectA};
+    page.clientIDs = {clientA};
+    page.workType = u"Task"_s;
+    return page;
+}
+
+Page otherTask()
+{
+    Page page;
+    page.id = otherTaskID;
+    page.title = u"Renew the domain"_s;
+    page.status = u"Inbox"_s;
+    return page;
+}
+
+// The draft the editor opens with for `record`.
+WorkDraft draftOf(const WorkRecord &record)
+{
+    return {record.collection, record.title,   record.status,     record.priority,  record.ownerIDs,
+            record.dueDate,    record.summary, record.projectIDs, record.clientIDs, record.workType};
+}
+
+QString savedNotice(const QString &title)
+{
+    return u"Saved to the shared "_s + Brand::current().companyName + u" workspace: "_s + title;
+}
+
+const QString mergedNotice =
+    u"Saved and verified in the shared workspace, but this list could not refresh. Refresh before making another change."_s;
+const QString attention = u"Some sources need attention. Open their status below for details."_s;
+
+} // namespace
+
+Q_DECLARE_METATYPE(DraftEdit)
+Q_DECLARE_METATYPE(PelmCore::PelmCollection)
+
+// The model's guarded writes over an in-process workspace: the gate, the edit comparison, the checks
+// after the write and what is published, cached and flagged.
+class ModelWritesTests final : public FakeWorkspaceTest {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup() { restoreBrand(); }
+
+    void previewModeNeverWrites();
+    void noVerifiedIdentity();
+    void refusedByThePreWriteCheck_data();
+    void refusedByThePreWriteCheck();
+    void oneWriteAtATime();
+    void editThatChangesNothing_data();
+    void editThatChangesNothing();
+    void editSendsOnlyWhatChanged_data();
+    void editSendsOnlyWhatChanged();
+    void completeRereadIsPublishedCachedAndFlagged();
+    void failedRereadMergesTheSavedRecord_data();
+    void failedRereadMergesTheSavedRecord();
+    void identityLostAfterTheWrite_data();
+    void identityLostAfterTheWrite();
+    void changeStatusSendsTheStatusOnly();
+    void changeStatusWithoutEffect_data();
+    void changeStatusWithoutEffect();
+
+private:
+    std::unique_ptr<WorkspaceModel> makeModel(const QStringList &arguments = {});
+    // A model that refreshed as Alex over the served workspace.
+    std::unique_ptr<WorkspaceModel> refreshedModel();
+    WorkRecord shownTask(const WorkspaceModel &model) const;
+    QStringList patchedProperties() const;
+    // The answers of an edit of the task by `change`, with the re-read that follows it.
+    void serveEdit(const WorkChange &change, const FakeNotionTransport::Answer &reread);
+
+    QTemporaryDir m_config;
+    std::unique_ptr<QTemporaryDir> m_cache;
+};
+
+void ModelWritesTests::initTestCase()
+{
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.filePath(u"config"_s)));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.filePath(u"data"_s)));
+}
+
+void ModelWritesTests::init()
+{
+    setUpWorkspace();
+    BrandConfig brand = Brand::current();
+    brand.features = BrandFeatures();
+    brand.notion.workspacePages.clear();
+    Brand::use(brand);
+
+    m_transport->answer(query(PelmCollection::tasks), listOf({currentTask(), otherTask()}));
+    m_transport->answer(query(PelmCollection::projects),
+                        listOf({projectPage(projectA, {clientA}), projectPage(projectB, {})}));
+    m_transport->answer(query(PelmCollection::clients), listOf({clientPage(clientA), clientPage(clientB)}));
+    m_cache = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_cache->isValid());
+}
+
+std::unique_ptr<WorkspaceModel> ModelWritesTests::makeModel(const QStringList &arguments)
+{
+    return std::make_unique<WorkspaceModel>(service(), m_cache->path(), arguments);
+}
+
+std::unique_ptr<WorkspaceModel> ModelWritesTests::refreshedModel()
+{
+    std::unique_ptr<WorkspaceModel> model = makeModel();
+    awaitTask(ended(model->refresh()));
+    // A page-content run would interleave its own helper runs with the write's.
+    if (!QTest::qWaitFor([&model] { return !model->contentLoading(); }, 10000))
+        qWarning("The page-content run did not end.");
+    m_transport->clearCalls();
+    return model;
+}
+
+WorkRecord ModelWritesTests::shownTask(const WorkspaceModel &model) const
+{
+    for (const WorkRecord &record : model.snapshots().value(PelmCollection::tasks).records) {
+        if (record.id == taskID)
+            return record;
+    }
+    return {};
+}
+
+void ModelWritesTests::serveEdit(const WorkChange &change, const FakeNotionTransport::Answer &reread)
+{
+    serveUpdate(currentTask(), change);
+    m_transport->answer(query(PelmCollection::tasks), reread);
+}
+
+QStringList ModelWritesTests::patchedProperties() const
+{
+    for (const FakeNotionTransport::Call &call : m_transport->calls()) {
+        if (call.arguments == patch(taskID) && call.input) {
+            QStringList keys =
+                QJsonDocument::fromJson(*call.input).object().value(u"properties"_s).toObject().keys();
+            keys.sort();
+            return keys;
+        }
+    }
+    return {};
+}
+
+void ModelWritesTests::previewModeNeverWrites()
+{
+    std::unique_ptr<WorkspaceModel> model = makeModel({u"--demo"_s});
+    awaitTask(ended(model->refresh()));
+    const QList<WorkRecord> tasks = model->workspaceTasks();
+    QVERIFY(!tasks.isEmpty());
+    QSignalSpy spy(model.get(), &WorkspaceModel::changed);
+
+    WorkRecord edited = tasks.constFirst();
+    WorkDraft draft = draftOf(edited);
+    draft.title = u"Renamed"_s;
+    QCOMPARE(awaitTask(model->save(draft, edited)), std::optional(false));
+    QCOMPARE(model->notice(), std::optional(u"Preview mode never changes shared records."_s));
+    model->setNotice(std::nullopt);
+
+    const QString otherStatus = edited.status == std::optional(u"Done"_s) ? u"Next"_s : u"Done"_s;
+    awaitTask(ended(model->changeStatus(edited.id, otherStatus)));
+    QCOMPARE(model->notice(), std::optional(u"Preview mode never changes shared records."_s));
+    model->setNotice(std::nullopt);
+
+    MeetingCapture capture;
+    capture.title = u"Weekly review"_s;
+    const auto meeting = awaitTask(model->recordMeeting(capture));
+    QVERIFY(meeting && !*meeting);
+    QCOMPARE(model->notice(), std::optional(u"Preview mode never changes shared records."_s));
+
+    for (const QList<QVariant> &signal : spy)
+        QVERIFY(signal.constFirst().value<WorkspaceModel::Field>() != WorkspaceModel::Field::saving);
+    QVERIFY(!model->saving());
+    QCOMPARE(m_transport->calls().size(), 0);
+}
+
+void ModelWritesTests::noVerifiedIdentity()
+{
+    std::unique_ptr<WorkspaceModel> model = makeModel();
+    QSignalSpy spy(model.get(), &WorkspaceModel::changed);
+    WorkDraft draft = taskDraft();
+
+    QCOMPARE(awaitTask(model->save(draft, std::nullopt)), std::optional(false));
+    QCOMPARE(model->notice(), std::optional(u"Connect your own Notion account and refresh before saving."_s));
+    QVERIFY(!model->saving());
+    // Set by the gate, cleared by the refusal.
+    QCOMPARE(spy.count(QVariantList{QVariant::fromValue(WorkspaceModel::Field::saving)}), 2);
+    QCOMPARE(m_transport->calls().size(), 0);
+}
+
+void ModelWritesTests::refusedByThePreWriteCheck_data()
+{
+    QTest::addColumn<FakeNotionTransport::Answer>("identity");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<std::optional<QString>>("accountAfter");
+
+    QTest::newRow("another account signed in")
+        << FakeNotionTransport::Answer(personAnswer(sam))
+        << u"Notion account changed. Review this account's records before saving."_s << std::optional(sam);
+    QTest::newRow("helper disconnected")
+        << unreachable() << u"Notion identity could not be checked. Reconnect and refresh before saving."_s
+        << std::optional(alex);
+    QTest::newRow("sign-in unverified")
+        << FakeNotionTransport::Answer(json({{u"object"_s, u"list"_s}}))
+        << u"Notion sign-in could not be verified. Refresh before saving."_s << std::optional<QString>();
+}
+
+void ModelWritesTests::refusedByThePreWriteCheck()
+{
+    QFETCH(FakeNotionTransport::Answer, identity);
+    QFETCH(QString, notice);
+    QFETCH(std::optional<QString>, accountAfter);
+
+    std::unique_ptr<WorkspaceModel> model = refreshedModel();
+    QVERIFY(model->verifiedIdentity());
+    const auto shownBefore = model->snapshots();
+    m_transport->answer(usersMe(), identity);
+
+    const WorkRecord record = shownTask(*model);
+    WorkDraft draft = draftOf(record);
+    draft.status = u"Done"_s;
+    QCOMPARE(awaitTask(model->save(draft, record)), std::optional(false));
+    QCOMPARE(model->notice(), std::optional(notice));
+    QVERIFY(!model->saving());
+    QVERIFY(!wrote());
+
+    const std::optional<NotionIdentity> &account = model->verifiedIdentity();
+    QCOMPARE(account ? std::optional(account->id().toString(QUuid::WithoutBraces)) : std::nullopt,
+             accountAfter);
+    // Only a disconnected helper leaves the account and what it shows as they were.
+    if (accountAfter == std::optional(alex))
+        QCOMPARE(model->snapshots(), shownBefore);
+    else
+        QVERIFY(model->snapshots().isEmpty());
+}
+
+void ModelWritesTests::oneWriteAtATime()
+{
+    std::unique_ptr<WorkspaceModel> model = refreshedModel();
+    const WorkRecord record = shownTask(*model);
+    WorkDraft draft = draftOf(record);
+    draft.dueDate = u"2026-11-20"_s;
+    draft.title = u"  Fix the booking page  "_s;
+
+    QCoro::Task<bool> first = model->save(draft, record);
+    QVERIFY(model->saving());
+    QCOMPARE(awaitTask(model->save(draft, record)), std::optional(false));
+    MeetingCapture capture;
+    capture.title = u"Weekly review"_s;
+    const auto meeting = awaitTask(model->recordMeeting(capture));
+    QVERIFY(meeting && !*meeting);
+    QCOMPARE(model->notice(), std::optional<QString>());
+    QVERIFY(model->saving());
+
+    QCOMPARE(awaitTask(std::move(first)), std::optional(true));
+    QCOMPARE(model->notice(), std::optional(u"No changes to save."_s));
+    QVERIFY(!model->saving());
+}
+
+void ModelWritesTests::editThatChangesNothing_data()
+{
+    QTest::addColumn<PelmCollection>("collection");
+    QTest::addColumn<DraftEdit>("edit");
+
+    QTest::newRow("white space around the title and the notes")
+        << PelmCollection(PelmCollection::tasks) << DraftEdit([](WorkDraft &draft) {
+               draft.title = u" \n"_s + draft.title + u"  "_s;
+               draft.summary = u"\tFront desk report\n"_s;
+           });
+    QTest::newRow("the same owners in another order, one repeated")
+        << PelmCollection(PelmCollection::tasks) << DraftEdit([](WorkDraft &draft) {
+               draft.ownerIDs = {sam, alex, sam};
+           });
+    QTest::newRow("the same day as a record due date with a time")
+        << PelmCollection(PelmCollection::tasks)
+        << DraftEdit([](WorkDraft &draft) { draft.dueDate = u"2026-11-20"_s; });
+    QTest::newRow("project links of a project")
+        << PelmCollection(PelmCollection::projects)
+        << DraftEdit([](WorkDraft &draft) { draft.projectIDs = {projectB}; });
+}
+
+void ModelWritesTests::editThatChangesNothing()
+{
+    QFETCH(PelmCollection, collection);
+    QFETCH(DraftEdit, edit);
+
+    std::unique_ptr<WorkspaceModel> model = refreshedModel();
+    const WorkRecord record = model->snapshots().value(collection).records.value(0);
+    QVERIFY(!record.id.isEmpty());
+    WorkDraft draft = draftOf(record);
+    if (record.dueDate)
+        draft.dueDate = record.dueDate->left(10);
+    edit(draft);
+
+    QCOMPARE(awaitTask(model->save(draft, record)), std::optional(true));
+    QCOMPARE(model->notice(), std::optional(u"No changes to save."_s));
+    QVERIFY(!wrote());
+    QVERIFY(!model->saving());
+}
+
+void ModelWritesTests::editSendsOnlyWhatChanged_data()
+{
+    QTest::addColumn<DraftEdit>("edit");
+    QTest::addColumn<WorkChange>("change");
+    QTest::addColumn<QStringList>("properties");
+
+    const auto changeWith = [](const std::function<void(WorkChange &)> &set, bool clearDueDate = false) {
+        WorkChange change(PelmCollection::tasks, taskID, clearDueDate);
+        set(change);
+        change.expectedLastEditedAt = seenEdit;
+        return change;
+    };
+
+    QTest::newRow("a new status") << DraftEdit([](WorkDraft &draft) { draft.status = u"Done"_s; })
+                                  << changeWith([](WorkChange &change) { change.status = u"Done"_s; })
+                                  << QStringList{u"Status"_s};
+    QTest::newRow("a retyped title, owners reordered") << DraftEdit([](WorkDraft &draft) {
+        draft.title = u" Fix the booking hours "_s;
+        draft.ownerIDs = {sam, alex};
+    }) << changeWith([](WorkChange &change) { change.title = u" Fix the booking hours "_s; })
+                                                       << QStringList{u"Task"_s};
+    QTest::newRow("the due date removed")
+        << DraftEdit([](WorkDraft &draft) { draft.dueDate.reset(); }) << changeWith([](WorkChange &) {}, true)
+        << QStringList{u"Due Date"_s};
+    QTest::newRow("other client links")
+        << DraftEdit([](WorkDraft &draft) { draft.clientIDs = {clientB}; })
+        << changeWith([](WorkChange &change) { change.clientIDs = QStringList{clientB}; })
+        << QStringList{u"Client Relation"_s};
+}
+
+void ModelWritesTests::editSendsOnlyWhatChanged()
+{
+    QFETCH(DraftEdit, edit);
+    QFETCH(WorkChange, change);
+    QFETCH(QStringList, properties);
+
+    std::unique_ptr<WorkspaceModel> model = refreshedModel();
+    const Page after = applied(currentTask(), change);
+    serveEdit(change, listOf({after, otherTask()}));
+    const WorkRecord record = shownTask(*model);
+    WorkDraft draft = draftOf(record);
+    draft.dueDate = u"2026-11-20"_s;
+    edit(draft);
+
+    QCOMPARE(awaitTask(model->save(draft, record)), std::optional(true));
+    QCOMPARE(model->notice(), std::optional(savedNotice(after.title)));
+    QCOMPARE(patchedProperties(), properties);
+}
+
+void ModelWritesTests::completeRereadIsPublishedCachedAndFlagged()
+{
+    // The refresh's page-content run reads the task's page text.
+    serve(currentTask());
+    m_transport->answer({u"api"_s, u"v1/pages/"_s + taskID + u"/markdown"_s},
+                        json({{u"object"_s, u"page_markdown"_s},
+                              {u"id"_s, taskID},
+                              {u"markdown"_s, u"Front desk report"_s},
+                              {u"truncated"_s, false},
+                              {u"unknown_block_ids"_s, QJsonArray()}}));
+    std::unique_ptr<WorkspaceModel> model = refreshedModel();
+    QVERIFY(model->contentByID().contains(taskID));
+    QVERIFY(model->currentContentIDs().contains(taskID));
+
+    WorkChange change(PelmCollection::tasks, taskID, false);
+    change.status = u"Done"_s;
+    change.expectedLastEditedAt = seenEdit;
+    const Page after = applied(currentTask(), change);
+    serveEdit(change, listOf({after, otherTask()}));
+    const QSet<PelmCollection> current = model->currentCollections();
+    const WorkRecord record = shownTask(*model);
+    WorkDraft draft = draftOf(record);
+    draft.dueDate = u"2026-11-20"_s;
+    draft.status = u"Done"_s;
+
+    QCOMPARE(awaitTask(model->save(draft, record)), std::optional(true));
+    QCOMPARE(model->notice(), std::optional(savedNotice(after.title)));
+    const CollectionSnapshot shown = model->snapshots().value(PelmCollection::tasks);
+    QVERIFY(shown.complete);
+    QVERIFY(!shown.stale);
+    QCOMPARE(shownTask(*model).status, std::optional(u"Done"_s));
+    QCOMPARE(model->currentCollections(), current);
+    QCOMPARE(WorkspaceCache(m_cache->path()).load(person(alex)).value(PelmCollection::tasks).records,
+             shown.records);
+    QCOMPARE(model->contentErrors().value(taskID),
+             u"Shared record changed. Refresh to check the latest page text."_s);
+    QVERIFY(!model->currentContentIDs().contains(taskID));
+    QVERIFY(!model->contentLoading());
+    QVERIFY(!model->saving());
+}
+
+void ModelWritesTests::failedRereadMergesTheSavedRecord_data()
+{
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<QStringList>("listed");
+
+    QTest::newRow("an edit replaces its old version") << false << QStringList{taskID, otherTaskID};
+    QTest::newRow("a new record is added") << true << QStringList{taskID, otherTaskID, newPageID};
+}
+
+void ModelWritesTests::failedRereadMergesTheSavedRecord()
+{
+    QFETCH(bool, create);
+    QFETCH(QStringList, listed);
+
+    std::unique_ptr<WorkspaceModel> model = refreshedModel();
+    WorkChange change(PelmCollection::tasks, taskID, false);
+    change.status = u"Done"_s;
+    change.expectedLastEditedAt = seenEdit;
+    serveEdit(change, unreachable());
+    serveCreate(taskDraft());
+    const CollectionSnapshot before = model->snapshots().value(PelmCollection::tasks);
+    const WorkRecord record = shownTask(*model);
+    WorkDraft draft = draftOf(record);
+    draft.dueDate = u"2026-11-20"_s;
+    draft.status = u"Done"_s;
+
+    const std::optional<bool> saved =
+        create ? awaitTask(model->save(taskDraft(), std::nullopt)) : awaitTask(model->save(draft, record));
+    QCOMPARE(saved, std::optional(true));
+    QCOMPARE(model->notice(), std::optional(mergedNotice));
+    QCOMPARE(model->connectionMessage(), attention);
+
+    const CollectionSnapshot shown = model->snapshots().value(PelmCollection::tasks);
+    QStringList ids;
+    for (const WorkRecord &shownRecord : shown.records)
+        ids.append(shownRecord.id);
+    QCOMPARE(ids, listed);
+    if (create)
+        QCOMPARE(shown.records.constLast().title, taskDraft().title);
+    else
+        QCOMPARE(shown.records.constFirst().status, std::optional(u"Done"_s));
+    QCOMPARE(shown.updatedAt, before.updatedAt);
+    QCOMPARE(shown.error, std::optional(u"Notion could not be reached."_s));
+    QVERIFY(!shown.complete);
+    QVERIFY(shown.stale);
+    // Nothing of the merged list reaches the cache.
+    QCOMPARE(WorkspaceCache(m_cache->path()).load(person(alex)).value(PelmCollection::tasks).records,
+             before.records);
+}
+
+void ModelWritesTests::identityLostAfterTheWrite_data()
+{
+    QTest::addColumn<QList<FakeNotionTransport::Answer>>("identities");
+    QTest::addColumn<QString>("notice");
+
+    // The gate's check, the service's own right before the write, then the model's after the write
+    // and after the re-read.
+    const FakeNotionTransport::Answer person = personAnswer(alex);
+    QTest::newRow("signed out right after the write")
+        << QList<FakeNotionTransport::Answer>{person, person, unreachable()}
+        << u"Save identity could not be verified. Check the shared source before continuing."_s;
+    QTest::newRow("another account after the re-read")
+        << QList<FakeNotionTransport::Answer>{person, person, person, personAnswer(sam)}
+        << u"Notion account changed or became unavailable. Check the shared source before continuing."_s;
+}
+
+void ModelWritesTests::identityLostAfterTheWrite()
+{
+    QFETCH(QList<FakeNotionTransport::Answer>, identities);
+    QFETCH(QString, notice);
+
+    std::unique_ptr<WorkspaceModel> model = refreshedModel();
+    m_transport->answerInTurn(usersMe(), identities);
+    WorkChange change(PelmCollection::tasks, taskID, false);
+    change.status = u"Done"_s;
+    change.expectedLastEditedAt = seenEdit;
+    serveEdit(change, listOf({applied(currentTask(), change), otherTask()}));
+    const WorkRecord record = shownTask(*model);
+    WorkDraft draft = draftOf(record);
+    draft.dueDate = u"2026-11-20"_s;
+    draft.status = u"Done"_s;
+
+    QCOMPARE(awaitTask(model->save(draft, record)), std::optional(false));
+    QVERIFY(wrote());
+    QCOMPARE(model->notice(), std::optional(notice));
+    QCOMPARE(model->verifiedIdentity(), std::optional<NotionIdentity>());
+    QVERIFY(model->snapshots().isEmpty());
+    QVERIFY(!model->saving());
+}
+
+// The record's due date carries a time; cut to its day it is no change.
+void ModelWritesTests::changeStatusSendsTheStatusOnly()
+{
+    std::unique_ptr<WorkspaceModel> model = refreshedModel();
+    WorkChange change(PelmCollection::tasks, taskID, false);
+    change.status = u"Done"_s;
+    change.expectedLastEditedAt = seenEdit;
+    serveEdit(change, listOf({applied(currentTask(), change), otherTask()}));
+
+    awaitTask(ended(model->changeStatus(taskID, u"Done"_s)));
+    QCOMPARE(patchedProperties(), QStringList{u"Status"_s});
+    QCOMPARE(model->notice(), std::optional(savedNotice(currentTask().title)));
+}
+
+void ModelWritesTests::changeStatusWithoutEffect_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("the column the card is in") << taskID << u"Doing"_s;
+    QTest::newRow("an id no longer shown") << u"7a5c0000-0000-4000-8000-0000000000ff"_s << u"Done"_s;
+    QTest::newRow("an empty id") << QString() << u"Done"_s;
+}
+
+void ModelWritesTests::changeStatusWithoutEffect()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, status);
+
+    std::unique_ptr<WorkspaceModel> model = refreshedModel();
+    QVERIFY(!model->workspaceTasks().isEmpty());
+    QSignalSpy spy(model.get(), &WorkspaceModel::changed);
+    awaitTask(ended(model->changeStatus(id, status)));
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(m_transport->calls().size(), 0);
+}
+
+PELM_TEST_CLASS(ModelWritesTests)
+#include "ModelWritesTests.moc"
