@@ -309,14 +309,7 @@ void NotionCreateTests::identityBeforeTheWrite()
 
 void NotionCreateTests::failedWriteIsUnknown_data()
 {
-    QTest::addColumn<FakeNotionTransport::Answer>("answer");
-
-    QTest::newRow("helper timed out")
-        << FakeNotionTransport::Answer(PelmDataError::sourceUnavailable(u"Notion did not answer in time."_s));
-    QTest::newRow("helper failed") << FakeNotionTransport::Answer(PelmDataError::sourceUnavailable(
-        u"Notion could not complete this request. Check your connection and sign-in."_s));
-    QTest::newRow("answer too large")
-        << FakeNotionTransport::Answer(PelmDataError::invalidResponse(u"Notion returned too much data."_s));
+    addFailedWriteRows();
 }
 
 void NotionCreateTests::failedWriteIsUnknown()

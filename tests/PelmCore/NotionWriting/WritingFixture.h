@@ -26,6 +26,19 @@ namespace PelmTest::WritingFixture {
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
 
+// The ways a started write can fail: whatever the reason, the outcome is unknown.
+inline void addFailedWriteRows()
+{
+    QTest::addColumn<FakeNotionTransport::Answer>("answer");
+
+    QTest::newRow("helper timed out")
+        << FakeNotionTransport::Answer(PelmDataError::sourceUnavailable(u"Notion did not answer in time."_s));
+    QTest::newRow("helper failed") << FakeNotionTransport::Answer(PelmDataError::sourceUnavailable(
+        u"Notion could not complete this request. Check your connection and sign-in."_s));
+    QTest::newRow("answer too large")
+        << FakeNotionTransport::Answer(PelmDataError::invalidResponse(u"Notion returned too much data."_s));
+}
+
 inline const QString projectsSource = u"2d000000-0000-4000-8000-000000000001"_s;
 inline const QString tasksSource = u"2d000000-0000-4000-8000-000000000002"_s;
 inline const QString clientsSource = u"2d000000-0000-4000-8000-000000000003"_s;
