@@ -10,7 +10,6 @@
 #include <QUrl>
 
 #include <cmath>
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +17,6 @@ namespace PelmCore::PropertyDecoding {
 
 namespace {
 
-constexpr qsizetype maximumCharacters = 100'000;
 // Notion returns at most this many items of a list property inside a page object.
 constexpr qsizetype truncatedListSize = 25;
 
@@ -51,7 +49,7 @@ enum class Kind {
 
 struct KnownType {
     Kind kind;
-    // Notion's name of the type, shared by every field of that type.
+    // Notion's name of the type, shared by every field of that type; also the key of its entry.
     QString name;
 };
 
@@ -96,45 +94,16 @@ std::optional<QString> stringAt(const QJsonObject &object, QLatin1String key)
     return value.toString();
 }
 
+std::optional<QString> stringValue(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
 bool isNullOr(const QJsonValue &value, bool (QJsonValue::*test)() const)
 {
     return value.isNull() || (value.*test)();
-}
-
-// The elements of an array whose every element is an object; any other value has no items.
-QJsonArray objectItems(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return {};
-    const QJsonArray array = value.toArray();
-    for (const QJsonValue &item : array) {
-        if (!item.isObject())
-            return {};
-    }
-    return array;
-}
-
-bool everyItem(const QJsonValue &value, const std::function<bool(const QJsonObject &)> &test)
-{
-    if (!value.isArray())
-        return false;
-    const QJsonArray array = value.toArray();
-    for (const QJsonValue &item : array) {
-        if (!item.isObject() || !test(item.toObject()))
-            return false;
-    }
-    return true;
-}
-
-bool hasString(const QJsonObject &object, QLatin1String key)
-{
-    return object.value(key).isString();
-}
-
-bool isRichTextItem(const QJsonObject &item)
-{
-    return hasString(item, "plain_text"_L1) ||
-           item.value("text"_L1).toObject().value("content"_L1).isString();
 }
 
 bool isDateValue(const QJsonValue &value)
@@ -145,89 +114,29 @@ bool isDateValue(const QJsonValue &value)
         return false;
     const QJsonObject date = value.toObject();
     const QJsonValue end = date.value("end"_L1);
-    return hasString(date, "start"_L1) && (end.isUndefined() || end.isNull() || end.isString());
+    return date.value("start"_L1).isString() && (end.isUndefined() || end.isNull() || end.isString());
 }
 
-// Whether `value`, the property's entry under its own type, has the shape that type requires.
-bool wellShaped(Kind kind, const QJsonValue &value)
+// Whether a formula or rollup value has the shape its own "type" requires.
+bool wellShapedComputation(Kind kind, const QJsonValue &value)
 {
     const QJsonObject object = value.toObject();
-    const auto computed = [&](auto &&check) {
-        const QJsonValue type = object.value("type"_L1);
-        return value.isObject() && type.isString() && check(type.toString());
-    };
-    switch (kind) {
-    case Kind::title:
-    case Kind::richText:
-        return everyItem(value, isRichTextItem);
-    case Kind::people:
-    case Kind::relation:
-        return everyItem(value, [](const QJsonObject &item) { return hasString(item, "id"_L1); });
-    case Kind::multiSelect:
-    case Kind::files:
-        return everyItem(value, [](const QJsonObject &item) { return hasString(item, "name"_L1); });
-    case Kind::select:
-    case Kind::status:
-        return value.isNull() || (value.isObject() && hasString(object, "name"_L1));
-    case Kind::date:
-        return isDateValue(value);
-    case Kind::url:
-    case Kind::email:
-    case Kind::phoneNumber:
-        return isNullOr(value, &QJsonValue::isString);
-    case Kind::checkbox:
-        return value.isBool();
-    case Kind::number:
-        return isNullOr(value, &QJsonValue::isDouble);
-    case Kind::createdTime:
-    case Kind::lastEditedTime:
-        return value.isString();
-    case Kind::createdBy:
-    case Kind::lastEditedBy:
-        return value.isObject() && (hasString(object, "name"_L1) || hasString(object, "id"_L1));
-    case Kind::formula:
-        return computed([&](const QString &type) {
-            const QJsonValue entry = object.value(type);
-            if (type == "string"_L1)
-                return isNullOr(entry, &QJsonValue::isString);
-            if (type == "number"_L1)
-                return isNullOr(entry, &QJsonValue::isDouble);
-            if (type == "boolean"_L1)
-                return entry.isBool();
-            if (type == "date"_L1)
-                return isDateValue(entry);
-            return false;
-        });
-    case Kind::rollup:
-        return computed([&](const QString &type) {
-            const QJsonValue entry = object.value(type);
-            if (type == "number"_L1)
-                return isNullOr(entry, &QJsonValue::isDouble);
-            if (type == "date"_L1)
-                return isDateValue(entry);
-            return false;
-        });
-    case Kind::uniqueID: {
-        const QJsonValue prefix = object.value("prefix"_L1);
-        return value.isObject() && object.value("number"_L1).isDouble() &&
-               (prefix.isUndefined() || prefix.isNull() || prefix.isString());
-    }
-    case Kind::verification:
-        return value.isObject() && hasString(object, "state"_L1);
-    case Kind::button:
-    case Kind::unsupported:
+    const QJsonValue typeValue = object.value("type"_L1);
+    if (!value.isObject() || !typeValue.isString())
         return false;
-    }
+    const QString type = typeValue.toString();
+    const QJsonValue entry = object.value(type);
+    if (type == "number"_L1)
+        return isNullOr(entry, &QJsonValue::isDouble);
+    if (type == "date"_L1)
+        return isDateValue(entry);
+    if (kind == Kind::rollup)
+        return false;
+    if (type == "string"_L1)
+        return isNullOr(entry, &QJsonValue::isString);
+    if (type == "boolean"_L1)
+        return entry.isBool();
     return false;
-}
-
-// `value` is the property's entry under its own type, undefined when it has none.
-bool startingCompleteness(Kind kind, const QJsonObject &property, const QJsonValue &value)
-{
-    const QJsonValue hasMore = property.value("has_more"_L1);
-    if (!hasMore.isUndefined() && (!hasMore.isBool() || hasMore.toBool()))
-        return false;
-    return !value.isUndefined() && wellShaped(kind, value);
 }
 
 QString numberText(const QJsonValue &value)
@@ -254,13 +163,18 @@ std::optional<QString> scalarDisplay(const QJsonValue &value)
     return std::nullopt;
 }
 
+QString rangeText(const QJsonValue &start, const QJsonValue &end)
+{
+    if (start.isString() && end.isString())
+        return start.toString() + u" \u2013 "_s + end.toString();
+    if (start.isString())
+        return start.toString();
+    return end.isString() ? end.toString() : QString();
+}
+
 QString rangeText(const QJsonObject &date)
 {
-    const std::optional<QString> start = stringAt(date, "start"_L1);
-    const std::optional<QString> end = stringAt(date, "end"_L1);
-    if (start && end)
-        return *start + u" \u2013 "_s + *end;
-    return start ? *start : end.value_or(QString());
+    return rangeText(date.value("start"_L1), date.value("end"_L1));
 }
 
 std::optional<QUrl> webLink(const QString &text)
@@ -274,35 +188,91 @@ std::optional<QUrl> webLink(const QString &text)
     return url;
 }
 
-QString plainText(const QJsonArray &items)
-{
+// A list property's items read in one pass. Only an array whose every item is an object has
+// items; `wellShaped` says whether each item also carries what the type requires.
+struct ListReading {
     QString text;
-    for (const QJsonValue &item : items) {
-        const QJsonObject object = item.toObject();
-        if (const QJsonValue plain = object.value("plain_text"_L1); plain.isString())
-            text += plain.toString();
-        else if (const QJsonValue content = object.value("text"_L1).toObject().value("content"_L1);
-                 content.isString())
-            text += content.toString();
-    }
-    return text;
+    QStringList ids;
+    std::optional<QUrl> link;
+    qsizetype size = 0;
+    bool wellShaped = false;
+};
+
+// The link of a files property: its first item's, when Notion does not host that file.
+std::optional<QUrl> externalLink(const QJsonObject &first)
+{
+    if (stringAt(first, "type"_L1) != "external"_L1)
+        return std::nullopt;
+    const std::optional<QString> url = stringAt(first.value("external"_L1).toObject(), "url"_L1);
+    return url ? webLink(*url) : std::nullopt;
 }
 
-// The first string among `keys` of each item, in order; items without one are left out.
-QStringList itemTexts(const QJsonArray &items, std::initializer_list<QLatin1String> keys)
+ListReading readList(Kind kind, const QJsonValue &value)
 {
-    QStringList texts;
-    texts.reserve(items.size());
-    for (const QJsonValue &item : items) {
-        const QJsonObject object = item.toObject();
-        for (QLatin1String key : keys) {
-            if (const std::optional<QString> text = stringAt(object, key)) {
-                texts.append(*text);
-                break;
+    if (!value.isArray())
+        return {};
+    const QJsonArray array = value.toArray();
+    ListReading list;
+    list.wellShaped = true;
+    if (kind == Kind::relation)
+        list.ids.reserve(array.size());
+    // An item without a text of its own adds nothing, not even a separator.
+    bool anyItemShown = false;
+    for (const QJsonValue &itemValue : array) {
+        if (!itemValue.isObject())
+            return {};
+        const QJsonObject item = itemValue.toObject();
+        switch (kind) {
+        case Kind::title:
+        case Kind::richText:
+            if (const QJsonValue plain = item.value("plain_text"_L1); plain.isString()) {
+                list.text += plain.toString();
+            } else if (const QJsonValue content = item.value("text"_L1).toObject().value("content"_L1);
+                       content.isString()) {
+                list.text += content.toString();
+            } else {
+                list.wellShaped = false;
             }
+            break;
+        case Kind::people: {
+            const QJsonValue id = item.value("id"_L1);
+            list.wellShaped = list.wellShaped && id.isString();
+            const QJsonValue name = item.value("name"_L1);
+            if (name.isString() || id.isString()) {
+                if (anyItemShown)
+                    list.text += ", "_L1;
+                list.text += name.isString() ? name.toString() : id.toString();
+                anyItemShown = true;
+            }
+            break;
+        }
+        case Kind::relation:
+            if (const QJsonValue id = item.value("id"_L1); id.isString())
+                list.ids.append(id.toString());
+            else
+                list.wellShaped = false;
+            break;
+        case Kind::multiSelect:
+        case Kind::files:
+            if (const QJsonValue name = item.value("name"_L1); name.isString()) {
+                if (anyItemShown)
+                    list.text += ", "_L1;
+                list.text += name.toString();
+                anyItemShown = true;
+            } else {
+                list.wellShaped = false;
+            }
+            break;
+        default:
+            break;
         }
     }
-    return texts;
+    list.size = array.size();
+    if (kind == Kind::relation)
+        list.text = list.ids.join(", "_L1);
+    if (kind == Kind::files && !array.isEmpty())
+        list.link = externalLink(array.first().toObject());
+    return list;
 }
 
 std::optional<QString> formulaText(const QJsonValue &value)
@@ -380,98 +350,108 @@ NotionField notionField(const QString &name, const QJsonObject &property, bool a
     const KnownType known =
         typeValue.isString() ? knownType(typeValue.toString()) : KnownType{Kind::unsupported, u"unknown"_s};
     const Kind kind = known.kind;
-    const auto entry = property.constFind(known.name);
-    const QJsonValue value = entry == property.constEnd() ? QJsonValue(QJsonValue::Undefined) : *entry;
+    // An unsupported type shows nothing of its entry, so the entry is not read.
+    const QJsonValue value =
+        kind == Kind::unsupported ? QJsonValue(QJsonValue::Undefined) : property.value(known.name);
+    const QJsonValue hasMore = property.value("has_more"_L1);
 
-    bool complete = startingCompleteness(kind, property, value);
+    // Each value is read once: its text and whether it has the shape its type requires together.
+    bool complete =
+        (hasMore.isUndefined() || (hasMore.isBool() && !hasMore.toBool())) && !value.isUndefined();
+    bool wellShaped = false;
     std::optional<QString> text;
     QStringList relatedPageIDs;
     std::optional<QUrl> link;
-
-    const QJsonArray items = objectItems(value);
-    if (isListKind(kind) && items.size() >= truncatedListSize)
-        complete = complete && authoritativeExpanded;
     const QJsonObject object = value.toObject();
 
     switch (kind) {
     case Kind::title:
     case Kind::richText:
-        text = plainText(items);
+    case Kind::people:
+    case Kind::relation:
+    case Kind::multiSelect:
+    case Kind::files: {
+        ListReading list = readList(kind, value);
+        wellShaped = list.wellShaped;
+        if (isListKind(kind) && list.size >= truncatedListSize)
+            complete = complete && authoritativeExpanded;
+        text = std::move(list.text);
+        relatedPageIDs = std::move(list.ids);
+        link = std::move(list.link);
         break;
+    }
     case Kind::select:
     case Kind::status:
-    case Kind::verification:
-        text = stringAt(object, kind == Kind::verification ? "state"_L1 : "name"_L1);
+    case Kind::verification: {
+        const QJsonValue choice = object.value(kind == Kind::verification ? "state"_L1 : "name"_L1);
+        wellShaped =
+            (kind != Kind::verification && value.isNull()) || (value.isObject() && choice.isString());
+        text = stringValue(choice);
         break;
-    case Kind::multiSelect:
-        text = itemTexts(items, {"name"_L1}).join(", "_L1);
+    }
+    case Kind::date: {
+        const QJsonValue start = object.value("start"_L1);
+        const QJsonValue end = object.value("end"_L1);
+        wellShaped = value.isNull() || (value.isObject() && start.isString() &&
+                                        (end.isUndefined() || end.isNull() || end.isString()));
+        text = rangeText(start, end);
         break;
-    case Kind::people:
-        text = itemTexts(items, {"name"_L1, "id"_L1}).join(", "_L1);
-        break;
-    case Kind::relation:
-        relatedPageIDs = itemTexts(items, {"id"_L1});
-        text = relatedPageIDs.join(", "_L1);
-        break;
-    case Kind::date:
-        text = rangeText(object);
-        break;
+    }
     case Kind::url:
-        if (value.isString()) {
-            text = value.toString();
-            link = webLink(*text);
-        }
-        break;
     case Kind::email:
     case Kind::phoneNumber:
-        if (value.isString())
-            text = value.toString();
+        wellShaped = isNullOr(value, &QJsonValue::isString);
+        text = stringValue(value);
+        if (text && kind == Kind::url)
+            link = webLink(*text);
         break;
     case Kind::checkbox:
+        wellShaped = value.isBool();
         if (value.isBool())
             text = value.toBool() ? u"Yes"_s : u"No"_s;
         break;
     case Kind::number:
-    case Kind::createdTime:
-    case Kind::lastEditedTime:
+        wellShaped = isNullOr(value, &QJsonValue::isDouble);
         text = scalarDisplay(value);
         break;
-    case Kind::files: {
-        text = itemTexts(items, {"name"_L1}).join(", "_L1);
-        const QJsonObject first = items.isEmpty() ? QJsonObject() : items.first().toObject();
-        if (stringAt(first, "type"_L1) == "external"_L1) {
-            if (const auto url = stringAt(first.value("external"_L1).toObject(), "url"_L1))
-                link = webLink(*url);
-        }
+    case Kind::createdTime:
+    case Kind::lastEditedTime:
+        wellShaped = value.isString();
+        text = scalarDisplay(value);
         break;
-    }
     case Kind::formula:
+        wellShaped = wellShapedComputation(kind, value);
         text = formulaText(value);
         break;
     case Kind::rollup:
+        wellShaped = wellShapedComputation(kind, value);
         text = rollupText(value, complete);
         break;
-    case Kind::uniqueID:
-        if (value.isObject()) {
-            text = stringAt(object, "prefix"_L1).value_or(QString()) +
-                   scalarDisplay(object.value("number"_L1)).value_or(QString());
-        }
+    case Kind::uniqueID: {
+        const QJsonValue prefix = object.value("prefix"_L1);
+        const QJsonValue number = object.value("number"_L1);
+        wellShaped = value.isObject() && number.isDouble() &&
+                     (prefix.isUndefined() || prefix.isNull() || prefix.isString());
+        if (value.isObject())
+            text = stringValue(prefix).value_or(QString()) + scalarDisplay(number).value_or(QString());
         break;
+    }
     case Kind::createdBy:
-    case Kind::lastEditedBy:
-        text = stringAt(object, "name"_L1);
-        if (!text)
-            text = stringAt(object, "id"_L1);
+    case Kind::lastEditedBy: {
+        const QJsonValue userName = object.value("name"_L1);
+        const QJsonValue id = object.value("id"_L1);
+        wellShaped = value.isObject() && (userName.isString() || id.isString());
+        text = userName.isString() ? stringValue(userName) : stringValue(id);
         break;
+    }
     case Kind::button:
         text = u"Button in Notion"_s;
-        complete = false;
         break;
     case Kind::unsupported:
         text = u"Unsupported Notion property"_s;
-        complete = false;
         break;
     }
+    complete = complete && wellShaped;
 
     QString shown = text.value_or(QString());
     if (shown.isEmpty())
@@ -484,7 +464,8 @@ NotionField notionField(const QString &name, const QJsonObject &property, bool a
             complete = false;
         }
     }
-    return NotionField{name, shown, known.name, relatedPageIDs, link, complete};
+    return NotionField{name,    std::move(shown), known.name, std::move(relatedPageIDs), std::move(link),
+                       complete};
 }
 
 NotionField notionField(const QString &name, const QString &kind, const QJsonArray &items, bool complete)

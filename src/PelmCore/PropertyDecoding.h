@@ -12,6 +12,9 @@
 
 namespace PelmCore::PropertyDecoding {
 
+// The longest text a field shows, in characters; a longer one is cut to this many.
+constexpr qsizetype maximumCharacters = 100'000;
+
 // One page property as Notion gives it ({"type": t, t: value, …}) as display text. Never fails:
 // a value of the wrong shape still shows what it can and is marked incomplete. Notion cuts title,
 // rich-text, people and relation lists at 25 items, so such a list counts as whole only when

@@ -7,28 +7,54 @@
 #include <QJsonArray>
 #include <QUrl>
 
+#include <algorithm>
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace PelmCore::RecordDecoding {
 
 namespace {
 
-struct CollectionProperties {
-    QLatin1String owner;
-    QLatin1String date;
+// The properties a record reads by name.
+enum NamedProperty {
+    status,
+    priority,
+    owner,
+    date,
+    notes,
+    rationale,
+    nextAction,
+    projectRelation,
+    projects,
+    clientRelation,
+    client,
+    workType,
+    meeting,
+    namedPropertyCount
 };
 
-CollectionProperties propertiesOf(PelmCollection collection)
+using PropertyNames = std::array<QLatin1String, namedPropertyCount>;
+
+PropertyNames propertyNames(PelmCollection collection)
 {
+    QLatin1String owner = "Owner"_L1;
+    QLatin1String date = "Review Date"_L1;
     switch (collection.value()) {
     case PelmCollection::projects:
-        return {"Owner"_L1, "Target Date"_L1};
+        date = "Target Date"_L1;
+        break;
     case PelmCollection::tasks:
-        return {"Assignee"_L1, "Due Date"_L1};
+        owner = "Assignee"_L1;
+        date = "Due Date"_L1;
+        break;
     case PelmCollection::clients:
-        return {"Account Owner"_L1, "Next Review"_L1};
+        owner = "Account Owner"_L1;
+        date = "Next Review"_L1;
+        break;
     case PelmCollection::meetings:
-        return {"Owner"_L1, "Date"_L1};
+        date = "Date"_L1;
+        break;
     case PelmCollection::people:
     case PelmCollection::decisions:
     case PelmCollection::documents:
@@ -37,8 +63,27 @@ CollectionProperties propertiesOf(PelmCollection collection)
     case PelmCollection::finance:
         break;
     }
-    return {"Owner"_L1, "Review Date"_L1};
+    return {"Status"_L1,
+            "Priority"_L1,
+            owner,
+            date,
+            "Notes"_L1,
+            "Rationale"_L1,
+            "Next Action"_L1,
+            "Project Relation"_L1,
+            "Projects"_L1,
+            "Client Relation"_L1,
+            "Client"_L1,
+            "Work Type"_L1,
+            "Meeting"_L1};
 }
+
+// A named property as met while the page's properties are decoded: its JSON (undefined when the
+// page lacks it) and the index of its field.
+struct MetProperty {
+    QJsonValue json;
+    qsizetype field = -1;
+};
 
 std::optional<QString> stringAt(const QJsonObject &object, QLatin1String key)
 {
@@ -62,10 +107,25 @@ std::optional<QJsonArray> objectArray(const QJsonObject &object, QLatin1String k
     return array;
 }
 
-// properties[property][member]["name"], the chosen option of a select or status property.
-std::optional<QString> optionName(const QJsonObject &properties, QLatin1String property, QLatin1String member)
+// property[member]["name"], the chosen option of a select or status property.
+std::optional<QString> optionName(const QJsonValue &property, QLatin1String member)
 {
-    return stringAt(properties.value(property).toObject().value(member).toObject(), "name"_L1);
+    return stringAt(property.toObject().value(member).toObject(), "name"_L1);
+}
+
+// The plain text of a title or rich-text property as text() reads it. A field that shows its text
+// whole already holds it: one shorter than the limit was not cut (a cut keeps at least as many
+// UTF-16 units as the limit), and "Empty" may stand for no text. A rich-text property read by
+// text() through a "title" list of its own is the exception.
+std::optional<QString> plainText(const QJsonValue &property, const NotionField &field)
+{
+    const bool shownWhole =
+        field.value.size() < PropertyDecoding::maximumCharacters && field.value != "Empty"_L1;
+    if (shownWhole &&
+        (field.type == "title"_L1 || (field.type == "rich_text"_L1 &&
+                                      !NotionJson::isArrayOfObjects(property.toObject().value("title"_L1)))))
+        return field.value;
+    return text(property);
 }
 
 std::optional<QUrl> absoluteLink(const QJsonObject &page)
@@ -105,55 +165,70 @@ Result<WorkRecord, PelmDataError> parseRecord(const QJsonObject &page, PelmColle
     const QJsonValue propertiesValue = page.value("properties"_L1);
     if (!propertiesValue.isObject())
         return withoutIDOrTitle();
-    // Every property is decoded in the page's order; the first of type "title" is the title.
+    // Every property is decoded in the page's order; the first of type "title" is the title. The
+    // properties the record reads by name are picked up on the way.
     const QJsonObject properties = propertiesValue.toObject();
+    const PropertyNames names = propertyNames(collection);
+    std::array<MetProperty, namedPropertyCount> met;
     QList<NotionField> fields;
     fields.reserve(properties.size());
     std::optional<QString> title;
     bool titleFound = false;
     for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
-        if (!it.value().isObject())
+        const QJsonValue property = it.value();
+        if (!property.isObject())
             return withoutIDOrTitle();
-        fields.append(PropertyDecoding::notionField(it.key(), it.value().toObject(), false));
+        const QString name = it.key();
+        fields.append(PropertyDecoding::notionField(name, property.toObject(), false));
         if (!titleFound && fields.constLast().type == "title"_L1) {
             titleFound = true;
-            title = text(it.value());
+            title = plainText(property, fields.constLast());
         }
+        if (const auto named = std::find(names.cbegin(), names.cend(), name); named != names.cend())
+            met[named - names.cbegin()] = {property, fields.size() - 1};
     }
     if (!title)
         return withoutIDOrTitle();
-    NameOrder::sort(fields);
 
-    const CollectionProperties named = propertiesOf(collection);
+    const auto summary = [&](NamedProperty named) -> std::optional<QString> {
+        const MetProperty &property = met[named];
+        return property.field < 0 ? std::nullopt : plainText(property.json, fields.at(property.field));
+    };
+    // A relation's field holds the same ids relationIDs() reads.
+    const auto related = [&](NamedProperty named) {
+        const MetProperty &property = met[named];
+        if (property.field >= 0 && fields.at(property.field).type == "relation"_L1)
+            return fields.at(property.field).relatedPageIDs;
+        return relationIDs(property.json);
+    };
+
     WorkRecord record;
     record.id = *id;
     record.collection = collection;
     record.title = *title;
-    record.status = optionName(properties, "Status"_L1, "select"_L1);
+    record.status = optionName(met[status].json, "select"_L1);
     if (!record.status)
-        record.status = optionName(properties, "Status"_L1, "status"_L1);
-    record.priority = optionName(properties, "Priority"_L1, "select"_L1);
-    for (const TeamMember &person : people(properties.value(named.owner))) {
+        record.status = optionName(met[status].json, "status"_L1);
+    record.priority = optionName(met[priority].json, "select"_L1);
+    for (const TeamMember &person : people(met[owner].json)) {
         record.owners.append(person.name);
         record.ownerIDs.append(person.id);
     }
-    record.dueDate =
-        stringAt(properties.value(named.date).toObject().value("date"_L1).toObject(), "start"_L1);
-    record.summary = text(properties.value("Notes"_L1));
+    record.dueDate = stringAt(met[date].json.toObject().value("date"_L1).toObject(), "start"_L1);
+    record.summary = summary(notes);
     if (!record.summary)
-        record.summary = text(properties.value("Rationale"_L1));
+        record.summary = summary(rationale);
     if (!record.summary)
-        record.summary = text(properties.value("Next Action"_L1));
-    record.projectIDs =
-        relationIDs(properties.value("Project Relation"_L1)) + relationIDs(properties.value("Projects"_L1));
-    record.clientIDs =
-        relationIDs(properties.value("Client Relation"_L1)) + relationIDs(properties.value("Client"_L1));
-    record.workType = optionName(properties, "Work Type"_L1, "select"_L1);
+        record.summary = summary(nextAction);
+    record.projectIDs = related(projectRelation) + related(projects);
+    record.clientIDs = related(clientRelation) + related(client);
+    record.workType = optionName(met[workType].json, "select"_L1);
     record.lastEditedAt = stringAt(page, "last_edited_time"_L1);
     record.url = absoluteLink(page);
-    record.properties = std::move(fields);
     if (collection == PelmCollection::tasks)
-        record.meetingIDs = relationIDs(properties.value("Meeting"_L1));
+        record.meetingIDs = related(meeting);
+    NameOrder::sort(fields);
+    record.properties = std::move(fields);
     return record;
 }
 

@@ -175,6 +175,15 @@ private Q_SLOTS:
                                                             {"plain_text": "a"}, {"text": {"content": "b"}}, {}]})")}}
             << std::optional(u"ab"_s);
         QTest::newRow("none") << QJsonObject{{u"Notes"_s, notes(QString())}} << std::optional<QString>();
+        // Where the field shows other than the text itself.
+        QTest::newRow("the text Empty")
+            << QJsonObject{{u"Notes"_s, notes(u"Empty"_s)}} << std::optional(u"Empty"_s);
+        QTest::newRow("longer than a field shows") << QJsonObject{{u"Notes"_s, notes(QString(100'001, u'x'))}}
+                                                   << std::optional(QString(100'001, u'x'));
+        QTest::newRow("a title list before the rich text")
+            << QJsonObject{{u"Notes"_s, object(R"({"type": "rich_text", "rich_text": [{"plain_text": "R"}],
+                                                   "title": [{"plain_text": "T"}]})")}}
+            << std::optional(u"T"_s);
     }
 
     void summaryFallsBack()
