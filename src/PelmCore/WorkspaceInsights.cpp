@@ -4,13 +4,13 @@
 #include "PlainTextOrder.h"
 #include "PlanningRules.h"
 #include "RecordHeaders.h"
+#include "SearchedText.h"
 #include "SupportDetails.h"
 #include "TextFolding.h"
 #include "WorkRecord.h"
 #include "WorkSupport.h"
 
 #include <QChar>
-#include <QHash>
 #include <QStringMatcher>
 
 #include <algorithm>
@@ -64,18 +64,6 @@ int compareKeys(const PriorityKey &a, const PriorityKey &b)
     if (const int order = PlainTextOrder::compare(a.foldedTitle, b.foldedTitle))
         return order;
     return PlainTextOrder::compare(a.id, b.id);
-}
-
-// The folded title of the first record with each id.
-QHash<QString, QString> foldedTitlesByID(const QList<WorkRecord> &records)
-{
-    QHash<QString, QString> titles;
-    titles.reserve(records.size());
-    for (const WorkRecord &record : records) {
-        if (!titles.contains(record.id))
-            titles.insert(record.id, TextFolding::folded(record.title));
-    }
-    return titles;
 }
 
 struct Candidate {
@@ -137,64 +125,23 @@ QList<WorkRecord> search(const QString &query, const QList<WorkRecord> &records,
     matchers.reserve(tokens.size());
     for (const QString &token : tokens)
         matchers.emplace_back(token);
-    const auto containsToken = [](QStringView text) {
-        return [text](const QStringMatcher &matcher) { return matcher.indexIn(text) >= 0; };
-    };
 
-    // Statuses, collections, owners and linked titles repeat across records: each distinct text is
-    // folded once per search. Folding maps character by character, so the folded parts joined
-    // with spaces are the folded joined text.
-    QHash<QString, QString> foldedParts;
-    const auto foldedPart = [&foldedParts](const QString &part) -> const QString & {
-        auto found = foldedParts.find(part);
-        if (found == foldedParts.end())
-            found = foldedParts.insert(part, TextFolding::folded(part));
-        return found.value();
-    };
-    QHash<PelmCollection, QString> foldedCollections;
-    const auto foldedCollection = [&foldedCollections](PelmCollection collection) -> const QString & {
-        auto found = foldedCollections.find(collection);
-        if (found == foldedCollections.end())
-            found = foldedCollections.insert(collection, TextFolding::folded(collection.displayName()));
-        return found.value();
-    };
-    const QHash<QString, QString> projectTitles = foldedTitlesByID(projects);
-    const QHash<QString, QString> clientTitles = foldedTitlesByID(clients);
-    const auto appendPart = [](QString &text, const QString &part) {
-        text.append(u' ');
-        text.append(part);
-    };
-
+    SearchedText text(projects, clients);
     std::vector<Candidate> candidates;
-    QString text;
     for (qsizetype position = 0; position < records.size(); ++position) {
         const WorkRecord &record = records.at(position);
         if (record.summary && RecordHeaders::isLedgerSummary(*record.summary))
             continue;
 
-        // Folded straight into the searched text, which starts with the folded title.
-        text.resize(0);
-        TextFolding::appendFolded(text, record.title);
-        const qsizetype titleSize = text.size();
-        text.append(u' ');
-        TextFolding::appendFolded(text, readableNotes(record));
-        appendPart(text, foldedPart(record.status.value_or(QString())));
-        appendPart(text, foldedCollection(record.collection));
-        for (const QString &owner : record.owners)
-            appendPart(text, foldedPart(owner));
-        for (const QString &id : record.projectIDs) {
-            if (const auto found = projectTitles.constFind(id); found != projectTitles.cend())
-                appendPart(text, found.value());
-        }
-        for (const QString &id : record.clientIDs) {
-            if (const auto found = clientTitles.constFind(id); found != clientTitles.cend())
-                appendPart(text, found.value());
-        }
-        if (!std::all_of(matchers.cbegin(), matchers.cend(), containsToken(text)))
+        text.reset(record);
+        if (!text.holdsAll(matchers))
             continue;
 
-        const QStringView foldedTitle = QStringView(text).first(titleSize);
-        const auto inTitle = std::count_if(matchers.cbegin(), matchers.cend(), containsToken(foldedTitle));
+        const QStringView foldedTitle = text.foldedTitle();
+        const auto inTitle =
+            std::count_if(matchers.cbegin(), matchers.cend(), [foldedTitle](const QStringMatcher &matcher) {
+                return matcher.indexIn(foldedTitle) >= 0;
+            });
         const int rank = inTitle == qsizetype(matchers.size()) ? 0 : inTitle > 0 ? 1 : 2;
         candidates.push_back({rank, position, foldedTitle.toString()});
     }

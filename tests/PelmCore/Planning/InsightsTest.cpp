@@ -25,6 +25,8 @@ private Q_SLOTS:
     void focus();
     void search_data();
     void search();
+    void searchStoredSupport_data();
+    void searchStoredSupport();
 };
 
 namespace {
@@ -331,6 +333,51 @@ void InsightsTest::search()
     const SearchFixture fixture = searchFixture();
     QCOMPARE(ids(WorkspaceInsights::search(query, fixture.records, fixture.projects, fixture.clients)),
              found);
+}
+
+void InsightsTest::searchStoredSupport_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("found");
+
+    // Reports as they stand in the stored JSON, escapes and all.
+    QTest::newRow("escaped quotes") << QStringLiteral(R"(press \"reset\" twice)")
+                                    << QStringLiteral("\"reset\"") << true;
+    QTest::newRow("escaped slash") << QStringLiteral(R"(driver\/firmware)")
+                                   << QStringLiteral("driver/firmware") << true;
+    QTest::newRow("escaped backslash") << QStringLiteral(R"(C:\\temp)") << QStringLiteral("c:\\temp") << true;
+    QTest::newRow("escaped accent") << QStringLiteral(R"(caf\u00e9 machine)") << QStringLiteral("CAFE")
+                                    << true;
+    QTest::newRow("escaped control character") << QStringLiteral(R"(a\bc)") << QStringLiteral("a\bc") << true;
+    QTest::newRow("word after an escaped line break")
+        << QStringLiteral(R"(first\nsecond)") << QStringLiteral("second") << true;
+    QTest::newRow("escape letter is no letter of the report")
+        << QStringLiteral(R"(first\nsecond)") << QStringLiteral("nsecond") << false;
+    QTest::newRow("unpaired surrogate read as a question mark")
+        << QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("cd") << QStringLiteral("ab?cd") << true;
+    QTest::newRow("kind and impact are not searched")
+        << QStringLiteral("toner") << QStringLiteral("recorded") << false;
+    QTest::newRow("stored text that is no JSON")
+        << QStringLiteral("toner\",\"verification\":\"\"") << QStringLiteral("toner") << false;
+}
+
+// The stored text of a support request is looked at before it is parsed: whatever it holds, a
+// request is found exactly by the words of its parsed fields.
+void InsightsTest::searchStoredSupport()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, query);
+    QFETCH(bool, found);
+
+    const QString summary = RecordHeaders::support.toString() +
+                            QStringLiteral(R"({"impact":"Not recorded","kind":"Other","nextAction":"",)") +
+                            QStringLiteral(R"("remedy":"","report":")") + report +
+                            QStringLiteral(R"(","verification":""})");
+    const QList<WorkRecord> records = {
+        supportRequest(QStringLiteral("r-support"), QStringLiteral("Printer"), summary)};
+    QCOMPARE(WorkspaceInsights::search(QStringLiteral("printer ") + query, records, {}, {}).size(),
+             found ? 1 : 0);
 }
 
 PELM_TEST_CLASS(InsightsTest)
