@@ -3,7 +3,9 @@
 #include "NotionJson.h"
 #include "NotionService.h"
 #include "RecordDecoding.h"
+#include "WorkerRun.h"
 
+#include <QCoro/QCoroThread>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QMap>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -336,6 +339,18 @@ private:
     QSet<QString> m_partnerNames;
 };
 
+// Thousands of rows take longer to decode than the calling GUI thread may stall, so they are decoded
+// on a thread of their own and dropped there too.
+WorkerRun<bool> startAdding(std::shared_ptr<MemberCandidates> candidates, QList<QJsonObject> rows,
+                            void (MemberCandidates::*add)(const QList<QJsonObject> &))
+{
+    return startWorker<bool>([candidates, rows = std::move(rows), add]() mutable {
+        const QList<QJsonObject> taken = std::move(rows);
+        (candidates.get()->*add)(taken);
+        return true;
+    });
+}
+
 } // namespace
 
 QCoro::Task<CollectionSnapshot> NotionService::fetch(PelmCollection collection) const
@@ -367,20 +382,24 @@ QCoro::Task<Result<QList<TeamMember>, PelmDataError>> NotionService::members() c
 {
     // Both reads go through this copy, so the second one never reaches back into the service.
     const NotionService service(m_transport, m_usesIntegrationToken);
-    const Result<QList<QJsonObject>, PelmDataError> people =
-        co_await service.sourceRows(PelmCollection::people);
+    Result<QList<QJsonObject>, PelmDataError> people = co_await service.sourceRows(PelmCollection::people);
     if (!people)
         co_return people.error();
-    MemberCandidates candidates;
-    candidates.addPeople(*people);
-    if (candidates.isEmpty()) {
-        const Result<QList<QJsonObject>, PelmDataError> tasks =
-            co_await service.sourceRows(PelmCollection::tasks);
+    const auto candidates = std::make_shared<MemberCandidates>();
+    const WorkerRun<bool> peopleDecoding =
+        startAdding(candidates, std::move(people).value(), &MemberCandidates::addPeople);
+    auto peopleDecoded = qCoro(peopleDecoding.thread.get());
+    co_await peopleDecoded.waitForFinished();
+    if (candidates->isEmpty()) {
+        Result<QList<QJsonObject>, PelmDataError> tasks = co_await service.sourceRows(PelmCollection::tasks);
         if (!tasks)
             co_return tasks.error();
-        candidates.addPartnerAssignees(*tasks);
+        const WorkerRun<bool> tasksDecoding =
+            startAdding(candidates, std::move(tasks).value(), &MemberCandidates::addPartnerAssignees);
+        auto tasksDecoded = qCoro(tasksDecoding.thread.get());
+        co_await tasksDecoded.waitForFinished();
     }
-    co_return candidates.byName();
+    co_return candidates->byName();
 }
 
 QCoro::Task<Result<QJsonObject, PelmDataError>> NotionService::readPage(QString id,

@@ -322,7 +322,9 @@ private:
     void saveCache(const PelmCore::CollectionSnapshot &snapshot, const PelmCore::NotionIdentity &identity);
 
     // Page-content loading, started only by refresh and stopped by refresh and the writes.
-    void restoreCachedContent(const PelmCore::NotionIdentity &identity);
+    // Reads the cached texts off the GUI thread; they show once read, unless loading was stopped or
+    // the account changed meanwhile.
+    QCoro::Task<> restoreCachedContent(PelmCore::NotionIdentity identity);
     void startContentLoading(const PelmCore::NotionIdentity &identity);
     void stopContentLoading(bool preserveCurrent);
 
@@ -341,12 +343,14 @@ private:
                               const PelmCore::NotionIdentity &expected);
 
     // Refresh's account work with the cache read or written off the GUI thread: adopting an account
-    // (as `useAccount`, its cache read aside first) and caching good reads (as `saveCache`).
+    // (as `useAccount`, its cache read aside first) and caching good reads (as `saveCache`); the
+    // snapshots the reads replaced are let go on that thread too, as freeing thousands of records
+    // would stall the GUI thread.
     QCoro::Task<> adoptAccount(PelmCore::NotionIdentity identity);
     void switchAccount(const PelmCore::NotionIdentity &identity,
                        QHash<PelmCore::PelmCollection, PelmCore::CollectionSnapshot> cached);
-    QCoro::Task<> saveCaches(QList<PelmCore::CollectionSnapshot> snapshots,
-                             PelmCore::NotionIdentity identity);
+    QCoro::Task<> saveCaches(QList<PelmCore::CollectionSnapshot> snapshots, PelmCore::NotionIdentity identity,
+                             QHash<PelmCore::PelmCollection, PelmCore::CollectionSnapshot> replaced);
     // Refresh: one pass of reads and publishing; the end of a pass whose identity check failed.
     QCoro::Task<> refreshOnce();
     void endWithoutReads(const PelmCore::NotionIdentityStatus &status);
@@ -378,11 +382,21 @@ private:
     void refoldPageTexts(ListCache &cache) const;
     mutable std::shared_ptr<ListCache> m_listCache;
 
+    // Refresh speed: what `assign` compares. Snapshots compare their read state first, so a new
+    // read is told from the last one without comparing thousands of equal records.
+    template <typename T, typename U>
+    static bool sameValue(const T &member, const U &value)
+    {
+        return member == value;
+    }
+    static bool sameValue(const QHash<PelmCore::PelmCollection, PelmCore::CollectionSnapshot> &member,
+                          const QHash<PelmCore::PelmCollection, PelmCore::CollectionSnapshot> &value);
+
     // Sets a published field and announces it, only when the value really changes.
     template <typename T, typename U>
     void assign(T &member, U &&value, Field field)
     {
-        if (member == value)
+        if (sameValue(member, value))
             return;
         member = std::forward<U>(value);
         Q_EMIT changed(field);

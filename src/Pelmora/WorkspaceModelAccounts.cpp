@@ -1,9 +1,9 @@
+#include "WorkerRun.h"
 #include "WorkspaceCache.h"
 #include "WorkspaceModel.h"
 
 #include <QCoro/QCoroThread>
 #include <QPointer>
-#include <QThread>
 
 #include <memory>
 
@@ -15,37 +15,29 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A large workspace's cache takes longer to read or write than the GUI thread may stall, so the
-// refresh does it on a thread of its own. The work is set up here, outside the coroutines: GCC 12
-// destroys a lambda passed into a coroutine twice.
-template <typename Value>
-struct WorkerRun {
-    std::shared_ptr<Value> result;
-    std::unique_ptr<QThread> thread;
-};
-
+// refresh does it on a thread of its own.
 WorkerRun<QHash<PelmCollection, CollectionSnapshot>> startCacheLoad(const WorkspaceCache &cache,
                                                                     const NotionIdentity &identity)
 {
-    auto result = std::make_shared<QHash<PelmCollection, CollectionSnapshot>>();
-    std::unique_ptr<QThread> thread(
-        QThread::create([cache, identity, result] { *result = cache.load(identity); }));
-    thread->start();
-    return {result, std::move(thread)};
+    return startWorker<QHash<PelmCollection, CollectionSnapshot>>(
+        [cache, identity] { return cache.load(identity); });
 }
 
-// The result: whether every snapshot was written.
+// The result: whether every snapshot was written. `replaced` is let go on the thread.
 WorkerRun<bool> startCacheSave(const WorkspaceCache &cache, const QList<CollectionSnapshot> &snapshots,
-                               const NotionIdentity &identity)
+                               const NotionIdentity &identity,
+                               QHash<PelmCollection, CollectionSnapshot> replaced)
 {
-    auto result = std::make_shared<bool>(true);
-    std::unique_ptr<QThread> thread(QThread::create([cache, snapshots, identity, result] {
+    auto held = std::make_shared<QHash<PelmCollection, CollectionSnapshot>>(std::move(replaced));
+    return startWorker<bool>([cache, snapshots, identity, held] {
+        bool saved = true;
         for (const CollectionSnapshot &snapshot : snapshots) {
             if (!cache.save(snapshot, identity))
-                *result = false;
+                saved = false;
         }
-    }));
-    thread->start();
-    return {result, std::move(thread)};
+        held->clear();
+        return saved;
+    });
 }
 
 QString offlineCopyFailed()
@@ -160,12 +152,14 @@ void WorkspaceModel::saveCache(const CollectionSnapshot &snapshot, const NotionI
         setNotice(offlineCopyFailed());
 }
 
-QCoro::Task<> WorkspaceModel::saveCaches(QList<CollectionSnapshot> snapshots, NotionIdentity identity)
+QCoro::Task<> WorkspaceModel::saveCaches(QList<CollectionSnapshot> snapshots, NotionIdentity identity,
+                                         QHash<PelmCollection, CollectionSnapshot> replaced)
 {
     if (snapshots.isEmpty() || !m_verifiedIdentity || !(*m_verifiedIdentity == identity))
         co_return;
     QPointer<WorkspaceModel> self(this);
-    const WorkerRun<bool> save = startCacheSave(WorkspaceCache(m_cacheRoot), snapshots, identity);
+    const WorkerRun<bool> save =
+        startCacheSave(WorkspaceCache(m_cacheRoot), snapshots, identity, std::move(replaced));
     auto finished = qCoro(save.thread.get());
     co_await finished.waitForFinished();
     if (self && !*save.result)

@@ -1,12 +1,16 @@
 #include "NotionContentCache.h"
 #include "PageIDs.h"
 #include "PelmWorkspacePage.h"
-#include "PersonalWorkspace.h"
+#include "RecordHeaders.h"
 #include "SourceFreshness.h"
+#include "WorkerRun.h"
 #include "WorkspaceModel.h"
 
+#include <QCoro/QCoroThread>
 #include <QPointer>
 #include <QTimer>
+
+#include <memory>
 
 namespace Pelmora {
 
@@ -54,6 +58,23 @@ QSet<Value> removed(QSet<Value> set, const Value &value)
     return set;
 }
 
+// One page file per library record takes longer to read than the GUI thread may stall, so the
+// cached texts are read on a thread of their own.
+WorkerRun<QHash<QString, NotionPageContent>>
+startContentLoad(const NotionContentCache &cache, QSet<QString> pageIDs, const NotionIdentity &identity)
+{
+    return startWorker<QHash<QString, NotionPageContent>>(
+        [cache, pageIDs = std::move(pageIDs), identity] { return cache.load(pageIDs, identity); });
+}
+
+// Whether the library lists the record: the team view of PersonalWorkspace, every record but the
+// machine-readable ones, taken without building its personal index (the library is read on every
+// lookup, and by a refresh for thousands of records).
+bool isListed(const WorkRecord &record)
+{
+    return !record.summary || !RecordHeaders::isLedgerSummary(*record.summary);
+}
+
 // The configured id of the first shared workspace page that is the same page; pages without an
 // id name nothing.
 std::optional<QString> workspacePageID(const QString &pageID)
@@ -79,9 +100,12 @@ QList<WorkRecord> WorkspaceModel::libraryRecords() const
         if (!m_currentCollections.contains(collection) || snapshot == m_snapshots.cend() ||
             !SourceFreshness::isCurrent(*snapshot, now))
             continue;
-        records += snapshot->records;
+        for (const WorkRecord &record : snapshot->records) {
+            if (isListed(record))
+                records.append(record);
+        }
     }
-    return PersonalWorkspace(m_verifiedIdentity, std::move(records)).records(WorkspaceScope::team);
+    return records;
 }
 
 QList<WorkRecord> WorkspaceModel::libraryRows(PelmCollection collection) const
@@ -169,23 +193,33 @@ QList<NotionField> WorkspaceModel::visibleNamedProperties(const WorkRecord &reco
     return current->properties.value_or(QList<NotionField>());
 }
 
-void WorkspaceModel::restoreCachedContent(const NotionIdentity &identity)
+QCoro::Task<> WorkspaceModel::restoreCachedContent(NotionIdentity identity)
 {
     if (m_verifiedIdentity != identity)
-        return;
+        co_return;
     // Only library records: a shared workspace page shows nothing older than this run.
     QSet<QString> pageIDs;
     for (const WorkRecord &record : libraryRecords())
         pageIDs.insert(record.id);
     if (pageIDs.isEmpty())
-        return;
-    const QHash<QString, NotionPageContent> cached = NotionContentCache(m_cacheRoot).load(pageIDs, identity);
-    QHash<QString, NotionPageContent> merged = m_contentByID;
-    for (auto page = cached.cbegin(); page != cached.cend(); ++page) {
+        co_return;
+
+    QPointer<WorkspaceModel> self(this);
+    const int generation = m_contentGeneration;
+    const WorkerRun<QHash<QString, NotionPageContent>> load =
+        startContentLoad(NotionContentCache(m_cacheRoot), std::move(pageIDs), identity);
+    auto finished = qCoro(load.thread.get());
+    co_await finished.waitForFinished();
+    if (!self || !self->contentRunIsCurrent(generation, identity))
+        co_return;
+
+    // Content already there (fetched meanwhile) is never replaced by the cached copy.
+    QHash<QString, NotionPageContent> merged = self->m_contentByID;
+    for (auto page = load.result->cbegin(); page != load.result->cend(); ++page) {
         if (!merged.contains(page.key()))
             merged.insert(page.key(), page.value());
     }
-    assign(m_contentByID, std::move(merged), Field::contentByID);
+    self->assign(self->m_contentByID, std::move(merged), Field::contentByID);
 }
 
 void WorkspaceModel::startContentLoading(const NotionIdentity &identity)

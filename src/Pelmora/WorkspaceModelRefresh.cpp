@@ -155,6 +155,12 @@ QCoro::Task<> WorkspaceModel::refreshOnce()
         assign(m_syncing, false, Field::syncing);
         co_return;
     }
+    if (!m_verifiedIdentity || !(*m_verifiedIdentity == expected)) {
+        // The connection was reloaded or another account adopted while the reads ran: they are
+        // not this model's any more, and the refresh asked for meanwhile reads again.
+        assign(m_syncing, false, Field::syncing);
+        co_return;
+    }
 
     // Everything the views show is published in one pass, so none sees a half-published refresh;
     // the good reads are then cached off the GUI thread before the refresh ends.
@@ -171,19 +177,43 @@ QCoro::Task<> WorkspaceModel::refreshOnce()
             good.append(*read);
         }
     }
+    QHash<PelmCollection, CollectionSnapshot> replaced = m_snapshots;
     assign(m_snapshots, std::move(snapshots), Field::snapshots);
     assign(m_currentCollections, std::move(current), Field::currentCollections);
-    restoreCachedContent(expected);
-    startContentLoading(expected);
     if (members)
         assign(m_memberNames, namesByID(*members), Field::memberNames);
     assign(m_connectionMessage, unavailableSources() == 0 ? connectedMessage() : attentionMessage(),
            Field::connectionMessage);
 
-    co_await saveCaches(std::move(good), expected);
+    // The cache is written while the cached page texts are read, both off the GUI thread. Page
+    // texts load once the restored ones show, unless loading was stopped meanwhile.
+    QCoro::Task<> caching = saveCaches(std::move(good), expected, std::move(replaced));
+    const int generation = m_contentGeneration;
+    co_await restoreCachedContent(expected);
+    if (!self)
+        co_return;
+    if (m_contentGeneration == generation)
+        startContentLoading(expected);
+    co_await caching;
     if (!self)
         co_return;
     assign(m_syncing, false, Field::syncing);
+}
+
+bool WorkspaceModel::sameValue(const QHash<PelmCollection, CollectionSnapshot> &member,
+                               const QHash<PelmCollection, CollectionSnapshot> &value)
+{
+    if (member.size() != value.size())
+        return false;
+    for (auto snapshot = value.cbegin(); snapshot != value.cend(); ++snapshot) {
+        const auto earlier = member.constFind(snapshot.key());
+        if (earlier == member.cend() || earlier->updatedAt != snapshot->updatedAt ||
+            earlier->error != snapshot->error || earlier->complete != snapshot->complete ||
+            earlier->stale != snapshot->stale || earlier->records.size() != snapshot->records.size())
+            return false;
+    }
+    // The same read state: the full comparison decides (records that share their data compare at once).
+    return member == value;
 }
 
 void WorkspaceModel::endWithoutReads(const NotionIdentityStatus &status)

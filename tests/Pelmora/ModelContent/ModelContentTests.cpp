@@ -441,7 +441,7 @@ void ModelContentTests::restoredContentShowsUntilTheRunFetchesIt()
 
     // Content already there is never replaced by the cached copy.
     QVERIFY(cache.save(cachedPage(taskID(1), u"Cached again"_s), alexIdentity()));
-    model->restoreCachedContent(alexIdentity());
+    QVERIFY(awaitTask(finished(model->restoreCachedContent(alexIdentity())), 10000));
     QCOMPARE(model->content(taskID(1))->markdown, u"Text of task 1"_s);
 }
 

@@ -1,5 +1,6 @@
 #include "Brand.h"
 #include "FakeNotionTransport.h"
+#include "MemorySecretBackend.h"
 #include "RefreshFixture.h"
 #include "TaskWaiter.h"
 #include "TestRegistry.h"
@@ -176,6 +177,7 @@ private Q_SLOTS:
     void unwritableCacheSetsTheNotice();
     void refreshAskedWhileRunningRunsOnceAfter();
     void modelGoneMidRefreshStopsQuietly();
+    void connectionReloadedMidRefreshPublishesNothingOfIt();
     void previewRefreshInstallsTheDatasetWithoutHelper();
     void loadDemoResetsOnlyForAnotherPerson();
     void loadDemoOutsidePreviewChangesNothing();
@@ -551,6 +553,33 @@ void ModelRefreshTests::modelGoneMidRefreshStopsQuietly()
     QTest::qWait(50);
     QCOMPARE(callArguments(), QList<QStringList>{usersMe});
     QVERIFY(awaitTask(std::move(running)));
+}
+
+void ModelRefreshTests::connectionReloadedMidRefreshPublishesNothingOfIt()
+{
+    auto model = makeModel();
+    WorkspaceModel::Connector connector = WorkspaceModel::systemConnector();
+    connector.secrets = SecureStore(std::make_shared<PelmTest::MemorySecretBackend>());
+    model->setConnector(std::move(connector));
+    QVERIFY(refreshed(*model));
+    QCOMPARE(titlesOf(*model, PelmCollection::projects), expectedTitles(1, u"Row"_s));
+
+    // The reads of this refresh belong to the connection that is dropped while they run.
+    answerWorkspace(u"Dropped"_s);
+    QStringList published;
+    QObject::connect(model.get(), &WorkspaceModel::changed, model.get(), [&](WorkspaceModel::Field field) {
+        if (field == WorkspaceModel::Field::snapshots)
+            published += titlesOf(*model, PelmCollection::projects);
+    });
+    QCoro::Task<bool> running = finished(model->refresh());
+    QTRY_VERIFY(callArguments().contains(query(PelmCollection::projects)) &&
+                callArguments().count(query(PelmCollection::projects)) == 2);
+    model->reloadConnection();
+
+    QVERIFY(awaitTask(std::move(running)));
+    QVERIFY2(!published.contains(expectedTitles(1, u"Dropped"_s).constFirst()),
+             qPrintable(published.join(u", "_s)));
+    QCOMPARE(model->verifiedIdentity(), std::nullopt);
 }
 
 void ModelRefreshTests::previewRefreshInstallsTheDatasetWithoutHelper()

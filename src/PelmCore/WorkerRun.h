@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace PelmCore {
+
+// Work that takes longer than the GUI thread may stall, running on a thread of its own. A
+// coroutine awaits `qCoro(run.thread.get()).waitForFinished()` and then reads `result`. Start it
+// from a plain function, never from a lambda inside the coroutine: GCC 12 destroys a lambda
+// passed into a coroutine twice.
+template <typename Value>
+struct WorkerRun {
+    std::shared_ptr<Value> result;
+    std::unique_ptr<QThread> thread;
+};
+
+template <typename Value>
+WorkerRun<Value> startWorker(std::function<Value()> work)
+{
+    auto result = std::make_shared<Value>();
+    std::unique_ptr<QThread> thread(QThread::create([result, work = std::move(work)] { *result = work(); }));
+    thread->start();
+    return {result, std::move(thread)};
+}
+
+} // namespace PelmCore
