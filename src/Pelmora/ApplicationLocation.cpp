@@ -3,7 +3,9 @@
 #include "AppBundle.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonValue>
+#include <QStorageInfo>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +38,20 @@ bool hasUpdateConfiguration(const PelmCore::AppBundle &bundle)
         return false;
     const QJsonValue publicKey = bundle.infoValue(u"SUPublicEDKey"_s);
     return publicKey.isString() && !publicKey.toString().isEmpty();
+}
+
+std::optional<bool> bundleVolumeIsReadOnly(const PelmCore::AppBundle &bundle)
+{
+    // A bundle that could not be located has no volume; an empty path would ask about the
+    // current working folder's.
+    const QString top = bundle.topLevelFolder();
+    if (top.isEmpty())
+        return std::nullopt;
+    const QString executableFolder = top + u"/bin"_s;
+    const QStorageInfo volume(QFileInfo(executableFolder).isDir() ? executableFolder : top);
+    if (!volume.isValid() || !volume.isReady())
+        return std::nullopt;
+    return volume.isReadOnly();
 }
 
 } // namespace Pelmora::ApplicationLocation

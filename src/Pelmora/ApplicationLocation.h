@@ -2,12 +2,14 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace PelmCore {
 class AppBundle;
 }
 
-// Where and how this process runs: preview mode and the build's update configuration. Every
-// answer reads the process and the bundle afresh; nothing is kept here.
+// Where and how this process runs: preview mode, the build's update configuration and the volume it
+// lies on. Every answer reads the process and the bundle afresh; nothing is kept here.
 namespace Pelmora::ApplicationLocation {
 
 // Preview mode: synthetic records, no shared writes, no updates, no background collection.
@@ -20,5 +22,9 @@ bool demoModeEnabled(const QStringList &arguments, const PelmCore::AppBundle &bu
 // The bundle's information file names an https update feed (the scheme written in lower case)
 // and a non-empty update public key.
 bool hasUpdateConfiguration(const PelmCore::AppBundle &bundle);
+
+// Whether the volume holding the bundle's executable folder (its top-level folder when there is
+// no executable folder) is mounted read-only; absent when the volume cannot be asked.
+std::optional<bool> bundleVolumeIsReadOnly(const PelmCore::AppBundle &bundle);
 
 } // namespace Pelmora::ApplicationLocation

@@ -39,8 +39,17 @@ void PelmButton::setSymbol(const QString &symbol)
     update();
 }
 
+void PelmButton::setLabelFont(const QFont &font)
+{
+    m_labelFont = font;
+    updateGeometry();
+    update();
+}
+
 QFont PelmButton::labelFont() const
 {
+    if (m_labelFont)
+        return *m_labelFont;
     return PelmFont::sans(m_style == PelmButtonStyle::link ? 11 : 12, QFont::Medium);
 }
 

@@ -3,6 +3,9 @@
 #include "PelmButtonStyle.h"
 
 #include <QAbstractButton>
+#include <QFont>
+
+#include <optional>
 
 namespace Pelmora {
 
@@ -19,6 +22,8 @@ public:
     QString symbol() const { return m_symbol; }
     // A symbol name drawn before the label; empty for none.
     void setSymbol(const QString &symbol);
+    // A face other than the style's own, for link buttons set in running text.
+    void setLabelFont(const QFont &font);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -33,6 +38,7 @@ private:
 
     PelmButtonStyle m_style;
     QString m_symbol;
+    std::optional<QFont> m_labelFont;
 };
 
 } // namespace Pelmora

@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace PelmTest {
 
 TestRegistry &TestRegistry::instance()
@@ -18,8 +21,12 @@ bool TestRegistry::add(const char *name, TestFactory factory)
 
 int TestRegistry::runAll(int argc, char **argv) const
 {
+    // PELM_TEST_CLASS=<class> runs one class of an area's executable, for work on one piece.
+    const char *only = std::getenv("PELM_TEST_CLASS");
     int failures = 0;
     for (const Entry &entry : m_entries) {
+        if (only && *only && std::strcmp(only, entry.name) != 0)
+            continue;
         const std::unique_ptr<QObject> test = entry.factory();
         failures += QTest::qExec(test.get(), argc, argv);
     }

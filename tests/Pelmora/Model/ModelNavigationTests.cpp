@@ -1,5 +1,6 @@
 #include "Brand.h"
 #include "FakeNotionTransport.h"
+#include "ShellFixture.h"
 #include "TestRegistry.h"
 #include "WorkspaceModel.h"
 
@@ -61,10 +62,7 @@ void ModelNavigationTests::initTestCase()
 
 void ModelNavigationTests::init()
 {
-    QSettings().clear();
-    BrandConfig brand = BrandConfig::pelm();
-    brand.features = BrandFeatures::all();
-    Brand::use(brand);
+    PelmTest::ShellFixture::resetBrandAndSettings();
 }
 
 std::unique_ptr<WorkspaceModel> ModelNavigationTests::makeModel(const QStringList &arguments)

@@ -1,7 +1,9 @@
 #include "Brand.h"
 #include "FakeNotionTransport.h"
+#include "ModelListsState.h"
 #include "PlanningRules.h"
 #include "RecordHeaders.h"
+#include "ShellFixture.h"
 #include "TestRegistry.h"
 #include "WorkspaceInsights.h"
 #include "WorkspaceModel.h"
@@ -16,40 +18,6 @@
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
 using namespace Pelmora;
-
-namespace Pelmora {
-
-// Puts state in place as the model's own operations publish it, through the same announcing setter.
-class ModelListsState {
-public:
-    static void setSnapshots(WorkspaceModel &model,
-                             const QHash<PelmCollection, CollectionSnapshot> &snapshots)
-    {
-        model.assign(model.m_snapshots, snapshots, WorkspaceModel::Field::snapshots);
-    }
-    static void setIdentity(WorkspaceModel &model, const std::optional<NotionIdentity> &identity)
-    {
-        model.assign(model.m_verifiedIdentity, identity, WorkspaceModel::Field::verifiedIdentity);
-    }
-    static void setCurrentCollections(WorkspaceModel &model, const QSet<PelmCollection> &collections)
-    {
-        model.assign(model.m_currentCollections, collections, WorkspaceModel::Field::currentCollections);
-    }
-    static void setContent(WorkspaceModel &model, const QHash<QString, NotionPageContent> &content)
-    {
-        model.assign(model.m_contentByID, content, WorkspaceModel::Field::contentByID);
-    }
-    static void setContentErrors(WorkspaceModel &model, const QHash<QString, QString> &errors)
-    {
-        model.assign(model.m_contentErrors, errors, WorkspaceModel::Field::contentErrors);
-    }
-    static void setMembers(WorkspaceModel &model, const QHash<QString, QString> &members)
-    {
-        model.assign(model.m_memberNames, members, WorkspaceModel::Field::memberNames);
-    }
-};
-
-} // namespace Pelmora
 
 namespace {
 
@@ -204,10 +172,7 @@ void ModelListsTests::initTestCase()
 
 void ModelListsTests::init()
 {
-    QSettings().clear();
-    BrandConfig brand = BrandConfig::pelm();
-    brand.features = BrandFeatures::all();
-    Brand::use(brand);
+    PelmTest::ShellFixture::resetBrandAndSettings();
 }
 
 std::unique_ptr<WorkspaceModel> ModelListsTests::makeModel(const QStringList &arguments)

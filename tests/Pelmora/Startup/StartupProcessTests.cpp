@@ -120,6 +120,88 @@ private Q_SLOTS:
         QVERIFY(!process.readAllStandardError().contains("invalid brand configuration"));
     }
 
+    void collectionRunEndsWithoutDisplay_data()
+    {
+        QTest::addColumn<QByteArray>("brand");
+        QTest::addColumn<QStringList>("arguments");
+
+        const QByteArray collecting =
+            brandText({{u"features/contributions"_s, true}, {u"features/automation"_s, true}});
+        // The built-in brand has every feature on.
+        QTest::newRow("built-in brand") << QByteArray() << QStringList{u"--collect-contributions"_s};
+        QTest::newRow("brand file with automation")
+            << collecting << QStringList{u"--collect-contributions"_s};
+        QTest::newRow("argument among others")
+            << collecting << QStringList{u"--verbose"_s, u"--collect-contributions"_s, u"extra"_s};
+    }
+
+    void collectionRunEndsWithoutDisplay()
+    {
+        QFETCH(QByteArray, brand);
+        QFETCH(QStringList, arguments);
+
+        if (!brand.isEmpty())
+            write(u"share/pelmora/Brand/Brand.json"_s, brand);
+        // No display and no platform plugin named: the run must not build a GUI application.
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(executable(), arguments);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    }
+
+    void otherLaunchesOpenTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("brand");
+        QTest::addColumn<QJsonObject>("info");
+        QTest::addColumn<QStringList>("arguments");
+
+        const QJsonObject plainInfo{{u"CFBundleIdentifier"_s, acmeIdentifier}};
+        const QJsonObject previewInfo{{u"CFBundleIdentifier"_s, acmeIdentifier}, {u"PELMDemoOnly"_s, true}};
+        const QByteArray collecting =
+            brandText({{u"features/contributions"_s, true}, {u"features/automation"_s, true}});
+        const QStringList collect{u"--collect-contributions"_s};
+
+        QTest::newRow("automation off")
+            << brandText({{u"features/contributions"_s, true}}) << plainInfo << collect;
+        QTest::newRow("contributions and automation off") << brandText() << plainInfo << collect;
+        QTest::newRow("preview argument")
+            << collecting << plainInfo << QStringList{u"--collect-contributions"_s, u"--demo"_s};
+        QTest::newRow("preview build") << QByteArray() << previewInfo << collect;
+        QTest::newRow("prefixed argument")
+            << collecting << plainInfo << QStringList{u"x--collect-contributions"_s};
+        QTest::newRow("argument with a value")
+            << collecting << plainInfo << QStringList{u"--collect-contributions=1"_s};
+        QTest::newRow("argument with a space")
+            << collecting << plainInfo << QStringList{u"--collect-contributions "_s};
+        QTest::newRow("no argument") << collecting << plainInfo << QStringList();
+    }
+
+    void otherLaunchesOpenTheWindow()
+    {
+        QFETCH(QByteArray, brand);
+        QFETCH(QJsonObject, info);
+        QFETCH(QStringList, arguments);
+
+        if (!brand.isEmpty())
+            write(u"share/pelmora/Brand/Brand.json"_s, brand);
+        write(u"share/pelmora/Info.json"_s, QJsonDocument(info).toJson());
+        QProcessEnvironment env = environment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(executable(), arguments);
+        QVERIFY(process.waitForStarted(10000));
+        // The collection run would have ended at once; the window's event loop is still up.
+        QVERIFY2(!process.waitForFinished(1000), process.readAllStandardError().constData());
+        process.kill();
+        QVERIFY(process.waitForFinished(10000));
+    }
+
 private:
     QString executable() const { return m_bundle->filePath(u"bin/pelmora"_s); }
 

@@ -1,0 +1,44 @@
+#include "AppearancePalette.h"
+
+#include "BrandColors.h"
+
+namespace Pelmora {
+
+QPalette AppearancePalette::palette(ColorScheme scheme)
+{
+    const QColor ground = BrandColors::ground().resolved(scheme);
+    const QColor ink = BrandColors::ink().resolved(scheme);
+    const QColor raised = BrandColors::raised().resolved(scheme);
+    const QColor subtle = BrandColors::subtle().resolved(scheme);
+
+    QPalette palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Window, ground);
+        palette.setColor(group, QPalette::WindowText, ink);
+        palette.setColor(group, QPalette::Base, raised);
+        palette.setColor(group, QPalette::AlternateBase, BrandColors::sunken().resolved(scheme));
+        palette.setColor(group, QPalette::Text, ink);
+        palette.setColor(group, QPalette::Button, raised);
+        palette.setColor(group, QPalette::ButtonText, ink);
+        palette.setColor(group, QPalette::BrightText, ground);
+        palette.setColor(group, QPalette::PlaceholderText, subtle);
+        palette.setColor(group, QPalette::ToolTipBase, ink);
+        palette.setColor(group, QPalette::ToolTipText, ground);
+        palette.setColor(group, QPalette::Highlight, BrandColors::ink().opacity(0.16).resolved(scheme));
+        palette.setColor(group, QPalette::HighlightedText, ink);
+        palette.setColor(group, QPalette::Link, ink);
+        palette.setColor(group, QPalette::Light, raised);
+        palette.setColor(group, QPalette::Midlight, BrandColors::inset().resolved(scheme));
+        palette.setColor(group, QPalette::Mid, subtle);
+        palette.setColor(group, QPalette::Dark, BrandColors::muted().resolved(scheme));
+        palette.setColor(group, QPalette::Shadow, QColor(0, 0, 0, 60));
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Text, BrandColors::ink().opacity(0.45).resolved(scheme));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                     BrandColors::ink().opacity(0.45).resolved(scheme));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                     BrandColors::ink().opacity(0.45).resolved(scheme));
+    return palette;
+}
+
+} // namespace Pelmora

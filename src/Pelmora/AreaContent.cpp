@@ -1,0 +1,86 @@
+#include "AreaContent.h"
+
+#include "AreaPlaceholderPage.h"
+#include "BrandColors.h"
+#include "PelmScrollArea.h"
+#include "PelmSurface.h"
+#include "WorkspaceModel.h"
+#include "WorkspaceNavigation.h"
+
+#include <QBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace Pelmora {
+
+AreaContent::AreaContent(WorkspaceModel &model, WorkspaceNavigation &navigation, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_navigation(navigation)
+{
+    setObjectName(u"area-content"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    sync();
+}
+
+void AreaContent::sync()
+{
+    const WorkspaceArea area = m_model.area();
+    show(Shown{area, !area.isEnabled()});
+}
+
+QWidget *AreaContent::makePage(WorkspaceArea area)
+{
+    return new AreaPlaceholderPage(area);
+}
+
+void AreaContent::show(const Shown &shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    if (m_frame)
+        m_frame->deleteLater();
+
+    if (shown.fallback) {
+        // The Today page stands in, without a width cap or a ground of its own.
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(pageInset, pageInset, pageInset, pageInset);
+        column->setSpacing(20);
+        m_page = makePage(WorkspaceArea::overview);
+        column->addWidget(m_page);
+        column->addStretch(1);
+        m_frame = new PelmScrollArea(content);
+    } else if (shown.area == WorkspaceArea::support) {
+        // The support desk scrolls its own lists.
+        auto *frame = new PelmSurface(&BrandColors::ground);
+        auto *column = new QVBoxLayout(frame);
+        column->setContentsMargins(pageInset, pageInset, pageInset, pageInset);
+        m_page = makePage(shown.area);
+        column->addWidget(m_page);
+        m_frame = frame;
+    } else {
+        // The page at the top-leading corner, capped in width, over the ground.
+        auto *content = new PelmSurface(&BrandColors::ground);
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *capped = new QWidget;
+        capped->setObjectName(u"page-frame"_s);
+        capped->setMaximumWidth(pageWidthCap);
+        auto *column = new QVBoxLayout(capped);
+        column->setContentsMargins(pageInset, pageInset, pageInset, pageInset);
+        column->setSpacing(20);
+        m_page = makePage(shown.area);
+        column->addWidget(m_page);
+        column->addStretch(1);
+        row->addWidget(capped, 1);
+        row->addStretch(0);
+        m_frame = new PelmScrollArea(content);
+    }
+    layout()->addWidget(m_frame);
+}
+
+} // namespace Pelmora

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "WorkspaceArea.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QScrollArea;
+
+namespace Pelmora {
+
+class WorkspaceModel;
+class WorkspaceNavigation;
+
+// The detail column's page for the selected area. A page is built anew whenever its area is
+// entered and keeps its own state while the area stays selected; an area that is switched off
+// shows the Today page instead.
+class AreaContent final : public QWidget {
+    Q_OBJECT
+
+public:
+    // The widest a page grows; wider windows show the ground beside it.
+    static constexpr int pageWidthCap = 1480;
+    static constexpr int pageInset = 28;
+
+    AreaContent(WorkspaceModel &model, WorkspaceNavigation &navigation, QWidget *parent = nullptr);
+
+    // The area whose page is on screen, and whether it shows in the switched-off fallback.
+    WorkspaceArea shownArea() const { return m_shown->area; }
+    bool showsFallback() const { return m_shown->fallback; }
+    // The page widget itself (inside its frame).
+    QWidget *page() const { return m_page; }
+
+    // Follows the model's area and the brand's switches.
+    void sync();
+
+private:
+    struct Shown {
+        WorkspaceArea area;
+        bool fallback;
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+
+    QWidget *makePage(WorkspaceArea area);
+    QScrollArea *scrollArea(QWidget *content);
+    void show(const Shown &shown);
+
+    WorkspaceModel &m_model;
+    WorkspaceNavigation &m_navigation;
+    std::optional<Shown> m_shown;
+    QWidget *m_frame = nullptr;
+    QWidget *m_page = nullptr;
+};
+
+} // namespace Pelmora

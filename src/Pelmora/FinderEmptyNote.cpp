@@ -1,0 +1,81 @@
+#include "FinderEmptyNote.h"
+
+#include "BrandColors.h"
+#include "FinderTexts.h"
+#include "PelmButton.h"
+#include "PelmFont.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace Pelmora {
+
+namespace {
+
+constexpr qreal horizontalPadding = 22;
+constexpr qreal verticalPadding = 14;
+constexpr qreal spacing = 8;
+constexpr int buttonSpacing = 12;
+
+QFont noteFont()
+{
+    return PelmFont::sans(11.5, QFont::Normal);
+}
+
+PelmButton *linkButton(const QString &text, QWidget *parent)
+{
+    auto *button = new PelmButton(PelmButtonStyle::link, text, parent);
+    button->setLabelFont(PelmFont::sans(10.5, QFont::Normal));
+    return button;
+}
+
+} // namespace
+
+FinderEmptyNote::FinderEmptyNote(QWidget *parent)
+    : QWidget(parent)
+    , m_searchTeam(linkButton(u"Search Team workspace"_s, this))
+    , m_browseAll(linkButton(u"Browse all records"_s, this))
+{
+    // The note is one line of text drawn above the buttons' row.
+    const QFontMetricsF metrics(noteFont());
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(
+        int(horizontalPadding),
+        int(std::ceil(verticalPadding + metrics.ascent() + metrics.descent() + spacing)),
+        int(horizontalPadding), int(verticalPadding));
+    layout->setSpacing(buttonSpacing);
+    layout->addWidget(m_searchTeam);
+    layout->addWidget(m_browseAll);
+    layout->addStretch();
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    connect(m_searchTeam, &PelmButton::clicked, this, &FinderEmptyNote::searchTeamRequested);
+    connect(m_browseAll, &PelmButton::clicked, this, &FinderEmptyNote::browseAllRequested);
+}
+
+void FinderEmptyNote::setScope(PelmCore::WorkspaceScope scope)
+{
+    m_text = FinderTexts::emptyNote(scope);
+    setAccessibleName(m_text);
+    m_searchTeam->setVisible(scope != PelmCore::WorkspaceScope::team);
+    update();
+}
+
+void FinderEmptyNote::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QFont font = noteFont();
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setPen(BrandColors::muted().resolved(*this));
+    painter.drawText(
+        QPointF(horizontalPadding, verticalPadding + metrics.ascent()),
+        metrics.elidedText(m_text, Qt::ElideRight, std::max<qreal>(0, width() - 2 * horizontalPadding)));
+}
+
+} // namespace Pelmora

@@ -1,0 +1,61 @@
+#include "FinderSearchRow.h"
+
+#include "BrandColors.h"
+#include "FinderKeyCap.h"
+#include "FinderSearchField.h"
+#include "PelmFont.h"
+#include "PelmIcons.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace Pelmora {
+
+namespace {
+
+constexpr qreal horizontalPadding = 22;
+constexpr qreal verticalPadding = 18;
+constexpr qreal spacing = 12;
+constexpr qreal magnifierPointSize = 17;
+
+FinderKeyCap escapeChip()
+{
+    return {u"ESC"_s, PelmFont::mono(9.5, QFont::Medium), QMarginsF(6, 3, 6, 3), 4};
+}
+
+} // namespace
+
+FinderSearchRow::FinderSearchRow(QWidget *parent)
+    : QWidget(parent)
+    , m_field(new FinderSearchField(this))
+{
+    // The magnifier and the chip are drawn in the margins on either side of the field.
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(
+        int(std::ceil(horizontalPadding + PelmIcons::side(magnifierPointSize) + spacing)),
+        int(verticalPadding), int(std::ceil(horizontalPadding + escapeChip().size().width() + spacing)),
+        int(verticalPadding));
+    layout->addWidget(m_field);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void FinderSearchRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const qreal middle = height() / 2.0;
+    const qreal side = PelmIcons::side(magnifierPointSize);
+    PelmIcons::paint(painter, QRectF(horizontalPadding, middle - side / 2, side, side), u"magnifyingglass"_s,
+                     BrandColors::muted().resolved(*this), QFont::Medium);
+
+    const FinderKeyCap chip = escapeChip();
+    const QSizeF size = chip.size();
+    chip.paint(
+        painter, QPointF(width() - horizontalPadding - size.width(), std::round(middle - size.height() / 2)),
+        BrandColors::subtle().opacity(0.8).resolved(*this), BrandColors::ink().opacity(0.12).resolved(*this));
+}
+
+} // namespace Pelmora

@@ -1,0 +1,65 @@
+#include "FinderTexts.h"
+
+#include "FinderResults.h"
+#include "SourceFreshness.h"
+#include "WorkspaceModel.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace Pelmora::FinderTexts {
+
+QString contextLine(bool hasQuery, PelmCore::WorkspaceScope scope)
+{
+    if (!hasQuery)
+        return u"Type to search records, or jump to any workspace"_s;
+    return u"Searching loaded records in "_s + scope.rawValue().toLower() + u" · source checked per result"_s;
+}
+
+QString workspacesCaption()
+{
+    return u"Workspaces"_s.toUpper();
+}
+
+QString recordsCaption(qsizetype count)
+{
+    QString caption = u"Records · "_s + QString::number(count) + u" found"_s;
+    if (count > FinderResults::recordLimit)
+        caption += u" · first "_s + QString::number(FinderResults::recordLimit);
+    return caption.toUpper();
+}
+
+QString metadata(const WorkspaceModel &model, const PelmCore::WorkRecord &record)
+{
+    QStringList parts{record.collection.displayName(), record.status.value_or(QString()),
+                      model.contextNames(record)};
+    parts.removeAll(QString());
+    return parts.join(u" · "_s);
+}
+
+QString checkedLabel()
+{
+    return u"CHECKED"_s;
+}
+
+QString lastKnownLabel()
+{
+    return u"LAST-KNOWN"_s;
+}
+
+QString status(const WorkspaceModel &model, const PelmCore::WorkRecord &record, const QDateTime &now)
+{
+    std::optional<PelmCore::CollectionSnapshot> snapshot;
+    const auto found = model.snapshots().constFind(record.collection);
+    if (found != model.snapshots().cend())
+        snapshot = *found;
+    return PelmCore::SourceFreshness::isCurrent(snapshot, now) ? checkedLabel() : lastKnownLabel();
+}
+
+QString emptyNote(PelmCore::WorkspaceScope scope)
+{
+    return u"No records in "_s + scope.rawValue().toLower() + u" match."_s;
+}
+
+} // namespace Pelmora::FinderTexts

@@ -1,0 +1,54 @@
+#include "HeaderIconButton.h"
+
+#include "BrandColors.h"
+#include "ContinuousRoundedRect.h"
+#include "FocusRing.h"
+#include "PelmIcons.h"
+
+#include <QPainter>
+
+namespace Pelmora {
+
+namespace {
+
+constexpr int tileSide = 32;
+constexpr qreal cornerRadius = 8;
+
+} // namespace
+
+HeaderIconButton::HeaderIconButton(const QString &symbol, qreal pointSize, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_symbol(symbol)
+    , m_pointSize(pointSize)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize HeaderIconButton::sizeHint() const
+{
+    return QSize(tileSide, tileSide);
+}
+
+void HeaderIconButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = rect();
+    painter.fillPath(ContinuousRoundedRect::path(bounds, cornerRadius),
+                     BrandColors::raised().resolved(*this));
+    painter.setPen(QPen(BrandColors::ink().opacity(0.12).resolved(*this), 1));
+    painter.drawPath(ContinuousRoundedRect::path(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius));
+
+    // A plain button: only the glyph dims, while pressed or disabled.
+    const qreal glyphOpacity = !isEnabled() ? 0.4 : isDown() ? 0.6 : 1.0;
+    const qreal side = PelmIcons::side(m_pointSize);
+    const QRectF box(bounds.center().x() - side / 2, bounds.center().y() - side / 2, side, side);
+    PelmIcons::paint(painter, box, m_symbol, BrandColors::muted().opacity(glyphOpacity).resolved(*this),
+                     QFont::Medium);
+
+    if (FocusRing::shows(*this))
+        FocusRing::paint(painter, *this, cornerRadius);
+}
+
+} // namespace Pelmora

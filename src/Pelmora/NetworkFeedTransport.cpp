@@ -1,0 +1,116 @@
+#include "NetworkFeedTransport.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using PelmCore::Result;
+
+namespace Pelmora {
+
+namespace {
+
+// An appcast lists a handful of releases; anything near this size is not one.
+constexpr qint64 sizeLimit = 1024 * 1024;
+constexpr std::chrono::seconds timeLimit{30};
+constexpr int redirectLimit = 5;
+
+// Why the download was stopped before the network finished it.
+enum class Stop { none, tooLarge, insecureAddress, timedOut };
+
+bool isSecure(const QUrl &url)
+{
+    return url.isValid() && url.scheme() == "https"_L1 && !url.host().isEmpty();
+}
+
+// Starts the download; the reply's own signals enforce the redirect rule and the size cap and
+// note in `stop` why they aborted it.
+QNetworkReply *startDownload(QNetworkAccessManager &network, const QUrl &feed,
+                             const std::shared_ptr<Stop> &stop)
+{
+    QNetworkRequest request(feed);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(redirectLimit);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+
+    QNetworkReply *reply = network.get(request);
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, stop](const QUrl &target) {
+        if (isSecure(reply->url().resolved(target))) {
+            Q_EMIT reply->redirectAllowed();
+            return;
+        }
+        *stop = Stop::insecureAddress;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, stop](qint64 received, qint64 total) {
+                         if (received <= sizeLimit && total <= sizeLimit)
+                             return;
+                         *stop = Stop::tooLarge;
+                         reply->abort();
+                     });
+    return reply;
+}
+
+Result<QByteArray, UpdateError> answer(QNetworkReply &reply, Stop stop)
+{
+    switch (stop) {
+    case Stop::tooLarge:
+        return UpdateError{UpdateError::Kind::tooLarge};
+    case Stop::insecureAddress:
+        return UpdateError{UpdateError::Kind::insecureAddress};
+    case Stop::timedOut:
+        return UpdateError{UpdateError::Kind::timedOut};
+    case Stop::none:
+        break;
+    }
+    if (reply.error() != QNetworkReply::NoError)
+        return UpdateError{UpdateError::Kind::unreachable};
+    // The progress signal may come after the last bytes have been buffered.
+    const QByteArray bytes = reply.read(sizeLimit + 1);
+    if (bytes.size() > sizeLimit)
+        return UpdateError{UpdateError::Kind::tooLarge};
+    return bytes;
+}
+
+Result<QByteArray, UpdateError> refused()
+{
+    return UpdateError{UpdateError::Kind::insecureAddress};
+}
+
+} // namespace
+
+NetworkFeedTransport::NetworkFeedTransport()
+    : m_network(std::make_unique<QNetworkAccessManager>())
+{}
+
+NetworkFeedTransport::~NetworkFeedTransport() = default;
+
+QCoro::Task<Result<QByteArray, UpdateError>> NetworkFeedTransport::fetch(QUrl feed)
+{
+    if (!isSecure(feed))
+        co_return refused();
+    const auto stop = std::make_shared<Stop>(Stop::none);
+    const QPointer<QNetworkReply> reply = startDownload(*m_network, feed, stop);
+    const bool finished = co_await qCoro(reply.data()).waitForFinished(timeLimit);
+    // The reply goes with the transport; there is nothing left to answer to then.
+    if (!reply)
+        co_return Result<QByteArray, UpdateError>(UpdateError{UpdateError::Kind::unreachable});
+    if (!finished) {
+        *stop = Stop::timedOut;
+        reply->abort();
+    }
+    Result<QByteArray, UpdateError> result = answer(*reply, *stop);
+    reply->deleteLater();
+    co_return result;
+}
+
+} // namespace Pelmora

@@ -1,0 +1,40 @@
+#include "PelmPlainButton.h"
+
+#include "FocusRing.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace Pelmora {
+
+PelmPlainButton::PelmPlainButton(const QString &text, const QFont &font, Color color, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_font(font)
+    , m_color(std::move(color))
+{
+    setText(text);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize PelmPlainButton::sizeHint() const
+{
+    const QFontMetricsF metrics(m_font);
+    return QSize(int(std::ceil(metrics.horizontalAdvance(text()))) + 2, int(std::ceil(metrics.height())) + 2);
+}
+
+void PelmPlainButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal opacity = !isEnabled() ? 0.45 : isDown() ? 0.6 : 1.0;
+    painter.setFont(m_font);
+    painter.setPen(m_color().opacity(opacity).resolved(*this));
+    painter.drawText(QRectF(rect()), Qt::AlignCenter, text());
+    if (FocusRing::shows(*this))
+        FocusRing::paint(painter, *this, 3);
+}
+
+} // namespace Pelmora

@@ -1,0 +1,19 @@
+#include "PelmScrollArea.h"
+
+#include "PelmScrollBar.h"
+
+namespace Pelmora {
+
+PelmScrollArea::PelmScrollArea(QWidget *content, QWidget *parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new PelmScrollBar(Qt::Vertical));
+    setWidget(content);
+    viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+}
+
+} // namespace Pelmora

@@ -1,0 +1,51 @@
+#include "PelmoraApp.h"
+
+#include "AppBundle.h"
+#include "AppSecrets.h"
+#include "ApplicationLocation.h"
+#include "Brand.h"
+#include "ColorScheme.h"
+#include "NotionService.h"
+#include "PelmFonts.h"
+#include "SecureStore.h"
+#include "UpdateController.h"
+#include "WorkspaceModel.h"
+#include "WorkspaceNavigation.h"
+#include "WorkspaceWindow.h"
+
+#include <QApplication>
+
+using namespace Qt::StringLiterals;
+using namespace PelmCore;
+
+namespace Pelmora {
+
+int PelmoraApp::main(int &argc, char **argv)
+{
+    QApplication application(argc, argv);
+    const AppBundle bundle = AppBundle::main();
+    // User defaults live under the bundle identifier, as the system's do.
+    const QString identifier = bundle.identifier().value_or(Brand::current().bundleIdentifier);
+    QApplication::setOrganizationName(identifier);
+    QApplication::setApplicationName(identifier);
+    QApplication::setApplicationVersion(bundle.infoValue(u"CFBundleShortVersionString"_s).toString());
+    PelmFonts::registerFonts();
+    // Taken before the window puts its own palette in place.
+    const ColorScheme systemScheme = colorScheme(QGuiApplication::palette());
+
+    const QStringList arguments = QApplication::arguments();
+    // Preview mode never touches Notion, so it has no use for a stored token.
+    const std::optional<QString> token = ApplicationLocation::demoModeEnabled(arguments, bundle)
+                                             ? std::nullopt
+                                             : AppSecrets::notionToken(SecureStore());
+    WorkspaceModel model(NotionService(token), QString(), arguments);
+    UpdateController updates;
+    WorkspaceNavigation navigation;
+
+    WorkspaceWindow window(model, navigation, updates, ApplicationLocation::bundleVolumeIsReadOnly(bundle),
+                           systemScheme);
+    window.show();
+    return application.exec();
+}
+
+} // namespace Pelmora

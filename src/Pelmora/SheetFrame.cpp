@@ -1,0 +1,42 @@
+#include "SheetFrame.h"
+
+#include "BrandColors.h"
+#include "ContinuousRoundedRect.h"
+
+#include <QBoxLayout>
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+
+namespace Pelmora {
+
+namespace {
+
+constexpr qreal cornerRadius = 12;
+
+} // namespace
+
+SheetFrame::SheetFrame(QWidget *content, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(40);
+    shadow->setOffset(0, 12);
+    shadow->setColor(QColor(0, 0, 0, 70));
+    setGraphicsEffect(shadow);
+}
+
+void SheetFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.fillPath(ContinuousRoundedRect::path(QRectF(rect()), cornerRadius),
+                     BrandColors::ground().resolved(*this));
+    painter.setPen(QPen(BrandColors::ink().opacity(0.12).resolved(*this), 1));
+    painter.drawPath(ContinuousRoundedRect::path(bounds, cornerRadius));
+}
+
+} // namespace Pelmora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "WorkspaceArea.h"
+
+#include <QAbstractButton>
+
+#include <optional>
+
+namespace Pelmora {
+
+// One row of the sidebar's navigation list: the area's symbol and title, an optional count at the
+// trailing edge, and the selected look of the appearance in force. Its checked state is the
+// selected state, set only by the caller, so assistive technology hears which row is current.
+class SidebarNavItem final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit SidebarNavItem(WorkspaceArea area, QWidget *parent = nullptr);
+
+    WorkspaceArea area() const { return m_area; }
+    bool isSelected() const { return isChecked(); }
+    void setSelected(bool selected);
+    // The count drawn at the trailing edge; absent when none is drawn.
+    std::optional<int> badge() const { return m_badge; }
+    // Counts below 1 draw nothing.
+    void setBadge(std::optional<int> count);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    // A press navigates; only `setSelected` changes the selected state.
+    void nextCheckState() override {}
+
+private:
+    WorkspaceArea m_area;
+    std::optional<int> m_badge;
+};
+
+} // namespace Pelmora

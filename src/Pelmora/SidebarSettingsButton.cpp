@@ -1,0 +1,71 @@
+#include "SidebarSettingsButton.h"
+
+#include "BrandColors.h"
+#include "FocusRing.h"
+#include "PelmFont.h"
+#include "PelmIcons.h"
+#include "WorkspaceArea.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace Pelmora {
+
+namespace {
+
+constexpr qreal spacing = 8;
+constexpr qreal symbolPointSize = 11;
+
+QFont labelFont()
+{
+    return PelmFont::sans(11.5, QFont::Normal);
+}
+
+} // namespace
+
+SidebarSettingsButton::SidebarSettingsButton(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    const WorkspaceArea settings = WorkspaceArea::settings;
+    setText(settings.rawValue());
+    setObjectName(u"nav-"_s + settings.id());
+    setAccessibleName(objectName());
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize SidebarSettingsButton::sizeHint() const
+{
+    const QFontMetricsF metrics(labelFont());
+    const qreal symbolSide = PelmIcons::side(symbolPointSize);
+    return QSize(int(std::ceil(symbolSide + spacing + metrics.horizontalAdvance(text()))),
+                 int(std::ceil(std::max(symbolSide, metrics.ascent() + metrics.descent()))));
+}
+
+void SidebarSettingsButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(isDown() ? 0.7 : 1.0);
+    const QColor content = BrandColors::muted().resolved(*this);
+    const qreal symbolSide = PelmIcons::side(symbolPointSize);
+    PelmIcons::paint(painter, QRectF(0, (height() - symbolSide) / 2, symbolSide, symbolSide), u"gearshape"_s,
+                     content, QFont::Medium);
+    const QFont font = labelFont();
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setPen(content);
+    painter.drawText(QPointF(symbolSide + spacing,
+                             (height() - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent()),
+                     text());
+    if (FocusRing::shows(*this)) {
+        painter.setOpacity(1);
+        FocusRing::paint(painter, *this, 4);
+    }
+}
+
+} // namespace Pelmora

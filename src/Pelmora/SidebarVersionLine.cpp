@@ -1,0 +1,64 @@
+#include "SidebarVersionLine.h"
+
+#include "Brand.h"
+#include "BrandColors.h"
+#include "PelmFont.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace Pelmora {
+
+namespace {
+
+constexpr qreal spacing = 4;
+
+QFont lineFont()
+{
+    return PelmFont::mono(9.5, QFont::Normal);
+}
+
+} // namespace
+
+SidebarVersionLine::SidebarVersionLine(const QString &version, QWidget *parent)
+    : QWidget(parent)
+    , m_version(version)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QString SidebarVersionLine::appName() const
+{
+    return PelmCore::Brand::current().appName;
+}
+
+QSize SidebarVersionLine::sizeHint() const
+{
+    const QFontMetricsF metrics(lineFont());
+    const qreal width = metrics.horizontalAdvance(appName()) + spacing + metrics.horizontalAdvance(m_version);
+    return QSize(int(std::ceil(width)), int(std::ceil(metrics.ascent() + metrics.descent())));
+}
+
+QSize SidebarVersionLine::minimumSizeHint() const
+{
+    const QFontMetricsF metrics(lineFont());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_version))), sizeHint().height());
+}
+
+void SidebarVersionLine::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QFont font = lineFont();
+    const QFontMetricsF metrics(font);
+    const qreal baseline = (height() - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
+    const qreal versionX = width() - metrics.horizontalAdvance(m_version);
+    painter.setFont(font);
+    painter.setPen(BrandColors::muted().resolved(*this));
+    painter.drawText(QPointF(versionX, baseline), m_version);
+    painter.drawText(QPointF(0, baseline),
+                     metrics.elidedText(appName(), Qt::ElideRight, std::max<qreal>(0, versionX - spacing)));
+}
+
+} // namespace Pelmora

@@ -1,0 +1,168 @@
+#include "WorkspaceCommands.h"
+
+#include "Brand.h"
+#include "EditorRequest.h"
+#include "UpdateController.h"
+#include "WorkspaceModel.h"
+#include "WorkspaceNavigation.h"
+#include "WorkspaceShortcuts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+using namespace PelmCore;
+
+namespace Pelmora {
+
+namespace {
+
+// The area commands in menu order; the digits follow the areas' places in the sidebar's first
+// section, so Timeline's is 5 although it stands third.
+const std::array<std::pair<WorkspaceArea, QKeySequence>, 5> &areaCommands()
+{
+    static const std::array<std::pair<WorkspaceArea, QKeySequence>, 5> commands{{
+        {WorkspaceArea::overview, QKeySequence(Qt::CTRL | Qt::Key_1)},
+        {WorkspaceArea::projects, QKeySequence(Qt::CTRL | Qt::Key_2)},
+        {WorkspaceArea::timeline, QKeySequence(Qt::CTRL | Qt::Key_5)},
+        {WorkspaceArea::plan, QKeySequence(Qt::CTRL | Qt::Key_3)},
+        {WorkspaceArea::support, QKeySequence(Qt::CTRL | Qt::Key_4)},
+    }};
+    return commands;
+}
+
+EditorRequest newRecord(PelmCollection collection)
+{
+    EditorRequest request;
+    request.collection = collection;
+    return request;
+}
+
+} // namespace
+
+WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, WorkspaceNavigation &navigation,
+                                     UpdateController &updates, QWidget &window)
+    : QObject(&window)
+    , m_model(model)
+    , m_navigation(navigation)
+    , m_window(window)
+{
+    const QString appName = Brand::current().appName;
+
+    m_about = action(u"About "_s + appName, window);
+    m_about->setMenuRole(QAction::AboutRole);
+    QObject::connect(m_about, &QAction::triggered, this, [this, appName] {
+        QMessageBox box(QMessageBox::NoIcon, appName, QString(), QMessageBox::Ok, &m_window);
+        box.setTextFormat(Qt::PlainText);
+        box.setText(appName + u" "_s + QApplication::applicationVersion());
+        box.exec();
+    });
+
+    m_checkForUpdates = action(u"Check for Updates…"_s, window);
+    m_checkForUpdates->setMenuRole(QAction::ApplicationSpecificRole);
+    m_checkForUpdates->setEnabled(updates.offersUpdates());
+    QObject::connect(m_checkForUpdates, &QAction::triggered, &updates, &UpdateController::checkForUpdates);
+
+    m_quit = action(u"Quit "_s + appName, window);
+    m_quit->setMenuRole(QAction::QuitRole);
+    m_quit->setShortcut(QKeySequence::Quit);
+    QObject::connect(m_quit, &QAction::triggered, qApp, &QApplication::quit);
+
+    m_newWorkItem = action(u"New work item"_s, window);
+    m_newWorkItem->setShortcut(WorkspaceShortcuts::newWorkItem());
+    QObject::connect(m_newWorkItem, &QAction::triggered, this,
+                     [this] { m_model.presentEditor(newRecord(PelmCollection::tasks)); });
+
+    m_newProject = action(u"New project"_s, window);
+    m_newProject->setShortcut(WorkspaceShortcuts::newProject());
+    QObject::connect(m_newProject, &QAction::triggered, this,
+                     [this] { m_model.presentEditor(newRecord(PelmCollection::projects)); });
+
+    m_find = action(u"Find work or jump to workspace…"_s, window);
+    m_find->setShortcut(WorkspaceShortcuts::find());
+    QObject::connect(m_find, &QAction::triggered, this, [this] { m_navigation.setShowingFinder(true); });
+
+    m_search = action(u"Search this workspace"_s, window);
+    m_search->setShortcut(WorkspaceShortcuts::search());
+    QObject::connect(m_search, &QAction::triggered, this, &WorkspaceCommands::searchWorkspace);
+
+    for (const auto &[area, shortcut] : areaCommands()) {
+        QAction *item = action(area.rawValue(), window);
+        item->setShortcut(shortcut);
+        QObject::connect(item, &QAction::triggered, this, [this, area] { m_model.navigate(area); });
+        m_areas.append(item);
+    }
+
+    m_refresh = action(u"Refresh shared records"_s, window);
+    m_refresh->setShortcut(WorkspaceShortcuts::refresh());
+    QObject::connect(m_refresh, &QAction::triggered, this, [this] { m_model.refresh(); });
+
+    m_connectionSettings = action(u"Connection settings"_s, window);
+    QObject::connect(m_connectionSettings, &QAction::triggered, this,
+                     [this] { m_model.navigate(WorkspaceArea::settings); });
+
+    QObject::connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
+        if (field == WorkspaceModel::Field::editor || field == WorkspaceModel::Field::selected ||
+            field == WorkspaceModel::Field::saving)
+            updateEnabled();
+    });
+    QObject::connect(&navigation, &WorkspaceNavigation::showingFinderChanged, this,
+                     &WorkspaceCommands::updateEnabled);
+    updateEnabled();
+}
+
+QAction *WorkspaceCommands::action(const QString &title, QWidget &window)
+{
+    auto *item = new QAction(title, &window);
+    // Shortcuts work from anywhere in the window, also while the menu bar is hidden or absent.
+    item->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(item);
+    return item;
+}
+
+void WorkspaceCommands::addMenus(QMenuBar &menuBar) const
+{
+    QMenu *application = menuBar.addMenu(Brand::current().appName);
+    application->addAction(m_about);
+    application->addAction(m_checkForUpdates);
+    application->addSeparator();
+    application->addAction(m_quit);
+
+    QMenu *file = menuBar.addMenu(u"File"_s);
+    file->addAction(m_newWorkItem);
+    file->addAction(m_newProject);
+
+    QMenu *workspace = menuBar.addMenu(u"Workspace"_s);
+    workspace->addAction(m_find);
+    workspace->addAction(m_search);
+    workspace->addSeparator();
+    for (QAction *area : m_areas)
+        workspace->addAction(area);
+    workspace->addSeparator();
+    workspace->addAction(m_refresh);
+    workspace->addAction(m_connectionSettings);
+}
+
+void WorkspaceCommands::updateEnabled()
+{
+    const bool editing = m_model.editor().has_value();
+    const bool detailOpen = m_model.selected().has_value();
+    m_newWorkItem->setEnabled(!editing && !m_model.saving());
+    m_newProject->setEnabled(!editing && !m_model.saving());
+    m_find->setEnabled(!editing && !detailOpen);
+    m_search->setEnabled(!editing && !detailOpen && !m_navigation.showingFinder());
+}
+
+void WorkspaceCommands::searchWorkspace()
+{
+    // Areas without a collection have no search field: Team planning has one.
+    if (!m_model.area().collection())
+        m_model.navigate(WorkspaceArea::plan);
+    m_navigation.requestSearchFocus();
+}
+
+} // namespace Pelmora

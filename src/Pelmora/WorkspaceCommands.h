@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QMenuBar;
+class QWidget;
+
+namespace Pelmora {
+
+class UpdateController;
+class WorkspaceModel;
+class WorkspaceNavigation;
+
+// The application's menu commands, one action each, with their shortcuts and the conditions
+// that disable them. The actions live in the window, so their shortcuts work wherever the
+// keyboard is inside it.
+class WorkspaceCommands final : public QObject {
+    Q_OBJECT
+
+public:
+    WorkspaceCommands(WorkspaceModel &model, WorkspaceNavigation &navigation, UpdateController &updates,
+                      QWidget &window);
+
+    // Fills the menu bar: the application menu, File and Workspace.
+    void addMenus(QMenuBar &menuBar) const;
+
+    QAction *checkForUpdates() const { return m_checkForUpdates; }
+    QAction *newWorkItem() const { return m_newWorkItem; }
+    QAction *newProject() const { return m_newProject; }
+    QAction *find() const { return m_find; }
+    QAction *search() const { return m_search; }
+    QAction *refresh() const { return m_refresh; }
+
+private:
+    QAction *action(const QString &title, QWidget &window);
+    void updateEnabled();
+    void searchWorkspace();
+
+    WorkspaceModel &m_model;
+    WorkspaceNavigation &m_navigation;
+    QWidget &m_window;
+    QAction *m_about;
+    QAction *m_checkForUpdates;
+    QAction *m_quit;
+    QAction *m_newWorkItem;
+    QAction *m_newProject;
+    QAction *m_find;
+    QAction *m_search;
+    QList<QAction *> m_areas;
+    QAction *m_refresh;
+    QAction *m_connectionSettings;
+};
+
+} // namespace Pelmora

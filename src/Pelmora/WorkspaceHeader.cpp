@@ -1,0 +1,219 @@
+#include "WorkspaceHeader.h"
+
+#include "Brand.h"
+#include "BrandColors.h"
+#include "HeaderIconButton.h"
+#include "HeaderTitle.h"
+#include "PelmButton.h"
+#include "PelmKicker.h"
+#include "PelmSegmented.h"
+#include "SyncingIndicator.h"
+#include "WorkspaceModel.h"
+#include "WorkspaceShortcuts.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPainter>
+
+using namespace PelmCore;
+using namespace Qt::StringLiterals;
+
+namespace Pelmora {
+
+namespace {
+
+QVariantList scopeOptions()
+{
+    QVariantList options;
+    for (const WorkspaceScope scope : WorkspaceScope::allCases())
+        options.append(scope.rawValue());
+    return options;
+}
+
+QVariantList personOptions()
+{
+    QVariantList options;
+    for (const DemoPerson person : DemoPerson::allCases())
+        options.append(person.rawValue());
+    return options;
+}
+
+QString rawTitle(const QVariant &option)
+{
+    return option.toString();
+}
+
+// The create action of an area: a new project or work item, or a new support request.
+bool hasCreate(WorkspaceArea area)
+{
+    const std::optional<PelmCollection> collection = area.collection();
+    return collection == PelmCollection::projects || collection == PelmCollection::tasks;
+}
+
+QString createTitle(WorkspaceArea area)
+{
+    if (area == WorkspaceArea::support)
+        return u"New request"_s;
+    return area.collection() == PelmCollection::projects ? u"New project"_s : u"New work item"_s;
+}
+
+bool hasRecordMeeting(WorkspaceArea area)
+{
+    return area == WorkspaceArea::meetings || area == WorkspaceArea::decisions;
+}
+
+QAction *windowShortcut(const QKeySequence &shortcut, QWidget *owner)
+{
+    auto *action = new QAction(owner);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    owner->addAction(action);
+    return action;
+}
+
+} // namespace
+
+WorkspaceHeader::WorkspaceHeader(WorkspaceModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_kicker(new PelmKicker(QString(), this))
+    , m_title(new HeaderTitle(this))
+    , m_scope(new PelmSegmented(scopeOptions(), model.scope().rawValue(), rawTitle, this))
+    , m_person(new PelmSegmented(personOptions(), model.demoPerson().rawValue(), rawTitle, this))
+    , m_syncing(new SyncingIndicator(this))
+    , m_assistant(new HeaderIconButton(u"sparkles"_s, 12, this))
+    , m_refresh(new HeaderIconButton(u"arrow.clockwise"_s, 11.5, this))
+    , m_recordMeeting(new PelmButton(PelmButtonStyle::primary, u"Record meeting"_s, this))
+    , m_create(new PelmButton(PelmButtonStyle::primary, QString(), this))
+    , m_assistantShortcut(windowShortcut(WorkspaceShortcuts::assistant(), this))
+    , m_recordMeetingShortcut(windowShortcut(WorkspaceShortcuts::recordMeeting(), this))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    m_scope->setObjectName(u"workspace-scope"_s);
+    m_scope->setAccessibleName(u"workspace-scope"_s);
+    m_person->setObjectName(u"demo-person"_s);
+    m_person->setAccessibleName(u"demo-person"_s);
+
+    m_assistant->setAccessibleName(u"Workspace assistant"_s);
+    m_assistant->setToolTip(
+        WorkspaceShortcuts::help(u"Ask the workspace assistant"_s, WorkspaceShortcuts::assistant()));
+    // ⌘R belongs to the application's menu command; the button only names it.
+    m_refresh->setAccessibleName(u"Refresh"_s);
+    m_refresh->setToolTip(
+        WorkspaceShortcuts::help(u"Refresh shared records"_s, WorkspaceShortcuts::refresh()));
+
+    m_recordMeeting->setSymbol(u"plus"_s);
+    m_recordMeeting->setObjectName(u"record-meeting"_s);
+    m_recordMeeting->setAccessibleName(u"record-meeting"_s);
+    m_create->setSymbol(u"plus"_s);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(28, 18, 28, 18);
+    layout->setSpacing(14);
+    layout->addWidget(m_kicker, 0, Qt::AlignVCenter);
+    layout->addWidget(m_title, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    for (QWidget *item : std::initializer_list<QWidget *>{m_scope, m_person, m_syncing, m_assistant,
+                                                          m_refresh, m_recordMeeting, m_create})
+        layout->addWidget(item, 0, Qt::AlignVCenter);
+
+    connect(m_scope, &PelmSegmented::activated, this, [this](const QVariant &option) {
+        if (const std::optional<WorkspaceScope> scope = WorkspaceScope::fromRawValue(option.toString()))
+            m_model.setScope(*scope);
+    });
+    connect(m_person, &PelmSegmented::activated, this, [this](const QVariant &option) {
+        const std::optional<DemoPerson> person = DemoPerson::fromRawValue(option.toString());
+        if (person && m_model.isDemo())
+            m_model.loadDemo(*person);
+    });
+    connect(m_assistant, &HeaderIconButton::clicked, this, &WorkspaceHeader::assistantRequested);
+    connect(m_assistantShortcut, &QAction::triggered, this, &WorkspaceHeader::assistantRequested);
+    connect(m_refresh, &HeaderIconButton::clicked, this, &WorkspaceHeader::refresh);
+    connect(m_recordMeeting, &PelmButton::clicked, this, &WorkspaceHeader::recordMeeting);
+    connect(m_recordMeetingShortcut, &QAction::triggered, this, &WorkspaceHeader::recordMeeting);
+    connect(m_create, &PelmButton::clicked, this, &WorkspaceHeader::create);
+
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
+        switch (field) {
+        case WorkspaceModel::Field::area:
+        case WorkspaceModel::Field::scope:
+        case WorkspaceModel::Field::syncing:
+        case WorkspaceModel::Field::saving:
+        case WorkspaceModel::Field::editor:
+        case WorkspaceModel::Field::meetingCapture:
+        case WorkspaceModel::Field::demoPerson:
+            reload();
+            break;
+        default:
+            break;
+        }
+    });
+    reload();
+}
+
+bool WorkspaceHeader::showsScope(WorkspaceArea area)
+{
+    return area.collection().has_value() || area == WorkspaceArea::overview ||
+           area == WorkspaceArea::timeline || area == WorkspaceArea::support ||
+           area == WorkspaceArea::reports;
+}
+
+void WorkspaceHeader::reload()
+{
+    const WorkspaceArea area = m_model.area();
+    const bool today = area == WorkspaceArea::overview;
+    m_kicker->setText(Brand::current().companyName + u" / "_s + m_model.workspaceTitle());
+    m_kicker->setVisible(today);
+    m_title->setText(area.rawValue(), area.subtitle());
+    m_title->setVisible(!today);
+
+    const bool scoped = showsScope(area);
+    m_scope->setSelection(m_model.scope().rawValue());
+    m_scope->setVisible(scoped);
+    m_person->setSelection(m_model.demoPerson().rawValue());
+    m_person->setVisible(scoped && m_model.isDemo());
+
+    m_syncing->setVisible(m_model.syncing());
+    m_refresh->setEnabled(!m_model.syncing());
+
+    m_recordMeeting->setVisible(hasRecordMeeting(area));
+    m_recordMeeting->setEnabled(!m_model.meetingCapture() && !m_model.saving());
+    m_recordMeetingShortcut->setEnabled(!m_recordMeeting->isHidden() && m_recordMeeting->isEnabled());
+
+    m_create->setVisible(hasCreate(area));
+    if (hasCreate(area))
+        m_create->setText(createTitle(area));
+    m_create->setEnabled(!m_model.editor() && !m_model.saving());
+}
+
+void WorkspaceHeader::refresh()
+{
+    // Not kept: the refresh runs to its end on its own and guards itself against the model going away.
+    m_model.refresh();
+}
+
+void WorkspaceHeader::recordMeeting()
+{
+    m_model.startMeeting(std::nullopt);
+}
+
+void WorkspaceHeader::create()
+{
+    const WorkspaceArea area = m_model.area();
+    if (area == WorkspaceArea::support) {
+        m_model.newSupport(std::nullopt);
+        return;
+    }
+    EditorRequest request;
+    request.collection = *area.collection();
+    m_model.presentEditor(request);
+}
+
+void WorkspaceHeader::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), BrandColors::ground().resolved(*this));
+}
+
+} // namespace Pelmora

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "AppBundle.h"
+#include "SidebarSection.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+namespace Pelmora {
+
+class PelmScrollArea;
+class SidebarFindButton;
+class SidebarIdentity;
+class SidebarNavItem;
+class SidebarRailFooter;
+class WorkspaceModel;
+class WorkspaceNavigation;
+
+// The window's left column: the brand, who is signed in, "Find anything", the areas in their
+// titled sections and the rail footer. It keeps no state of its own: it re-reads the model at
+// each change, and writes only through `navigate`, the appearance and the finder flag. The
+// support count depends on the clock as well, so the window asks for it again once a minute.
+class WorkspaceSidebar final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int columnWidth = 232;
+
+    WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &navigation, QWidget *parent = nullptr);
+    // The version is read from `bundle`'s information file (tests lay one out).
+    WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &navigation, PelmCore::AppBundle bundle,
+                     QWidget *parent = nullptr);
+
+    // Re-reads what the clock decides (the support count's freshness) and, with it, everything
+    // else the sidebar shows, the brand's switches included.
+    void refreshTimeDependent();
+
+    // The open support requests of the current scope while the tasks are current; absent otherwise.
+    std::optional<int> supportBadgeCount() const;
+    // "v" and the bundle's short version when that is a string, else "v0.0".
+    static QString versionText(const PelmCore::AppBundle &bundle);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void sync();
+    // A new list of the sections' headers and rows; its rows become the ones `sync` keeps in step.
+    QWidget *buildNavigation(const QList<SidebarSection> &sections);
+
+    WorkspaceModel &m_model;
+    WorkspaceNavigation &m_navigation;
+    PelmCore::AppBundle m_bundle;
+    SidebarIdentity *m_identity;
+    SidebarFindButton *m_find;
+    QList<SidebarNavItem *> m_rows;
+    QList<SidebarSection> m_sections;
+    PelmScrollArea *m_scroll;
+    SidebarRailFooter *m_footer;
+};
+
+} // namespace Pelmora

@@ -1,0 +1,402 @@
+#include "WorkspaceView.h"
+
+#include "AppearancePalette.h"
+#include "AreaContent.h"
+#include "BrandColors.h"
+#include "NoticeBar.h"
+#include "ReadOnlyBanner.h"
+#include "SheetHost.h"
+#include "SheetPlaceholder.h"
+#include "WorkspaceBindingStore.h"
+#include "WorkspaceFinder.h"
+#include "WorkspaceHeader.h"
+#include "WorkspaceNavigation.h"
+#include "WorkspaceSidebar.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace PelmCore;
+
+namespace Pelmora {
+
+namespace {
+
+// Data older than this is refreshed when the application comes back to the front.
+constexpr qint64 activationRefreshAge = 900'000;
+constexpr int rerenderInterval = 60'000;
+
+// A rule of the window's layout: the ink pair at `opacity`, `thickness` across.
+QWidget *rule(Qt::Orientation orientation, qreal opacity)
+{
+    auto *line = new PelmSurface([opacity] { return BrandColors::ink().opacity(opacity); });
+    if (orientation == Qt::Vertical)
+        line->setFixedWidth(1);
+    else
+        line->setFixedHeight(1);
+    return line;
+}
+
+QString editorTitle(const EditorRequest &request)
+{
+    if (request.record)
+        return request.record->title;
+    if (request.support)
+        return u"New request"_s;
+    return request.collection == PelmCollection::projects ? u"New project"_s : u"New work item"_s;
+}
+
+} // namespace
+
+WorkspaceView::WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigation,
+                             std::optional<bool> runningFromReadOnlyLocation, ColorScheme systemScheme,
+                             QWidget *parent)
+    : PelmSurface(&BrandColors::ground, parent)
+    , m_model(model)
+    , m_navigation(navigation)
+    , m_runningFromReadOnlyLocation(runningFromReadOnlyLocation)
+    , m_systemScheme(systemScheme)
+    , m_clock([] { return QDateTime::currentDateTimeUtc(); })
+    , m_lastIdentity(model.verifiedIdentity())
+{
+    setObjectName(u"workspace-view"_s);
+    setMinimumSize(minimumWindowSize);
+
+    auto *root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    m_sidebar = new WorkspaceSidebar(model, navigation);
+    m_sidebar->setFixedWidth(sidebarWidth);
+    root->addWidget(m_sidebar);
+    root->addWidget(rule(Qt::Vertical, 0.22));
+
+    auto *detail = new QVBoxLayout;
+    detail->setContentsMargins(0, 0, 0, 0);
+    detail->setSpacing(0);
+    m_header = new WorkspaceHeader(model);
+    detail->addWidget(m_header);
+    detail->addWidget(rule(Qt::Horizontal, 0.08));
+    if (m_runningFromReadOnlyLocation.value_or(false)) {
+        m_banner = new ReadOnlyBanner(model);
+        detail->addWidget(m_banner);
+    }
+    m_content = new AreaContent(model, navigation);
+    detail->addWidget(m_content, 1);
+    m_noticeBar = new NoticeBar(model);
+    detail->addWidget(m_noticeBar);
+    root->addLayout(detail, 1);
+
+    m_sheetHost = new SheetHost(this);
+
+    QObject::connect(&model, &WorkspaceModel::changed, this, &WorkspaceView::modelChanged);
+    QObject::connect(&navigation, &WorkspaceNavigation::showingFinderChanged, this, [this](bool showing) {
+        syncSheets();
+        if (!showing)
+            finderClosed();
+    });
+    QObject::connect(m_header, &WorkspaceHeader::assistantRequested, this,
+                     [this] { setShowing(Sheet::assistant, true); });
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
+                     [this](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             applicationBecameActive();
+                     });
+
+    // The whole window is drawn again every minute; nothing else changes.
+    m_minuteTimer = new QTimer(this);
+    m_minuteTimer->setInterval(rerenderInterval);
+    QObject::connect(m_minuteTimer, &QTimer::timeout, this, [this] {
+        Q_EMIT clockTicked();
+        m_sidebar->refreshTimeDependent();
+        update();
+    });
+    m_minuteTimer->start();
+
+    syncNotice();
+    applyAppearance();
+}
+
+WorkspaceView::~WorkspaceView() = default;
+
+void WorkspaceView::modelChanged(WorkspaceModel::Field field)
+{
+    switch (field) {
+    case WorkspaceModel::Field::area:
+        m_content->sync();
+        break;
+    case WorkspaceModel::Field::notice:
+        syncNotice();
+        break;
+    case WorkspaceModel::Field::editor:
+    case WorkspaceModel::Field::meetingCapture:
+    case WorkspaceModel::Field::selected:
+        syncSheets();
+        break;
+    case WorkspaceModel::Field::verifiedIdentity:
+        identityChanged();
+        break;
+    case WorkspaceModel::Field::appearance:
+        applyAppearance();
+        break;
+    default:
+        break;
+    }
+}
+
+void WorkspaceView::applyAppearance()
+{
+    const ColorScheme scheme = m_model.colorScheme().value_or(m_systemScheme);
+    // Menus and tool tips are windows of their own: the whole application takes the palette.
+    QApplication::setPalette(AppearancePalette::palette(scheme));
+    setPalette(AppearancePalette::palette(scheme));
+}
+
+void WorkspaceView::syncNotice()
+{
+    const std::optional<QString> &notice = m_model.notice();
+    if (notice)
+        m_noticeBar->setNotice(*notice);
+    m_noticeBar->setVisible(notice.has_value());
+}
+
+bool WorkspaceView::isShowing(Sheet sheet) const
+{
+    switch (sheet) {
+    case Sheet::editor:
+        return m_model.editor().has_value();
+    case Sheet::meetingCapture:
+        return m_model.meetingCapture().has_value();
+    case Sheet::detail:
+        return m_model.selected().has_value();
+    case Sheet::assistant:
+        return m_showingAssistant;
+    case Sheet::aiSettings:
+        return m_showingAISettings;
+    case Sheet::workspaceSetup:
+        return m_showingWorkspaceSetup;
+    case Sheet::onboarding:
+        return m_showingOnboarding;
+    case Sheet::feedback:
+        return m_showingFeedback;
+    case Sheet::finder:
+        return m_navigation.showingFinder();
+    }
+    return false;
+}
+
+void WorkspaceView::setShowing(Sheet sheet, bool showing)
+{
+    switch (sheet) {
+    case Sheet::assistant:
+        m_showingAssistant = showing;
+        break;
+    case Sheet::aiSettings:
+        m_showingAISettings = showing;
+        break;
+    case Sheet::workspaceSetup:
+        m_showingWorkspaceSetup = showing;
+        break;
+    case Sheet::onboarding:
+        m_showingOnboarding = showing;
+        break;
+    case Sheet::feedback:
+        m_showingFeedback = showing;
+        break;
+    case Sheet::finder:
+        m_navigation.setShowingFinder(showing);
+        return;
+    case Sheet::editor:
+    case Sheet::meetingCapture:
+    case Sheet::detail:
+        // These follow the model's requests; only closing them is the window's.
+        if (!showing)
+            dismissSheet(sheet);
+        return;
+    }
+    syncSheets();
+}
+
+std::optional<WorkspaceView::Sheet> WorkspaceView::shownSheet() const
+{
+    if (!m_shownSheet)
+        return std::nullopt;
+    return m_shownSheet->sheet;
+}
+
+std::optional<WorkspaceView::ShownSheet> WorkspaceView::wantedSheet() const
+{
+    if (const std::optional<EditorRequest> &editor = m_model.editor())
+        return ShownSheet{Sheet::editor, editor->id.toString()};
+    if (const std::optional<MeetingCaptureRequest> &meeting = m_model.meetingCapture())
+        return ShownSheet{Sheet::meetingCapture, meeting->id.toString()};
+    if (const std::optional<WorkRecord> &selected = m_model.selected())
+        return ShownSheet{Sheet::detail, selected->id};
+    for (const Sheet sheet : {Sheet::assistant, Sheet::aiSettings, Sheet::workspaceSetup, Sheet::onboarding,
+                              Sheet::feedback, Sheet::finder}) {
+        if (isShowing(sheet))
+            return ShownSheet{sheet, QString()};
+    }
+    return std::nullopt;
+}
+
+void WorkspaceView::syncSheets()
+{
+    const std::optional<ShownSheet> wanted = wantedSheet();
+    if (wanted == m_shownSheet)
+        return;
+    const std::optional<ShownSheet> previous = std::exchange(m_shownSheet, wanted);
+    if (wanted) {
+        const Sheet sheet = wanted->sheet;
+        m_sheetHost->present(makeSheet(sheet), [this, sheet] { dismissSheet(sheet); });
+    } else {
+        m_sheetHost->clear();
+    }
+    if (previous && (!wanted || wanted->sheet != previous->sheet))
+        sheetClosed(previous->sheet);
+}
+
+QWidget *WorkspaceView::makeSheet(Sheet sheet)
+{
+    if (sheet == Sheet::finder) {
+        auto *finder =
+            new WorkspaceFinder(m_model, [this](const WorkRecord &record) { m_finderRecord = record; });
+        QObject::connect(finder, &WorkspaceFinder::closeRequested, this,
+                         [this] { m_navigation.setShowingFinder(false); });
+        return finder;
+    }
+    QString title;
+    switch (sheet) {
+    case Sheet::editor:
+        title = editorTitle(*m_model.editor());
+        break;
+    case Sheet::meetingCapture:
+        title = u"Record meeting"_s;
+        break;
+    case Sheet::detail:
+        title = m_model.selected()->title;
+        break;
+    case Sheet::assistant:
+        title = u"Workspace assistant"_s;
+        break;
+    case Sheet::aiSettings:
+        title = u"AI settings"_s;
+        break;
+    case Sheet::workspaceSetup:
+        title = u"Choose workspace"_s;
+        break;
+    case Sheet::onboarding:
+        title = u"Setup guide"_s;
+        break;
+    case Sheet::feedback:
+        title = u"Send feedback"_s;
+        break;
+    case Sheet::finder:
+        break;
+    }
+    return new SheetPlaceholder(title, [this, sheet] { dismissSheet(sheet); });
+}
+
+void WorkspaceView::dismissSheet(Sheet sheet)
+{
+    switch (sheet) {
+    case Sheet::editor:
+        m_model.setEditor(std::nullopt);
+        break;
+    case Sheet::meetingCapture:
+        m_model.setMeetingCapture(std::nullopt);
+        break;
+    case Sheet::detail:
+        m_model.setSelected(std::nullopt);
+        break;
+    default:
+        setShowing(sheet, false);
+        break;
+    }
+}
+
+void WorkspaceView::sheetClosed(Sheet sheet)
+{
+    // What waited for the record detail opens once it has gone.
+    if (sheet == Sheet::detail) {
+        QTimer::singleShot(0, this, [this] { m_model.recordDetailDismissed(); });
+    }
+}
+
+void WorkspaceView::finderClosed()
+{
+    // The record picked in the finder opens once the finder has gone, in its current form.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_finderRecord)
+            return;
+        const WorkRecord picked = *std::exchange(m_finderRecord, std::nullopt);
+        std::optional<WorkRecord> current;
+        for (const WorkRecord &record : m_model.personalWorkspace().records(m_model.scope())) {
+            if (record.id == picked.id && record.collection == picked.collection) {
+                current = record;
+                break;
+            }
+        }
+        m_model.setSelected(current);
+    });
+}
+
+void WorkspaceView::identityChanged()
+{
+    const std::optional<NotionIdentity> &identity = m_model.verifiedIdentity();
+    if (identity == m_lastIdentity)
+        return;
+    m_lastIdentity = identity;
+    m_finderRecord.reset();
+    m_navigation.setShowingFinder(false);
+}
+
+void WorkspaceView::applicationBecameActive()
+{
+    if (m_model.isDemo())
+        return;
+    const QDateTime now = m_clock();
+    for (const CollectionSnapshot &snapshot : m_model.snapshots()) {
+        if (!snapshot.updatedAt || snapshot.updatedAt->msecsTo(now) > activationRefreshAge) {
+            m_model.refresh();
+            return;
+        }
+    }
+}
+
+void WorkspaceView::showEvent(QShowEvent *event)
+{
+    PelmSurface::showEvent(event);
+    if (m_launched)
+        return;
+    m_launched = true;
+    QTimer::singleShot(0, this, [this] { launch(); });
+}
+
+QCoro::Task<> WorkspaceView::launch()
+{
+    QPointer<WorkspaceView> self(this);
+    co_await m_model.refresh();
+    if (!self)
+        co_return;
+    presentOnboardingIfNeeded();
+}
+
+void WorkspaceView::presentOnboardingIfNeeded()
+{
+    if (m_model.isDemo())
+        return;
+    if (QSettings().value(u"onboarding.completed"_s).toBool())
+        return;
+    if (m_model.verifiedIdentity())
+        return;
+    if (WorkspaceBindingStore().load())
+        return;
+    setShowing(Sheet::onboarding, true);
+}
+
+} // namespace Pelmora

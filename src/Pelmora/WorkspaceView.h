@@ -1,0 +1,133 @@
+#pragma once
+
+#include "ColorScheme.h"
+#include "PelmSurface.h"
+#include "WorkRecord.h"
+#include "WorkspaceModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class QTimer;
+
+namespace Pelmora {
+
+class AreaContent;
+class NoticeBar;
+class ReadOnlyBanner;
+class SheetHost;
+class WorkspaceHeader;
+class WorkspaceNavigation;
+class WorkspaceSidebar;
+
+// The content of the one window: the sidebar, the header, the read-only banner, the selected
+// area's page, the notice bar and every sheet. It runs the launch refresh and the first-run
+// onboarding decision, refreshes when the application comes back to the front with old data, and
+// re-renders once a minute so that every age and freshness text follows the clock.
+class WorkspaceView final : public PelmSurface {
+    Q_OBJECT
+
+public:
+    // The sheets, in the order they take precedence when several are asked for.
+    enum class Sheet {
+        editor,
+        meetingCapture,
+        detail,
+        assistant,
+        aiSettings,
+        workspaceSetup,
+        onboarding,
+        feedback,
+        finder
+    };
+    Q_ENUM(Sheet)
+
+    static constexpr int sidebarWidth = 232;
+    static constexpr QSize minimumWindowSize{1180, 720};
+
+    // `runningFromReadOnlyLocation`: whether the bundle's volume is read-only, absent when it
+    // cannot be told. `systemScheme`: the appearance "System" stands for.
+    WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigation,
+                  std::optional<bool> runningFromReadOnlyLocation, ColorScheme systemScheme,
+                  QWidget *parent = nullptr);
+    ~WorkspaceView() override;
+
+    // View state the pages share.
+    bool showFilters() const { return m_showFilters; }
+    void setShowFilters(bool show) { m_showFilters = show; }
+    // The flag-driven sheets (assistant, AI settings, workspace setup, onboarding, feedback).
+    bool isShowing(Sheet sheet) const;
+    void setShowing(Sheet sheet, bool showing);
+    // The sheet on screen, if any.
+    std::optional<Sheet> shownSheet() const;
+    const std::optional<PelmCore::WorkRecord> &finderRecord() const { return m_finderRecord; }
+
+    // The application came to the front: refresh when some collection's data is older than 900
+    // seconds or has no read time. Never in preview mode.
+    void applicationBecameActive();
+    // The clock the activation test reads; the system clock unless a test sets one.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    AreaContent *content() const { return m_content; }
+    SheetHost *sheetHost() const { return m_sheetHost; }
+
+Q_SIGNALS:
+    // Once a minute: time-dependent texts are recomputed. Changes no state.
+    void clockTicked();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void modelChanged(WorkspaceModel::Field field);
+    void applyAppearance();
+    void syncNotice();
+    // Shows the sheet the state asks for, replacing or removing the one on screen.
+    void syncSheets();
+    QWidget *makeSheet(Sheet sheet);
+    void dismissSheet(Sheet sheet);
+    void sheetClosed(Sheet sheet);
+    void finderClosed();
+    void identityChanged();
+    QCoro::Task<> launch();
+    void presentOnboardingIfNeeded();
+
+    WorkspaceModel &m_model;
+    WorkspaceNavigation &m_navigation;
+    const std::optional<bool> m_runningFromReadOnlyLocation;
+    const ColorScheme m_systemScheme;
+    std::function<QDateTime()> m_clock;
+
+    bool m_showFilters = false;
+    bool m_showingAssistant = false;
+    bool m_showingAISettings = false;
+    bool m_showingWorkspaceSetup = false;
+    bool m_showingOnboarding = false;
+    bool m_showingFeedback = false;
+    std::optional<PelmCore::WorkRecord> m_finderRecord;
+    std::optional<PelmCore::NotionIdentity> m_lastIdentity;
+    bool m_launched = false;
+
+    // What the sheet on screen was made for: its kind and the request or record it shows.
+    struct ShownSheet {
+        Sheet sheet;
+        QString key;
+        friend bool operator==(const ShownSheet &, const ShownSheet &) = default;
+    };
+    std::optional<ShownSheet> wantedSheet() const;
+    std::optional<ShownSheet> m_shownSheet;
+
+    WorkspaceSidebar *m_sidebar;
+    WorkspaceHeader *m_header;
+    ReadOnlyBanner *m_banner = nullptr;
+    AreaContent *m_content;
+    NoticeBar *m_noticeBar;
+    SheetHost *m_sheetHost;
+    QTimer *m_minuteTimer;
+};
+
+} // namespace Pelmora

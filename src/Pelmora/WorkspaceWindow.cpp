@@ -1,0 +1,25 @@
+#include "WorkspaceWindow.h"
+
+#include "Brand.h"
+#include "WorkspaceCommands.h"
+#include "WorkspaceView.h"
+
+#include <QMenuBar>
+
+namespace Pelmora {
+
+WorkspaceWindow::WorkspaceWindow(WorkspaceModel &model, WorkspaceNavigation &navigation,
+                                 UpdateController &updates, std::optional<bool> runningFromReadOnlyLocation,
+                                 ColorScheme systemScheme, QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("workspace-window"));
+    setWindowTitle(PelmCore::Brand::current().appName);
+    m_view = new WorkspaceView(model, navigation, runningFromReadOnlyLocation, systemScheme);
+    setCentralWidget(m_view);
+    m_commands = new WorkspaceCommands(model, navigation, updates, *this);
+    m_commands->addMenus(*menuBar());
+    resize(defaultSize);
+}
+
+} // namespace Pelmora

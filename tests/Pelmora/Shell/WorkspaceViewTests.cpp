@@ -1,0 +1,426 @@
+#include "AreaContent.h"
+#include "Brand.h"
+#include "FakeNotionTransport.h"
+#include "ModelListsState.h"
+#include "NoticeBar.h"
+#include "PelmButton.h"
+#include "PelmPlainButton.h"
+#include "ReadOnlyBanner.h"
+#include "SheetHost.h"
+#include "ShellFixture.h"
+#include "TestRegistry.h"
+#include "WorkspaceFinder.h"
+#include "WorkspaceModel.h"
+#include "WorkspaceNavigation.h"
+#include "WorkspaceSidebar.h"
+#include "WorkspaceView.h"
+
+#include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace PelmCore;
+using namespace Pelmora;
+
+namespace {
+
+// One window's worth of state: the model over a fake helper, the navigation state and the view.
+struct Shell {
+    Shell(const QString &folder, const QStringList &arguments, std::optional<bool> readOnly = false)
+        : transport(std::make_shared<PelmTest::FakeNotionTransport>())
+        , model(NotionService(transport, false), folder + u"/cache"_s, arguments)
+        , view(model, navigation, readOnly, ColorScheme::light)
+    {
+        view.resize(1320, 850);
+    }
+
+    // Answers nothing: a refresh verifies no one, and every helper run is on record.
+    std::shared_ptr<PelmTest::FakeNotionTransport> transport;
+    WorkspaceModel model;
+    WorkspaceNavigation navigation;
+    WorkspaceView view;
+};
+
+CollectionSnapshot snapshotAged(PelmCollection collection, const QDateTime &now,
+                                std::optional<qint64> ageSeconds)
+{
+    CollectionSnapshot snapshot;
+    snapshot.collection = collection;
+    snapshot.complete = true;
+    if (ageSeconds)
+        snapshot.updatedAt = now.addSecs(-*ageSeconds);
+    return snapshot;
+}
+
+} // namespace
+
+class WorkspaceViewTests final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup() { Brand::use(BrandConfig::pelm()); }
+
+    void routesEveryAreaToItsPage();
+    void switchedOffAreaShowsTodayInTheFallback();
+    void pageStaysWithinItsWidthCap();
+    void sidebarKeepsItsWidthAndWindowItsMinimum();
+    void noticeBarFollowsTheNotice();
+    void readOnlyBannerShowsOnlyOnAReadOnlyVolume_data();
+    void readOnlyBannerShowsOnlyOnAReadOnlyVolume();
+    void installHelpGoesThroughTheLinkPolicy();
+    void activationRefreshesOnlyOldData_data();
+    void activationRefreshesOnlyOldData();
+    void sheetsFollowTheModelAndCloseOnEscape();
+    void editorWaitsForTheDetailToClose();
+    void finderPickOpensTheDetailAfterTheFinderCloses();
+    void finderPickOutOfScopeOpensNothing();
+    void identityChangeClosesTheFinder();
+    void launchOpensOnboardingOnlyWithoutSignInOrBinding();
+    void previewLaunchNeverOpensOnboarding();
+    void rendersAWindowThatIsNotBlank();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void WorkspaceViewTests::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.filePath(u"config"_s)));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.filePath(u"data"_s)));
+}
+
+void WorkspaceViewTests::init()
+{
+    PelmTest::ShellFixture::resetBrandAndSettings();
+}
+
+void WorkspaceViewTests::routesEveryAreaToItsPage()
+{
+    Shell shell(m_folder.path(), {});
+    for (const WorkspaceArea area : WorkspaceArea::allCases()) {
+        shell.model.navigate(area);
+        QCOMPARE(shell.view.content()->shownArea(), area);
+        QVERIFY(!shell.view.content()->showsFallback());
+        QCOMPARE(shell.view.content()->page()->objectName(), u"page-"_s + area.id());
+    }
+}
+
+void WorkspaceViewTests::switchedOffAreaShowsTodayInTheFallback()
+{
+    BrandConfig brand = Brand::current();
+    brand.features.support = false;
+    Brand::use(brand);
+    Shell shell(m_folder.path(), {});
+    shell.model.setArea(WorkspaceArea::support);
+    QVERIFY(shell.view.content()->showsFallback());
+    QCOMPARE(shell.view.content()->page()->objectName(), u"page-Today"_s);
+}
+
+void WorkspaceViewTests::pageStaysWithinItsWidthCap()
+{
+    Shell shell(m_folder.path(), {});
+    shell.model.navigate(WorkspaceArea::projects);
+    shell.view.resize(2400, 900);
+    shell.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell.view));
+    auto *frame = shell.view.findChild<QWidget *>(u"page-frame"_s);
+    QVERIFY(frame);
+    QCOMPARE(frame->width(), AreaContent::pageWidthCap);
+    QCOMPARE(frame->mapTo(shell.view.content(), QPoint(0, 0)).x(), 0);
+    QCOMPARE(shell.view.content()->page()->width(), AreaContent::pageWidthCap - 2 * AreaContent::pageInset);
+}
+
+void WorkspaceViewTests::sidebarKeepsItsWidthAndWindowItsMinimum()
+{
+    Shell shell(m_folder.path(), {});
+    QCOMPARE(shell.view.minimumSize(), QSize(1180, 720));
+    for (const int width : {1180, 1600, 2400}) {
+        shell.view.resize(width, 800);
+        shell.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell.view));
+        QCOMPARE(shell.view.findChild<WorkspaceSidebar *>()->width(), WorkspaceView::sidebarWidth);
+    }
+}
+
+void WorkspaceViewTests::noticeBarFollowsTheNotice()
+{
+    Shell shell(m_folder.path(), {});
+    shell.view.show();
+    auto *bar = shell.view.findChild<NoticeBar *>();
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
+
+    // An empty notice is still a notice.
+    shell.model.setNotice(QString());
+    QVERIFY(bar->isVisible());
+    shell.model.setNotice(u"<b>Saved</b> to Notion."_s);
+    QVERIFY(bar->isVisible());
+    auto *text = bar->findChild<QLabel *>();
+    QCOMPARE(text->text(), u"<b>Saved</b> to Notion."_s);
+    QCOMPARE(text->textFormat(), Qt::PlainText);
+
+    QTest::mouseClick(bar->findChild<PelmPlainButton *>(u"dismiss-notice"_s), Qt::LeftButton);
+    QCOMPARE(shell.model.notice(), std::nullopt);
+    QVERIFY(!bar->isVisible());
+    shell.model.setNotice(u"Again"_s);
+    QVERIFY(bar->isVisible());
+}
+
+void WorkspaceViewTests::readOnlyBannerShowsOnlyOnAReadOnlyVolume_data()
+{
+    QTest::addColumn<std::optional<bool>>("readOnly");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("read-only") << std::optional<bool>(true) << true;
+    QTest::newRow("writable") << std::optional<bool>(false) << false;
+    QTest::newRow("unknown") << std::optional<bool>() << false;
+}
+
+void WorkspaceViewTests::readOnlyBannerShowsOnlyOnAReadOnlyVolume()
+{
+    QFETCH(std::optional<bool>, readOnly);
+    QFETCH(bool, shown);
+    BrandConfig brand = Brand::current();
+    brand.appName = u"Northwind Desk"_s;
+    Brand::use(brand);
+    Shell shell(m_folder.path(), {}, readOnly);
+    auto *banner = shell.view.findChild<ReadOnlyBanner *>(u"read-only-install-guidance"_s);
+    QCOMPARE(banner != nullptr, shown);
+    if (!banner)
+        return;
+    QStringList texts;
+    for (const QLabel *label : banner->findChildren<QLabel *>())
+        texts.append(label->text());
+    QVERIFY(texts.contains(u"Open your installed copy to receive updates"_s));
+    QVERIFY(texts.contains(
+        u"This copy is running from a read-only location. Drag Northwind Desk to Applications, then open it there."_s));
+}
+
+void WorkspaceViewTests::installHelpGoesThroughTheLinkPolicy()
+{
+    struct Case {
+        std::optional<QString> link;
+        bool buttonShown;
+        bool opens;
+    };
+    const QList<Case> cases{
+        {std::nullopt, false, false},
+        {u"not a url at all"_s, false, false},
+        {u"https://example.com/install"_s, true, true},
+        {u"http://example.com/install"_s, true, false},
+        {u"https://user:secret@example.com/install"_s, true, false},
+    };
+    for (const Case &testCase : cases) {
+        BrandConfig brand = Brand::current();
+        brand.links.installHelpURL = testCase.link;
+        Brand::use(brand);
+        Shell shell(m_folder.path(), {}, true);
+        QList<QUrl> opened;
+        WorkspaceModel::Connector connector = WorkspaceModel::systemConnector();
+        connector.openURL = [&opened](const QUrl &url) { opened.append(url); };
+        shell.model.setConnector(connector);
+        shell.view.show();
+        auto *button = shell.view.findChild<ReadOnlyBanner *>()->findChild<PelmButton *>();
+        QCOMPARE(button->isVisible(), testCase.buttonShown);
+        if (button->isVisible())
+            QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(opened.size(), testCase.opens ? 1 : 0);
+    }
+}
+
+void WorkspaceViewTests::activationRefreshesOnlyOldData_data()
+{
+    QTest::addColumn<QList<std::optional<qint64>>>("ages");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<bool>("refreshes");
+    using Ages = QList<std::optional<qint64>>;
+    QTest::newRow("all young") << Ages{10, 600} << false << false;
+    QTest::newRow("exactly 900 s") << Ages{10, 900} << false << false;
+    QTest::newRow("901 s") << Ages{10, 901} << false << true;
+    QTest::newRow("no read time") << Ages{10, std::nullopt} << false << true;
+    QTest::newRow("no snapshots") << Ages{} << false << false;
+    QTest::newRow("preview") << Ages{5000} << true << false;
+}
+
+void WorkspaceViewTests::activationRefreshesOnlyOldData()
+{
+    QFETCH(QList<std::optional<qint64>>, ages);
+    QFETCH(bool, preview);
+    QFETCH(bool, refreshes);
+    Shell shell(m_folder.path(), preview ? QStringList{u"--demo"_s} : QStringList{});
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QHash<PelmCollection, CollectionSnapshot> snapshots;
+    const QList<PelmCollection> collections{PelmCollection::projects, PelmCollection::tasks};
+    for (qsizetype i = 0; i < ages.size(); ++i)
+        snapshots.insert(collections[i], snapshotAged(collections[i], now, ages[i]));
+    ModelListsState::setSnapshots(shell.model, snapshots);
+    shell.view.setClock([now] { return now; });
+
+    shell.view.applicationBecameActive();
+    QCOMPARE(!shell.transport->calls().isEmpty(), refreshes);
+}
+
+void WorkspaceViewTests::sheetsFollowTheModelAndCloseOnEscape()
+{
+    Shell shell(m_folder.path(), {});
+    shell.view.show();
+    QCOMPARE(shell.view.shownSheet(), std::nullopt);
+
+    EditorRequest request;
+    shell.model.presentEditor(request);
+    QCOMPARE(shell.view.shownSheet(), std::optional(WorkspaceView::Sheet::editor));
+    QVERIFY(shell.view.sheetHost()->isVisible());
+    QTest::keyClick(shell.view.sheetHost(), Qt::Key_Escape);
+    QCOMPARE(shell.model.editor(), std::nullopt);
+    QCOMPARE(shell.view.shownSheet(), std::nullopt);
+    QVERIFY(!shell.view.sheetHost()->isVisible());
+
+    shell.view.setShowing(WorkspaceView::Sheet::assistant, true);
+    QCOMPARE(shell.view.shownSheet(), std::optional(WorkspaceView::Sheet::assistant));
+    shell.view.sheetHost()->dismiss();
+    QVERIFY(!shell.view.isShowing(WorkspaceView::Sheet::assistant));
+}
+
+void WorkspaceViewTests::editorWaitsForTheDetailToClose()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(std::nullopt);
+    const WorkRecord record = shell.model.workspaceTasks().constFirst();
+    shell.model.setSelected(record);
+    QCOMPARE(shell.view.shownSheet(), std::optional(WorkspaceView::Sheet::detail));
+
+    EditorRequest request;
+    request.record = record;
+    shell.model.presentEditor(request);
+    // The detail goes first; the parked editor opens once it has gone.
+    QCOMPARE(shell.model.selected(), std::nullopt);
+    QTRY_COMPARE(shell.view.shownSheet(), std::optional(WorkspaceView::Sheet::editor));
+    QCOMPARE(shell.model.editor()->id, request.id);
+}
+
+void WorkspaceViewTests::finderPickOpensTheDetailAfterTheFinderCloses()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(std::nullopt);
+    shell.view.show();
+    shell.navigation.setShowingFinder(true);
+    QCOMPARE(shell.view.shownSheet(), std::optional(WorkspaceView::Sheet::finder));
+    auto *finder = qobject_cast<WorkspaceFinder *>(shell.view.sheetHost()->sheet());
+    QVERIFY(finder);
+
+    const WorkRecord record = shell.model.personalWorkspace().records(shell.model.scope()).constFirst();
+    finder->setQuery(record.title);
+    const QString id = u"record:"_s + record.id;
+    QVERIFY(finder->resultIDs().contains(id));
+    while (finder->selection() != id)
+        finder->moveSelection(1);
+    finder->activateSelection();
+
+    QVERIFY(!shell.navigation.showingFinder());
+    QTRY_COMPARE(shell.view.shownSheet(), std::optional(WorkspaceView::Sheet::detail));
+    QCOMPARE(shell.model.selected()->id, record.id);
+    QCOMPARE(shell.view.finderRecord(), std::nullopt);
+}
+
+void WorkspaceViewTests::finderPickOutOfScopeOpensNothing()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(std::nullopt);
+    shell.model.setScope(WorkspaceScope::team);
+    shell.view.show();
+    shell.navigation.setShowingFinder(true);
+    auto *finder = qobject_cast<WorkspaceFinder *>(shell.view.sheetHost()->sheet());
+
+    // A team record that is not the signed-in person's own work.
+    const QList<WorkRecord> mine = shell.model.personalWorkspace().records(WorkspaceScope::mine);
+    std::optional<WorkRecord> elsewhere;
+    for (const WorkRecord &record : shell.model.personalWorkspace().records(WorkspaceScope::team)) {
+        if (!std::any_of(mine.cbegin(), mine.cend(),
+                         [&](const WorkRecord &own) { return own.id == record.id; })) {
+            elsewhere = record;
+            break;
+        }
+    }
+    QVERIFY(elsewhere);
+    finder->setQuery(elsewhere->title);
+    const QString id = u"record:"_s + elsewhere->id;
+    QVERIFY(finder->resultIDs().contains(id));
+    while (finder->selection() != id)
+        finder->moveSelection(1);
+    finder->activateSelection();
+    // The scope narrows before the finder has gone.
+    shell.model.setScope(WorkspaceScope::mine);
+
+    QTest::qWait(20);
+    QCOMPARE(shell.model.selected(), std::nullopt);
+    QCOMPARE(shell.view.shownSheet(), std::nullopt);
+}
+
+void WorkspaceViewTests::identityChangeClosesTheFinder()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(DemoPerson::alex);
+    shell.view.show();
+    shell.navigation.setShowingFinder(true);
+    shell.model.loadDemo(DemoPerson::sam);
+    QVERIFY(!shell.navigation.showingFinder());
+    QCOMPARE(shell.view.shownSheet(), std::nullopt);
+    QTest::qWait(20);
+    QCOMPARE(shell.model.selected(), std::nullopt);
+}
+
+void WorkspaceViewTests::launchOpensOnboardingOnlyWithoutSignInOrBinding()
+{
+    // The fake helper answers nothing, so the first refresh verifies no one.
+    {
+        Shell shell(m_folder.path(), {});
+        shell.view.show();
+        QTRY_VERIFY(shell.view.isShowing(WorkspaceView::Sheet::onboarding));
+        QCOMPARE(shell.view.shownSheet(), std::optional(WorkspaceView::Sheet::onboarding));
+    }
+    {
+        QSettings().setValue(u"onboarding.completed"_s, true);
+        Shell shell(m_folder.path(), {});
+        shell.view.show();
+        QTRY_VERIFY(!shell.model.syncing());
+        QTest::qWait(50);
+        QVERIFY(!shell.view.isShowing(WorkspaceView::Sheet::onboarding));
+    }
+}
+
+void WorkspaceViewTests::previewLaunchNeverOpensOnboarding()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.view.show();
+    QTRY_VERIFY(shell.model.verifiedIdentity().has_value());
+    QTest::qWait(50);
+    QVERIFY(!shell.view.isShowing(WorkspaceView::Sheet::onboarding));
+}
+
+void WorkspaceViewTests::rendersAWindowThatIsNotBlank()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.view.show();
+    QTRY_VERIFY(shell.model.verifiedIdentity().has_value());
+    QImage image(shell.view.size(), QImage::Format_ARGB32_Premultiplied);
+    shell.view.render(&image);
+
+    // Sidebar, rules, header text and the page: far more than a couple of flat colours.
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3) {
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 40, qPrintable(QString::number(colours.size())));
+    // The sidebar's sunken ground differs from the page's ground.
+    QVERIFY(image.pixel(100, image.height() - 5) != image.pixel(image.width() - 5, image.height() - 5));
+}
+
+PELM_TEST_CLASS(WorkspaceViewTests)
+#include "WorkspaceViewTests.moc"

@@ -1,0 +1,235 @@
+#include "AppBundle.h"
+#include "Brand.h"
+#include "FakeNotionTransport.h"
+#include "ModelListsState.h"
+#include "ShellFixture.h"
+#include "TestRegistry.h"
+#include "UpdateController.h"
+#include "UpdateFeedTransport.h"
+#include "WorkspaceCommands.h"
+#include "WorkspaceModel.h"
+#include "WorkspaceNavigation.h"
+#include "WorkspaceView.h"
+#include "WorkspaceWindow.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace PelmCore;
+using namespace Pelmora;
+
+namespace {
+
+// The window over a model in preview mode; updates are never offered there.
+struct Window {
+    explicit Window(const QString &folder)
+        : model(NotionService(std::make_shared<const PelmTest::FakeNotionTransport>(), false),
+                folder + u"/cache"_s, {u"--demo"_s})
+        , updates(AppBundle(folder), {u"--demo"_s}, false, nullptr)
+        , window(model, navigation, updates, false, ColorScheme::light)
+    {
+        model.loadDemo(std::nullopt);
+        window.show();
+        // Shortcuts reach only the active window.
+        window.activateWindow();
+        active = QTest::qWaitForWindowActive(&window);
+    }
+
+    void press(const QKeySequence &keys) { QTest::keySequence(&window, keys); }
+
+    WorkspaceModel model;
+    WorkspaceNavigation navigation;
+    UpdateController updates;
+    WorkspaceWindow window;
+    bool active = false;
+};
+
+QStringList actionTexts(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts.append(action->isSeparator() ? u"-"_s
+                                           : action->text() + u" "_s + action->shortcut().toString());
+    return texts;
+}
+
+} // namespace
+
+class WorkspaceWindowTests final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup() { Brand::use(BrandConfig::pelm()); }
+
+    void opensUnderTheBrandNameAtItsDefaultSize();
+    void menusHoldTheCommandsInOrder();
+    void areaShortcutsNavigate_data();
+    void areaShortcutsNavigate();
+    void searchCommandFocusesTheAreaSearch_data();
+    void searchCommandFocusesTheAreaSearch();
+    void commandsAreDisabledWhileSheetsAreOpen();
+    void newWorkItemWaitsForTheDetailToClose();
+    void checkForUpdatesIsDisabledInPreview();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void WorkspaceWindowTests::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.filePath(u"config"_s)));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.filePath(u"data"_s)));
+}
+
+void WorkspaceWindowTests::init()
+{
+    PelmTest::ShellFixture::resetBrandAndSettings();
+}
+
+void WorkspaceWindowTests::opensUnderTheBrandNameAtItsDefaultSize()
+{
+    BrandConfig brand = Brand::current();
+    brand.appName = u"Northwind <b>Desk</b>"_s;
+    Brand::use(brand);
+    Window window(m_folder.path());
+    QVERIFY(window.active);
+    QCOMPARE(window.window.windowTitle(), u"Northwind <b>Desk</b>"_s);
+    QCOMPARE(window.window.size(), QSize(1320, 850));
+    QCOMPARE(window.window.menuBar()->actions().constFirst()->text(), u"Northwind <b>Desk</b>"_s);
+}
+
+void WorkspaceWindowTests::menusHoldTheCommandsInOrder()
+{
+    Window window(m_folder.path());
+    QVERIFY(window.active);
+    const QList<QAction *> menus = window.window.menuBar()->actions();
+    QCOMPARE(menus.size(), 3);
+    QCOMPARE(actionTexts(menus[1]->menu()),
+             (QStringList{u"New work item Ctrl+N"_s, u"New project Ctrl+Shift+N"_s}));
+    QCOMPARE(actionTexts(menus[2]->menu()), (QStringList{
+                                                u"Find work or jump to workspace… Ctrl+K"_s,
+                                                u"Search this workspace Ctrl+F"_s,
+                                                u"-"_s,
+                                                u"Today Ctrl+1"_s,
+                                                u"Projects Ctrl+2"_s,
+                                                u"Timeline Ctrl+5"_s,
+                                                u"Team planning Ctrl+3"_s,
+                                                u"Support Ctrl+4"_s,
+                                                u"-"_s,
+                                                u"Refresh shared records Ctrl+R"_s,
+                                                u"Connection settings "_s,
+                                            }));
+    QVERIFY(actionTexts(menus[0]->menu()).contains(u"Check for Updates… "_s));
+}
+
+void WorkspaceWindowTests::areaShortcutsNavigate_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<bool>("supportOn");
+    QTest::addColumn<QString>("area");
+    QTest::newRow("⌘2") << QKeySequence(Qt::CTRL | Qt::Key_2) << true << u"Projects"_s;
+    QTest::newRow("⌘5") << QKeySequence(Qt::CTRL | Qt::Key_5) << true << u"Timeline"_s;
+    QTest::newRow("⌘3") << QKeySequence(Qt::CTRL | Qt::Key_3) << true << u"Team planning"_s;
+    QTest::newRow("⌘4") << QKeySequence(Qt::CTRL | Qt::Key_4) << true << u"Support"_s;
+    QTest::newRow("⌘4, support off") << QKeySequence(Qt::CTRL | Qt::Key_4) << false << u"Today"_s;
+}
+
+void WorkspaceWindowTests::areaShortcutsNavigate()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(bool, supportOn);
+    QFETCH(QString, area);
+    BrandConfig brand = Brand::current();
+    brand.features.support = supportOn;
+    Brand::use(brand);
+    Window window(m_folder.path());
+    QVERIFY(window.active);
+    window.model.navigate(WorkspaceArea::clients);
+    window.press(keys);
+    QCOMPARE(window.model.area().rawValue(), area);
+}
+
+void WorkspaceWindowTests::searchCommandFocusesTheAreaSearch_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("Today") << u"Today"_s << u"Team planning"_s;
+    QTest::newRow("Settings") << u"Settings"_s << u"Team planning"_s;
+    QTest::newRow("Support") << u"Support"_s << u"Support"_s;
+    QTest::newRow("Projects") << u"Projects"_s << u"Projects"_s;
+}
+
+void WorkspaceWindowTests::searchCommandFocusesTheAreaSearch()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    Window window(m_folder.path());
+    QVERIFY(window.active);
+    window.model.navigate(*WorkspaceArea::fromRawValue(from));
+    window.press(QKeySequence(Qt::CTRL | Qt::Key_F));
+    QCOMPARE(window.model.area().rawValue(), to);
+    QCOMPARE(window.navigation.searchFocusRequest(), 1);
+}
+
+void WorkspaceWindowTests::commandsAreDisabledWhileSheetsAreOpen()
+{
+    Window window(m_folder.path());
+    QVERIFY(window.active);
+    WorkspaceCommands &commands = *window.window.commands();
+
+    window.press(QKeySequence(Qt::CTRL | Qt::Key_K));
+    QVERIFY(window.navigation.showingFinder());
+    QVERIFY(!commands.search()->isEnabled());
+    window.press(QKeySequence(Qt::CTRL | Qt::Key_F));
+    QCOMPARE(window.navigation.searchFocusRequest(), 0);
+    window.navigation.setShowingFinder(false);
+
+    window.press(QKeySequence(Qt::CTRL | Qt::Key_N));
+    QVERIFY(window.model.editor());
+    const QUuid first = window.model.editor()->id;
+    QVERIFY(!commands.newWorkItem()->isEnabled());
+    QVERIFY(!commands.newProject()->isEnabled());
+    QVERIFY(!commands.find()->isEnabled());
+    window.press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    QCOMPARE(window.model.editor()->id, first);
+    QCOMPARE(window.model.editor()->collection, PelmCollection::tasks);
+    window.model.setEditor(std::nullopt);
+
+    window.model.setSelected(window.model.workspaceTasks().constFirst());
+    QVERIFY(!commands.find()->isEnabled());
+    QVERIFY(!commands.search()->isEnabled());
+    QVERIFY(commands.newWorkItem()->isEnabled());
+    QVERIFY(commands.refresh()->isEnabled());
+}
+
+void WorkspaceWindowTests::newWorkItemWaitsForTheDetailToClose()
+{
+    Window window(m_folder.path());
+    QVERIFY(window.active);
+    window.model.setSelected(window.model.workspaceTasks().constFirst());
+    window.press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    QCOMPARE(window.model.selected(), std::nullopt);
+    QTRY_VERIFY(window.model.editor().has_value());
+    QCOMPARE(window.model.editor()->collection, PelmCollection::projects);
+    QCOMPARE(window.window.view()->shownSheet(), std::optional(WorkspaceView::Sheet::editor));
+}
+
+void WorkspaceWindowTests::checkForUpdatesIsDisabledInPreview()
+{
+    Window window(m_folder.path());
+    QVERIFY(window.active);
+    QVERIFY(!window.window.commands()->checkForUpdates()->isEnabled());
+}
+
+PELM_TEST_CLASS(WorkspaceWindowTests)
+#include "WorkspaceWindowTests.moc"
