@@ -38,7 +38,10 @@ void SheetHost::present(QWidget *sheet, std::function<void()> dismiss)
     m_frame->show();
     raise();
     show();
-    // Keyboard work goes to the sheet: its own focus widget, else the host for Escape.
+    // Keyboard work goes to the sheet: where it put the focus itself on showing, else its focus
+    // proxy, else the host, which still hears Escape.
+    if (sheet->focusWidget())
+        return;
     if (QWidget *proxy = sheet->focusProxy() ? sheet->focusProxy() : sheet;
         proxy->focusPolicy() != Qt::NoFocus)
         proxy->setFocus(Qt::OtherFocusReason);

@@ -1,6 +1,5 @@
 #include "WorkspaceFinder.h"
 
-#include "BrandColors.h"
 #include "FinderContextLine.h"
 #include "FinderEmptyNote.h"
 #include "FinderHintBar.h"
@@ -11,7 +10,6 @@
 #include "FinderSearchRow.h"
 #include "FinderTexts.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -166,11 +164,6 @@ void WorkspaceFinder::showEvent(QShowEvent *event)
     m_appeared = true;
     m_field->setFocus(Qt::OtherFocusReason);
     selectFirst();
-}
-
-void WorkspaceFinder::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), BrandColors::ground().resolved(*this));
 }
 
 void WorkspaceFinder::modelChanged(WorkspaceModel::Field field)

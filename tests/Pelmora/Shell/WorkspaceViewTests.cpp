@@ -15,6 +15,7 @@
 #include "WorkspaceSidebar.h"
 #include "WorkspaceView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void activationRefreshesOnlyOldData();
     void sheetsFollowTheModelAndCloseOnEscape();
     void editorWaitsForTheDetailToClose();
+    void finderTakesTheKeyboard();
     void finderPickOpensTheDetailAfterTheFinderCloses();
     void finderPickOutOfScopeOpensNothing();
     void identityChangeClosesTheFinder();
@@ -302,6 +304,20 @@ void WorkspaceViewTests::editorWaitsForTheDetailToClose()
     QCOMPARE(shell.model.selected(), std::nullopt);
     QTRY_COMPARE(shell.view.shownSheet(), std::optional(WorkspaceView::Sheet::editor));
     QCOMPARE(shell.model.editor()->id, request.id);
+}
+
+void WorkspaceViewTests::finderTakesTheKeyboard()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(std::nullopt);
+    shell.view.show();
+    shell.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&shell.view));
+    shell.navigation.setShowingFinder(true);
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"finder-search"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!shell.navigation.showingFinder());
 }
 
 void WorkspaceViewTests::finderPickOpensTheDetailAfterTheFinderCloses()
