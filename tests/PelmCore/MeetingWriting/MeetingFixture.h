@@ -3,6 +3,7 @@
 #include "Brand.h"
 #include "CollectionSchema.h"
 #include "MeetingCapture.h"
+#include "SeededWorkspace.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,12 +16,11 @@ namespace PelmTest::MeetingFixture {
 
 using namespace Qt::StringLiterals;
 
-inline const QString projectsSource = u"2d000000-0000-4000-8000-000000000001"_s;
-inline const QString tasksSource = u"2d000000-0000-4000-8000-000000000002"_s;
-inline const QString clientsSource = u"2d000000-0000-4000-8000-000000000003"_s;
-inline const QString peopleSource = u"2d000000-0000-4000-8000-000000000004"_s;
-inline const QString meetingsSource = u"2d000000-0000-4000-8000-000000000005"_s;
-inline const QString decisionsSource = u"2d000000-0000-4000-8000-000000000006"_s;
+inline const QString projectsSource = PelmTest::SeededWorkspace::dataSource(u"projects"_s);
+inline const QString tasksSource = PelmTest::SeededWorkspace::dataSource(u"tasks"_s);
+inline const QString clientsSource = PelmTest::SeededWorkspace::dataSource(u"clients"_s);
+inline const QString meetingsSource = PelmTest::SeededWorkspace::dataSource(u"meetings"_s);
+inline const QString decisionsSource = PelmTest::SeededWorkspace::dataSource(u"decisions"_s);
 
 inline const QString alex = u"a1e00000-0000-4000-8000-000000000001"_s;
 inline const QString sam = u"5a300000-0000-4000-8000-000000000002"_s;
@@ -30,14 +30,8 @@ inline const QString northstarClient = u"6b000003-0000-4000-8000-000000000001"_s
 // The brand's collections bound to the seeded data sources.
 inline PelmCore::BrandConfig brand()
 {
-    PelmCore::BrandConfig brand = PelmCore::BrandConfig::pelm();
-    brand.notion.collections.clear();
-    brand.notion.collections.insert(u"projects"_s, {projectsSource, QString()});
-    brand.notion.collections.insert(u"tasks"_s, {tasksSource, QString()});
-    brand.notion.collections.insert(u"clients"_s, {clientsSource, QString()});
-    brand.notion.collections.insert(u"people"_s, {peopleSource, QString()});
-    brand.notion.collections.insert(u"meetings"_s, {meetingsSource, QString()});
-    brand.notion.collections.insert(u"decisions"_s, {decisionsSource, QString()});
+    PelmCore::BrandConfig brand = PelmTest::SeededWorkspace::brand(
+        {u"projects"_s, u"tasks"_s, u"clients"_s, u"people"_s, u"meetings"_s, u"decisions"_s});
     return brand;
 }
 

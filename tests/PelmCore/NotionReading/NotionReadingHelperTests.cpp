@@ -1,6 +1,7 @@
 #include "Brand.h"
 #include "EmulatedNotion.h"
 #include "NotionService.h"
+#include "SeededWorkspace.h"
 #include "TaskWaiter.h"
 #include "TestRegistry.h"
 
@@ -16,10 +17,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The data sources of the emulator's seeded workspace.
-const QString projectsSource = u"2d000000-0000-4000-8000-000000000001"_s;
-const QString tasksSource = u"2d000000-0000-4000-8000-000000000002"_s;
-const QString clientsSource = u"2d000000-0000-4000-8000-000000000003"_s;
-const QString peopleSource = u"2d000000-0000-4000-8000-000000000004"_s;
+const QString tasksSource = PelmTest::SeededWorkspace::dataSource(u"tasks"_s);
+const QString peopleSource = PelmTest::SeededWorkspace::dataSource(u"people"_s);
 
 const QString queryPattern = u"/v1/data_sources/*/query"_s;
 
@@ -77,12 +76,8 @@ void NotionReadingHelperTests::init()
     QVERIFY2(m_notion.reset(&error), qPrintable(error));
 
     m_savedBrand = Brand::current();
-    BrandConfig brand = BrandConfig::pelm();
-    brand.notion.collections.clear();
-    brand.notion.collections.insert(u"projects"_s, {projectsSource, QString()});
-    brand.notion.collections.insert(u"tasks"_s, {tasksSource, QString()});
-    brand.notion.collections.insert(u"clients"_s, {clientsSource, QString()});
-    brand.notion.collections.insert(u"people"_s, {peopleSource, QString()});
+    BrandConfig brand =
+        PelmTest::SeededWorkspace::brand({u"projects"_s, u"tasks"_s, u"clients"_s, u"people"_s});
     Brand::use(brand);
 }
 

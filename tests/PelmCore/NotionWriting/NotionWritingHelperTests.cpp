@@ -1,6 +1,7 @@
 #include "Brand.h"
 #include "EmulatedNotion.h"
 #include "NotionService.h"
+#include "SeededWorkspace.h"
 #include "SupportDetails.h"
 #include "TaskWaiter.h"
 #include "TestRegistry.h"
@@ -18,9 +19,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The emulator's seeded workspace.
-const QString projectsSource = u"2d000000-0000-4000-8000-000000000001"_s;
-const QString tasksSource = u"2d000000-0000-4000-8000-000000000002"_s;
-const QString clientsSource = u"2d000000-0000-4000-8000-000000000003"_s;
+const QString tasksSource = PelmTest::SeededWorkspace::dataSource(u"tasks"_s);
 const QString onboarding = u"6b000001-0000-4000-8000-000000000001"_s;
 const QString northstar = u"6b000003-0000-4000-8000-000000000001"_s;
 const QString alex = u"a1e00000-0000-4000-8000-000000000001"_s;
@@ -95,11 +94,7 @@ void NotionWritingHelperTests::init()
     QVERIFY2(m_notion.reset(&error), qPrintable(error));
 
     m_savedBrand = Brand::current();
-    BrandConfig brand = BrandConfig::pelm();
-    brand.notion.collections.clear();
-    brand.notion.collections.insert(u"projects"_s, {projectsSource, QString()});
-    brand.notion.collections.insert(u"tasks"_s, {tasksSource, QString()});
-    brand.notion.collections.insert(u"clients"_s, {clientsSource, QString()});
+    BrandConfig brand = PelmTest::SeededWorkspace::brand({u"projects"_s, u"tasks"_s, u"clients"_s});
     Brand::use(brand);
 }
 

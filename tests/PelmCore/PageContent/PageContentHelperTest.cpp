@@ -1,6 +1,7 @@
 #include "Brand.h"
 #include "EmulatedNotion.h"
 #include "NotionService.h"
+#include "SeededWorkspace.h"
 #include "TaskWaiter.h"
 #include "TestRegistry.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 // Ids of the emulator's workspace fixture.
 const QString alex = u"a1e00000-0000-4000-8000-000000000001"_s;
-const QString projectsSource = u"2d000000-0000-4000-8000-000000000001"_s;
+const QString projectsSource = PelmTest::SeededWorkspace::dataSource(u"projects"_s);
 const QString commandCenterID = u"1c000000-0000-4000-8000-000000000001"_s;
 const QString playbookID = u"1c000000-0000-4000-8000-000000000002"_s;
 // A project linked to 31 work items: more than a page read shows.

@@ -1,6 +1,7 @@
 #include "Brand.h"
 #include "EmulatedNotion.h"
 #include "NotionContentCache.h"
+#include "SeededWorkspace.h"
 #include "TaskWaiter.h"
 #include "TestRegistry.h"
 #include "WorkspaceModel.h"
@@ -18,7 +19,6 @@ namespace {
 
 // Ids of the emulator's seeded workspace.
 const QString alex = u"a1e00000-0000-4000-8000-000000000001"_s;
-const QString clientsSource = u"2d000000-0000-4000-8000-000000000003"_s;
 const QString commandCenterID = u"1c000000-0000-4000-8000-000000000001"_s;
 const QString northstar = u"6b000003-0000-4000-8000-000000000001"_s;
 const QString harbor = u"6b000003-0000-4000-8000-000000000002"_s;
@@ -62,10 +62,8 @@ void ModelContentHelperTests::pagesAreLoadedAndCachedForTheAccount()
     QVERIFY(m_notion.emulator().signIn(u"person"_s));
     // The shared command centre and the three clients; the other enabled collections have no
     // source, so their reads fail without running the helper.
-    BrandConfig brand = BrandConfig::pelm();
+    BrandConfig brand = PelmTest::SeededWorkspace::brand({u"clients"_s});
     brand.features = BrandFeatures();
-    brand.notion.collections.clear();
-    brand.notion.collections.insert(u"clients"_s, {clientsSource, QString()});
     brand.notion.workspacePages.clear();
     brand.notion.workspacePages.insert(u"commandCenter"_s, {commandCenterID, u"Command Center"_s});
     Brand::use(brand);

@@ -3,6 +3,7 @@
 #include "EmulatedNotion.h"
 #include "FakeNotionTransport.h"
 #include "MemorySecretBackend.h"
+#include "SeededWorkspace.h"
 #include "TestRegistry.h"
 #include "WorkspaceModel.h"
 
@@ -49,10 +50,7 @@ void ModelSignInHelperTests::init()
     QSettings().clear();
     QString error;
     QVERIFY2(m_notion.reset(&error), qPrintable(error));
-    BrandConfig brand = BrandConfig::pelm();
-    brand.notion.collections.clear();
-    brand.notion.collections.insert(u"projects"_s, {u"2d000000-0000-4000-8000-000000000001"_s, QString()});
-    brand.notion.collections.insert(u"tasks"_s, {u"2d000000-0000-4000-8000-000000000002"_s, QString()});
+    BrandConfig brand = PelmTest::SeededWorkspace::brand({u"projects"_s, u"tasks"_s});
     Brand::use(brand);
     m_notion.emulator().signIn(u"workspaceBot"_s);
     m_notion.emulator().setToken(u"secret_team_integration"_s);
