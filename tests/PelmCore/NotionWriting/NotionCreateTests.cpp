@@ -284,14 +284,7 @@ void NotionCreateTests::linkedPages()
 
 void NotionCreateTests::identityBeforeTheWrite_data()
 {
-    QTest::addColumn<std::optional<NotionIdentity>>("expectedIdentity");
-    QTest::addColumn<QString>("expected");
-    QTest::addColumn<bool>("asked");
-
-    QTest::newRow("no expected identity: not asked") << std::optional<NotionIdentity>() << saved << false;
-    QTest::newRow("still the expected identity") << std::optional(person(alex)) << saved << true;
-    QTest::newRow("someone else signed in")
-        << std::optional(person(sam)) << describe(PelmDataError::disconnected()) << true;
+    addIdentityRows();
 }
 
 void NotionCreateTests::identityBeforeTheWrite()

@@ -347,6 +347,19 @@ inline NotionIdentity person(const QString &id)
     return *NotionIdentity::fromID(id, u"Someone"_s);
 }
 
+// Whom a write expects to find signed in before it writes: nobody named, the same person, another.
+inline void addIdentityRows()
+{
+    QTest::addColumn<std::optional<NotionIdentity>>("expectedIdentity");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("asked");
+
+    QTest::newRow("no expected identity: not asked") << std::optional<NotionIdentity>() << saved << false;
+    QTest::newRow("still the expected identity") << std::optional(person(alex)) << saved << true;
+    QTest::newRow("someone else signed in")
+        << std::optional(person(sam)) << describe(PelmDataError::disconnected()) << true;
+}
+
 // The base of the write test classes: the brand's three sources, their schemas, the signed-in
 // person and four linked pages, all answered by a fake transport that records every run.
 class FakeWorkspaceTest : public QObject {
