@@ -117,6 +117,8 @@ WorkspaceHeader::WorkspaceHeader(WorkspaceModel &model, QWidget *parent)
     for (QWidget *item : std::initializer_list<QWidget *>{m_scope, m_person, m_syncing, m_assistant,
                                                           m_refresh, m_recordMeeting, m_create})
         layout->addWidget(item, 0, Qt::AlignVCenter);
+    // As tall on Today as on the areas with a title block, so the page below never shifts.
+    setMinimumHeight(m_title->sizeHint().height() + 2 * 18);
 
     connect(m_scope, &PelmSegmented::activated, this, [this](const QVariant &option) {
         if (const std::optional<WorkspaceScope> scope = WorkspaceScope::fromRawValue(option.toString()))

@@ -165,6 +165,7 @@ private Q_SLOTS:
     void areaLayout();
     void todayKickerFollowsScopeAndBrand_data();
     void todayKickerFollowsScopeAndBrand();
+    void heightStaysTheSameAcrossAreas();
     void scopePickerSetsScopeAndClosesSheets();
     void previewPickerLoadsThePerson();
     void syncingDisablesRefresh();
@@ -274,6 +275,19 @@ void HeaderTests::todayKickerFollowsScopeAndBrand()
     QCOMPARE(window.header->findChild<PelmKicker *>()->text(), kicker);
     QVERIFY(!window.shown(window.header->findChild<HeaderTitle *>()));
     QCOMPARE(window.child<PelmSegmented>(u"workspace-scope"_s)->selection(), QVariant(scope.rawValue()));
+}
+
+void HeaderTests::heightStaysTheSameAcrossAreas()
+{
+    HeaderWindow window(true);
+    QVERIFY(window.show());
+    QSet<int> heights;
+    for (const WorkspaceArea area : WorkspaceArea::allCases()) {
+        window.model.setArea(area);
+        QCoreApplication::processEvents();
+        heights.insert(window.header->height());
+    }
+    QCOMPARE(heights.size(), 1);
 }
 
 void HeaderTests::scopePickerSetsScopeAndClosesSheets()
