@@ -1,5 +1,6 @@
 #include "SheetHost.h"
 
+#include "ColorScheme.h"
 #include "SheetFrame.h"
 
 #include <QEvent>
@@ -97,8 +98,9 @@ void SheetHost::keyPressEvent(QKeyEvent *event)
 
 void SheetHost::paintEvent(QPaintEvent *)
 {
+    // A dark window needs a deeper shade for the sheet to stand out.
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 40));
+    painter.fillRect(rect(), QColor(0, 0, 0, colorScheme(*this) == ColorScheme::dark ? 120 : 40));
 }
 
 void SheetHost::mousePressEvent(QMouseEvent *event)
