@@ -117,7 +117,9 @@ public:
         const QJsonValue hasMore = page->value("has_more"_L1);
         if (!NotionJson::isArrayOfObjects(results) || !hasMore.isBool())
             return PelmDataError::invalidResponse(messages.incomplete);
-        for (const QJsonValue &row : results.toArray()) {
+        // Iterated as const: a mutable walk would first copy the array the page still shares.
+        const QJsonArray rows = results.toArray();
+        for (const QJsonValue &row : rows) {
             if (std::optional<PelmDataError> refused = takeRow(row.toObject(), dataSourceID))
                 return refused;
         }

@@ -42,3 +42,7 @@ struct WorkRecord {
 };
 
 } // namespace PelmCore
+
+// Every member is a Qt value or an optional of one, so a list of thousands of records grows by
+// moving its memory instead of moving each record.
+Q_DECLARE_TYPEINFO(PelmCore::WorkRecord, Q_RELOCATABLE_TYPE);
