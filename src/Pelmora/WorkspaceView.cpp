@@ -173,40 +173,16 @@ bool WorkspaceView::isShowing(Sheet sheet) const
         return m_model.meetingCapture().has_value();
     case Sheet::detail:
         return m_model.selected().has_value();
-    case Sheet::assistant:
-        return m_showingAssistant;
-    case Sheet::aiSettings:
-        return m_showingAISettings;
-    case Sheet::workspaceSetup:
-        return m_showingWorkspaceSetup;
-    case Sheet::onboarding:
-        return m_showingOnboarding;
-    case Sheet::feedback:
-        return m_showingFeedback;
     case Sheet::finder:
         return m_navigation.showingFinder();
+    default:
+        return m_flaggedSheets.contains(sheet);
     }
-    return false;
 }
 
 void WorkspaceView::setShowing(Sheet sheet, bool showing)
 {
     switch (sheet) {
-    case Sheet::assistant:
-        m_showingAssistant = showing;
-        break;
-    case Sheet::aiSettings:
-        m_showingAISettings = showing;
-        break;
-    case Sheet::workspaceSetup:
-        m_showingWorkspaceSetup = showing;
-        break;
-    case Sheet::onboarding:
-        m_showingOnboarding = showing;
-        break;
-    case Sheet::feedback:
-        m_showingFeedback = showing;
-        break;
     case Sheet::finder:
         m_navigation.setShowingFinder(showing);
         return;
@@ -217,8 +193,13 @@ void WorkspaceView::setShowing(Sheet sheet, bool showing)
         if (!showing)
             dismissSheet(sheet);
         return;
+    default:
+        if (showing)
+            m_flaggedSheets.insert(sheet);
+        else
+            m_flaggedSheets.remove(sheet);
+        syncSheets();
     }
-    syncSheets();
 }
 
 std::optional<WorkspaceView::Sheet> WorkspaceView::shownSheet() const

@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QSet>
 #include <QUuid>
 
 #include <functional>
@@ -103,11 +104,8 @@ private:
     std::function<QDateTime()> m_clock;
 
     bool m_showFilters = false;
-    bool m_showingAssistant = false;
-    bool m_showingAISettings = false;
-    bool m_showingWorkspaceSetup = false;
-    bool m_showingOnboarding = false;
-    bool m_showingFeedback = false;
+    // The sheets pages ask for by a flag: assistant, AI settings, setup, onboarding, feedback.
+    QSet<Sheet> m_flaggedSheets;
     std::optional<PelmCore::WorkRecord> m_finderRecord;
     std::optional<PelmCore::NotionIdentity> m_lastIdentity;
     bool m_launched = false;
