@@ -5,6 +5,7 @@
 #include "NotionService.h"
 #include "NotionTransport.h"
 
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QFile>
 #include <QHash>
@@ -16,6 +17,7 @@
 #include <malloc.h>
 #include <memory>
 #include <optional>
+#include <utility>
 
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
@@ -50,14 +52,20 @@ QJsonArray relation(const QStringList &ids)
     return items;
 }
 
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
 // One task row as `ntn datasources query --json` prints it: fifteen properties of the kinds a
-// tasks collection holds, with notes of a few sentences.
-QJsonObject taskRow(int n)
+// tasks collection holds, with notes of a few sentences. Notion lists a page's properties in the
+// schema's order, not by name, so the text is put together by hand (Qt would sort the keys).
+QByteArray taskRow(int n)
 {
     static const QStringList statuses{u"Not started"_s, u"In progress"_s, u"Blocked"_s, u"Done"_s};
     static const QStringList people{u"Ana Lindqvist"_s, u"Bo Marsh"_s, u"Chen Wu"_s};
     QJsonObject person{{u"object"_s, u"user"_s}, {u"id"_s, uuid(0xa, n % 3)}, {u"name"_s, people[n % 3]}};
-    QJsonObject properties{
+    const QList<std::pair<QString, QJsonObject>> properties{
         {u"Task"_s, property(u"title"_s, richText(u"Prepare the quarterly review pack %1"_s.arg(n)))},
         {u"Status"_s, property(u"status"_s, QJsonObject{{u"id"_s, u"s%1"_s.arg(n % 4)},
                                                         {u"name"_s, statuses[n % 4]},
@@ -84,14 +92,20 @@ QJsonObject taskRow(int n)
         {u"Created"_s, property(u"created_time"_s, u"2026-01-05T09:00:00.000Z"_s)},
         {u"ID"_s, property(u"unique_id"_s, QJsonObject{{u"prefix"_s, u"TASK"_s}, {u"number"_s, n}})},
     };
-    return {{u"object"_s, u"page"_s},
-            {u"id"_s, uuid(0xe, n)},
-            {u"created_time"_s, u"2026-01-05T09:00:00.000Z"_s},
-            {u"last_edited_time"_s, u"2026-02-11T16:42:00.000Z"_s},
-            {u"parent"_s, QJsonObject{{u"type"_s, u"data_source_id"_s}, {u"data_source_id"_s, tasksSource}}},
-            {u"archived"_s, false},
-            {u"url"_s, u"https://www.notion.so/Prepare-the-review-%1"_s.arg(uuid(0xe, n).remove(u'-'))},
-            {u"properties"_s, properties}};
+    QByteArrayList members;
+    for (const auto &[name, value] : properties)
+        members.append('"' + name.toUtf8() + "\":" + compact(value));
+    const QString id = uuid(0xe, n);
+    QByteArray row = compact(
+        {{u"object"_s, u"page"_s},
+         {u"id"_s, id},
+         {u"created_time"_s, u"2026-01-05T09:00:00.000Z"_s},
+         {u"last_edited_time"_s, u"2026-02-11T16:42:00.000Z"_s},
+         {u"parent"_s, QJsonObject{{u"type"_s, u"data_source_id"_s}, {u"data_source_id"_s, tasksSource}}},
+         {u"archived"_s, false},
+         {u"url"_s, u"https://www.notion.so/Prepare-the-review-%1"_s.arg(QString(id).remove(u'-'))}});
+    row.chop(1);
+    return row + ",\"properties\":{" + members.join(',') + "}}";
 }
 
 // Resident memory in kilobytes as /proc/self/status gives it: "VmRSS" now, "VmHWM" at its peak.
@@ -139,15 +153,16 @@ QHash<QString, QByteArray> tasksPages()
     constexpr int pageCount = 100;
     QHash<QString, QByteArray> pages;
     for (int page = 0; page < pageCount; ++page) {
-        QJsonArray rows;
+        QByteArrayList rows;
         for (int row = 0; row < 100; ++row)
             rows.append(taskRow(page * 100 + row));
-        QJsonObject answer{
-            {u"object"_s, u"list"_s}, {u"results"_s, rows}, {u"has_more"_s, page + 1 < pageCount}};
+        QJsonObject answer{{u"object"_s, u"list"_s}, {u"has_more"_s, page + 1 < pageCount}};
         if (page + 1 < pageCount)
             answer.insert(u"next_cursor"_s, u"cursor-%1"_s.arg(page + 1));
+        QByteArray text = compact(answer);
+        text.chop(1);
         pages.insert(page == 0 ? QString() : u"cursor-%1"_s.arg(page),
-                     QJsonDocument(answer).toJson(QJsonDocument::Compact));
+                     text + ",\"results\":[" + rows.join(',') + "]}");
     }
     return pages;
 }

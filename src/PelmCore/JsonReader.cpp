@@ -1,5 +1,7 @@
 #include "JsonReader.h"
 
+#include "JsonSyntax.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -193,38 +195,12 @@ private:
         }
     }
 
-    bool digits()
-    {
-        const char *start = m_at;
-        while (m_at != m_end && *m_at >= '0' && *m_at <= '9')
-            ++m_at;
-        return m_at != start;
-    }
-
     bool number(QJsonValue &out)
     {
         const char *start = m_at;
-        if (m_at != m_end && *m_at == '-')
-            ++m_at;
-        if (m_at == m_end)
+        m_at = JsonSyntax::numberEnd(m_at, m_end);
+        if (!m_at)
             return false;
-        if (*m_at == '0') {
-            ++m_at;
-        } else if (!digits()) {
-            return false;
-        }
-        if (m_at != m_end && *m_at == '.') {
-            ++m_at;
-            if (!digits())
-                return false;
-        }
-        if (m_at != m_end && (*m_at == 'e' || *m_at == 'E')) {
-            ++m_at;
-            if (m_at != m_end && (*m_at == '+' || *m_at == '-'))
-                ++m_at;
-            if (!digits())
-                return false;
-        }
         double number = 0;
         const auto [end, error] = std::from_chars(start, m_at, number);
         if (end != m_at)
@@ -275,24 +251,13 @@ private:
         return magnitude < 0;
     }
 
-    static int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     bool hex4(char16_t &unit)
     {
         if (m_end - m_at < 4)
             return false;
         unit = 0;
         for (int i = 0; i < 4; ++i) {
-            const int digit = hexValue(*m_at++);
+            const int digit = JsonSyntax::hexValue(*m_at++);
             if (digit < 0)
                 return false;
             unit = static_cast<char16_t>((unit << 4) | digit);
@@ -357,46 +322,12 @@ private:
     // One UTF-8 sequence (RFC 3629: shortest form, no surrogates, at most U+10FFFF).
     bool utf8(QString &text)
     {
-        const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(m_at[i]); };
-        const auto continuation = [&](qsizetype i) { return (byte(i) & 0xC0) == 0x80; };
-        const unsigned char lead = byte(0);
-        const qsizetype available = m_end - m_at;
-        char32_t codePoint = 0;
-        int length = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-        } else {
+        const int length = JsonSyntax::utf8Length(reinterpret_cast<const unsigned char *>(m_at),
+                                                  reinterpret_cast<const unsigned char *>(m_end));
+        if (length == 0)
             return false;
-        }
-        if (available < length)
-            return false;
-        for (int i = 1; i < length; ++i) {
-            if (!continuation(i))
-                return false;
-        }
-        if (length == 2) {
-            codePoint = ((lead & 0x1F) << 6) | (byte(1) & 0x3F);
-        } else if (length == 3) {
-            codePoint = ((lead & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-            if (codePoint < 0x800 || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-                return false;
-        } else {
-            codePoint =
-                ((lead & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
-            if (codePoint < 0x10000 || codePoint > 0x10FFFF)
-                return false;
-        }
+        text += QString::fromUtf8(m_at, length);
         m_at += length;
-        if (QChar::requiresSurrogates(codePoint)) {
-            text += QChar(QChar::highSurrogate(codePoint));
-            text += QChar(QChar::lowSurrogate(codePoint));
-        } else {
-            text += QChar(static_cast<char16_t>(codePoint));
-        }
         return true;
     }
 

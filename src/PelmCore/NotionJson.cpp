@@ -8,6 +8,15 @@
 
 namespace PelmCore::NotionJson {
 
+namespace {
+
+PelmDataError unreadable()
+{
+    return PelmDataError::invalidResponse(QStringLiteral("Notion returned an unreadable response."));
+}
+
+} // namespace
+
 Result<QJsonObject, PelmDataError> jsonObject(const QByteArray &answer)
 {
     QJsonParseError parseError;
@@ -17,8 +26,25 @@ Result<QJsonObject, PelmDataError> jsonObject(const QByteArray &answer)
     const QJsonObject object = document.object();
     const QJsonValue kind = object.value(QLatin1String("object"));
     if (!document.isObject() || (kind.isString() && kind.toString() == QLatin1String("error")))
-        return PelmDataError::invalidResponse(QStringLiteral("Notion returned an unreadable response."));
+        return unreadable();
     return object;
+}
+
+Result<JsonTree, PelmDataError> jsonTree(const QByteArray &answer)
+{
+    std::optional<JsonTree> tree = JsonTree::parse(answer);
+    if (!tree) {
+        const Result<QJsonObject, PelmDataError> object = jsonObject(answer);
+        if (!object)
+            return object.error();
+        tree = JsonTree::parse(QJsonDocument(*object).toJson(QJsonDocument::Compact));
+        if (!tree)
+            return unreadable();
+    }
+    const JsonNode root = tree->root();
+    if (!root.isObject() || root.value(QLatin1String("object")).isText(QLatin1String("error")))
+        return unreadable();
+    return std::move(*tree);
 }
 
 bool validID(QStringView text)
@@ -43,6 +69,17 @@ bool isArrayOfObjects(const QJsonValue &value)
         return false;
     const QJsonArray array = value.toArray();
     return std::all_of(array.begin(), array.end(), [](const QJsonValue &item) { return item.isObject(); });
+}
+
+bool isArrayOfObjects(const JsonNode &value)
+{
+    if (!value.isArray())
+        return false;
+    for (const JsonNode item : value) {
+        if (!item.isObject())
+            return false;
+    }
+    return true;
 }
 
 std::optional<QJsonObject> objectOfObjects(const QJsonValue &value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JsonNode.h"
+#include "JsonTree.h"
 #include "PelmDataError.h"
 #include "Result.h"
 
@@ -18,11 +20,16 @@ namespace PelmCore::NotionJson {
 // returned an unreadable response." (Notion's own error text is never shown).
 Result<QJsonObject, PelmDataError> jsonObject(const QByteArray &answer);
 
+// The same answer as a tree, for the large ones: read by the fast reader when it is strict JSON;
+// otherwise Qt's parser decides, and what it accepts is read in the form Qt writes it back.
+Result<JsonTree, PelmDataError> jsonTree(const QByteArray &answer);
+
 // A Notion id: 32 hexadecimal digits, either case, once every "-" is removed.
 bool validID(QStringView text);
 
 // The shapes Notion's answers must have before their members are read.
 bool isArrayOfObjects(const QJsonValue &value);
+bool isArrayOfObjects(const JsonNode &value);
 // The object when every member of it is an object (a page's "properties", say).
 std::optional<QJsonObject> objectOfObjects(const QJsonValue &value);
 

@@ -63,12 +63,14 @@ QStringList pageArguments(const QString &pageID)
 // Whether Notion's `id` names the data source configured as `configured`. The configured id is
 // compared as written: Notion writes data-source ids in lower case with hyphens, so that is how a
 // brand or binding must name them. An empty id names no source.
-bool namesDataSource(const QJsonValue &id, const QString &configured)
+template <typename Value>
+bool namesDataSource(const Value &id, const QString &configured)
 {
     return id.isString() && !id.toString().isEmpty() && id.toString().toLower() == configured;
 }
 
-bool livesIn(const QJsonObject &page, const QString &configured)
+template <typename Object>
+bool livesIn(const Object &page, const QString &configured)
 {
     return namesDataSource(page.value("parent"_L1).toObject().value("data_source_id"_L1), configured);
 }
@@ -98,7 +100,7 @@ PagingMessages memberSourceMessages()
 
 // Takes one row, given with the data-source id its page was asked for; an error ends the read.
 using RowTaker =
-    std::function<std::optional<PelmDataError>(const QJsonObject &row, const QString &dataSourceID)>;
+    std::function<std::optional<PelmDataError>(const JsonNode &row, const QString &dataSourceID)>;
 
 // The paging of one read: each page must be whole, each cursor may be followed once, and the
 // thousandth page must be the last.
@@ -110,30 +112,29 @@ public:
     std::optional<PelmDataError> take(const QByteArray &answer, const QString &dataSourceID,
                                       const PagingMessages &messages, const RowTaker &takeRow)
     {
-        const Result<QJsonObject, PelmDataError> page = NotionJson::jsonObject(answer);
-        if (!page)
-            return page.error();
-        const QJsonValue results = page->value("results"_L1);
-        const QJsonValue hasMore = page->value("has_more"_L1);
+        const Result<JsonTree, PelmDataError> tree = NotionJson::jsonTree(answer);
+        if (!tree)
+            return tree.error();
+        const JsonNode page = tree->root();
+        const JsonNode results = page.value("results"_L1);
+        const JsonNode hasMore = page.value("has_more"_L1);
         if (!NotionJson::isArrayOfObjects(results) || !hasMore.isBool())
             return PelmDataError::invalidResponse(messages.incomplete);
-        // Iterated as const: a mutable walk would first copy the array the page still shares.
-        const QJsonArray rows = results.toArray();
-        for (const QJsonValue &row : rows) {
-            if (std::optional<PelmDataError> refused = takeRow(row.toObject(), dataSourceID))
+        for (const JsonNode row : results) {
+            if (std::optional<PelmDataError> refused = takeRow(row, dataSourceID))
                 return refused;
         }
         if (!hasMore.toBool()) {
             m_finished = true;
             return std::nullopt;
         }
-        const QJsonValue next = page->value("next_cursor"_L1);
-        if (!next.isString() || next.toString().isEmpty() || m_seenCursors.contains(next.toString()))
+        const QString next = page.value("next_cursor"_L1).toString();
+        if (next.isEmpty() || m_seenCursors.contains(next))
             return PelmDataError::invalidResponse(messages.stopped);
-        m_seenCursors.insert(next.toString());
+        m_seenCursors.insert(next);
         if (++m_pages == maximumPages)
             return PelmDataError::invalidResponse(messages.tooMany);
-        m_cursor = next.toString();
+        m_cursor = next;
         return std::nullopt;
     }
 
@@ -172,7 +173,7 @@ public:
         : m_collection(collection)
     {}
 
-    std::optional<PelmDataError> take(const QJsonObject &row)
+    std::optional<PelmDataError> take(const JsonNode &row)
     {
         Result<WorkRecord, PelmDataError> record = RecordDecoding::parseRecord(row, m_collection);
         if (!record)
@@ -213,15 +214,15 @@ CollectionSnapshot failedSnapshot(PelmCollection collection, const QString &mess
 // The raw rows of a read: each a valid, unrepeated id of the data source that was asked.
 class SourceRows final {
 public:
-    std::optional<PelmDataError> take(const QJsonObject &row, const QString &dataSourceID)
+    std::optional<PelmDataError> take(const JsonNode &row, const QString &dataSourceID)
     {
-        const QJsonValue id = row.value("id"_L1);
-        if (!id.isString() || !NotionJson::validID(id.toString()) || m_seenIDs.contains(id.toString()) ||
-            !livesIn(row, dataSourceID))
+        const QString id = row.value("id"_L1).toString();
+        if (!NotionJson::validID(id) || m_seenIDs.contains(id) || !livesIn(row, dataSourceID))
             return PelmDataError::invalidResponse(
                 u"The Pelm member source returned a duplicate or foreign record."_s);
-        m_seenIDs.insert(id.toString());
-        m_rows.append(row);
+        m_seenIDs.insert(id);
+        // Kept past the answer's tree, for decoding on another thread.
+        m_rows.append(row.toJsonValue().toObject());
         return std::nullopt;
     }
 
@@ -359,9 +360,9 @@ QCoro::Task<CollectionSnapshot> NotionService::fetch(PelmCollection collection) 
 {
     const std::shared_ptr<const NotionTransport> transport = m_transport;
     RecordRows records(collection);
-    const Result<void, PelmDataError> read = co_await readAllRows(
-        transport, collection, recordMessages(collection),
-        [&records](const QJsonObject &row, const QString &) { return records.take(row); });
+    const Result<void, PelmDataError> read =
+        co_await readAllRows(transport, collection, recordMessages(collection),
+                             [&records](const JsonNode &row, const QString &) { return records.take(row); });
     if (!read)
         co_return failedSnapshot(collection, read.error().message());
     co_return records.complete();
@@ -422,11 +423,9 @@ NotionService::sourceRows(PelmCollection collection) const
 {
     const std::shared_ptr<const NotionTransport> transport = m_transport;
     SourceRows rows;
-    const Result<void, PelmDataError> read =
-        co_await readAllRows(transport, collection, memberSourceMessages(),
-                             [&rows](const QJsonObject &row, const QString &dataSourceID) {
-                                 return rows.take(row, dataSourceID);
-                             });
+    const Result<void, PelmDataError> read = co_await readAllRows(
+        transport, collection, memberSourceMessages(),
+        [&rows](const JsonNode &row, const QString &dataSourceID) { return rows.take(row, dataSourceID); });
     if (!read)
         co_return read.error();
     co_return rows.rows();

@@ -2,18 +2,21 @@
 
 #include "Brand.h"
 #include "Graphemes.h"
+#include "JsonReading.h"
 
-#include <QHash>
-#include <QJsonValue>
 #include <QLocale>
 #include <QStringList>
 #include <QUrl>
 
+#include <array>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace PelmCore::PropertyDecoding {
+
+using JsonReading::stringAt;
+using JsonReading::stringValue;
 
 namespace {
 
@@ -49,97 +52,111 @@ enum class Kind {
 
 struct KnownType {
     Kind kind;
-    // Notion's name of the type, shared by every field of that type; also the key of its entry.
+    // Notion's name of the type, shared by every field of that type.
     QString name;
+    // The same name as the key of the type's entry; empty for an unsupported type.
+    QLatin1String key;
 };
+
+struct TypeName {
+    QLatin1String text;
+    Kind kind;
+};
+
+constexpr std::array typeNames{
+    TypeName{"title"_L1, Kind::title},
+    TypeName{"rich_text"_L1, Kind::richText},
+    TypeName{"select"_L1, Kind::select},
+    TypeName{"status"_L1, Kind::status},
+    TypeName{"multi_select"_L1, Kind::multiSelect},
+    TypeName{"people"_L1, Kind::people},
+    TypeName{"relation"_L1, Kind::relation},
+    TypeName{"number"_L1, Kind::number},
+    TypeName{"checkbox"_L1, Kind::checkbox},
+    TypeName{"url"_L1, Kind::url},
+    TypeName{"email"_L1, Kind::email},
+    TypeName{"phone_number"_L1, Kind::phoneNumber},
+    TypeName{"date"_L1, Kind::date},
+    TypeName{"created_time"_L1, Kind::createdTime},
+    TypeName{"last_edited_time"_L1, Kind::lastEditedTime},
+    TypeName{"created_by"_L1, Kind::createdBy},
+    TypeName{"last_edited_by"_L1, Kind::lastEditedBy},
+    TypeName{"formula"_L1, Kind::formula},
+    TypeName{"rollup"_L1, Kind::rollup},
+    TypeName{"unique_id"_L1, Kind::uniqueID},
+    TypeName{"files"_L1, Kind::files},
+    TypeName{"verification"_L1, Kind::verification},
+    TypeName{"button"_L1, Kind::button},
+};
+
+KnownType known(qsizetype entry)
+{
+    static const auto shared = [] {
+        std::array<QString, typeNames.size()> names;
+        for (std::size_t at = 0; at < typeNames.size(); ++at)
+            names[at] = QString(typeNames[at].text);
+        return names;
+    }();
+    return {typeNames[entry].kind, shared[entry], typeNames[entry].text};
+}
 
 KnownType knownType(const QString &type)
 {
-    static const QHash<QString, Kind> kinds = {
-        {u"title"_s, Kind::title},
-        {u"rich_text"_s, Kind::richText},
-        {u"select"_s, Kind::select},
-        {u"status"_s, Kind::status},
-        {u"multi_select"_s, Kind::multiSelect},
-        {u"people"_s, Kind::people},
-        {u"relation"_s, Kind::relation},
-        {u"number"_s, Kind::number},
-        {u"checkbox"_s, Kind::checkbox},
-        {u"url"_s, Kind::url},
-        {u"email"_s, Kind::email},
-        {u"phone_number"_s, Kind::phoneNumber},
-        {u"date"_s, Kind::date},
-        {u"created_time"_s, Kind::createdTime},
-        {u"last_edited_time"_s, Kind::lastEditedTime},
-        {u"created_by"_s, Kind::createdBy},
-        {u"last_edited_by"_s, Kind::lastEditedBy},
-        {u"formula"_s, Kind::formula},
-        {u"rollup"_s, Kind::rollup},
-        {u"unique_id"_s, Kind::uniqueID},
-        {u"files"_s, Kind::files},
-        {u"verification"_s, Kind::verification},
-        {u"button"_s, Kind::button},
-    };
-    const auto found = kinds.constFind(type);
-    if (found == kinds.constEnd())
-        return {Kind::unsupported, type};
-    return {found.value(), found.key()};
+    for (std::size_t entry = 0; entry < typeNames.size(); ++entry) {
+        if (type == typeNames[entry].text)
+            return known(entry);
+    }
+    return {Kind::unsupported, type};
 }
 
-std::optional<QString> stringAt(const QJsonObject &object, QLatin1String key)
+// A property's "type" member, or "unknown" when it has none.
+KnownType knownType(const QJsonValue &type)
 {
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
+    return type.isString() ? knownType(type.toString()) : KnownType{Kind::unsupported, u"unknown"_s};
 }
 
-std::optional<QString> stringValue(const QJsonValue &value)
+KnownType knownType(const JsonNode &type)
 {
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
+    if (!type.isString())
+        return {Kind::unsupported, u"unknown"_s};
+    for (std::size_t entry = 0; entry < typeNames.size(); ++entry) {
+        if (type.isText(typeNames[entry].text))
+            return known(entry);
+    }
+    return {Kind::unsupported, type.toString()};
 }
 
-bool isNullOr(const QJsonValue &value, bool (QJsonValue::*test)() const)
+template <typename Object>
+bool isDateValue(const Object &date)
 {
-    return value.isNull() || (value.*test)();
-}
-
-bool isDateValue(const QJsonValue &value)
-{
-    if (value.isNull())
-        return true;
-    if (!value.isObject())
-        return false;
-    const QJsonObject date = value.toObject();
-    const QJsonValue end = date.value("end"_L1);
+    const auto end = date.value("end"_L1);
     return date.value("start"_L1).isString() && (end.isUndefined() || end.isNull() || end.isString());
 }
 
 // Whether a formula or rollup value has the shape its own "type" requires.
-bool wellShapedComputation(Kind kind, const QJsonValue &value)
+template <typename Value>
+bool wellShapedComputation(Kind kind, const Value &value)
 {
-    const QJsonObject object = value.toObject();
-    const QJsonValue typeValue = object.value("type"_L1);
-    if (!value.isObject() || !typeValue.isString())
+    const auto object = value.toObject();
+    const std::optional<QString> type = stringAt(object, "type"_L1);
+    if (!value.isObject() || !type)
         return false;
-    const QString type = typeValue.toString();
-    const QJsonValue entry = object.value(type);
-    if (type == "number"_L1)
-        return isNullOr(entry, &QJsonValue::isDouble);
-    if (type == "date"_L1)
-        return isDateValue(entry);
+    const auto entry = object.value(*type);
+    if (*type == "number"_L1)
+        return entry.isNull() || entry.isDouble();
+    if (*type == "date"_L1)
+        return entry.isNull() || (entry.isObject() && isDateValue(entry.toObject()));
     if (kind == Kind::rollup)
         return false;
-    if (type == "string"_L1)
-        return isNullOr(entry, &QJsonValue::isString);
-    if (type == "boolean"_L1)
+    if (*type == "string"_L1)
+        return entry.isNull() || entry.isString();
+    if (*type == "boolean"_L1)
         return entry.isBool();
     return false;
 }
 
-QString numberText(const QJsonValue &value)
+template <typename Value>
+QString numberText(const Value &value)
 {
     const double number = value.toDouble();
     // Whole numbers as plain digits (exact for the 64-bit integers the JSON parser keeps whole);
@@ -152,7 +169,8 @@ QString numberText(const QJsonValue &value)
     return QString::number(number, 'f', QLocale::FloatingPointShortest);
 }
 
-std::optional<QString> scalarDisplay(const QJsonValue &value)
+template <typename Value>
+std::optional<QString> scalarDisplay(const Value &value)
 {
     if (value.isString())
         return value.toString();
@@ -163,7 +181,8 @@ std::optional<QString> scalarDisplay(const QJsonValue &value)
     return std::nullopt;
 }
 
-QString rangeText(const QJsonValue &start, const QJsonValue &end)
+template <typename Value>
+QString rangeText(const Value &start, const Value &end)
 {
     if (start.isString() && end.isString())
         return start.toString() + u" \u2013 "_s + end.toString();
@@ -172,7 +191,8 @@ QString rangeText(const QJsonValue &start, const QJsonValue &end)
     return end.isString() ? end.toString() : QString();
 }
 
-QString rangeText(const QJsonObject &date)
+template <typename Object>
+QString dateRangeText(const Object &date)
 {
     return rangeText(date.value("start"_L1), date.value("end"_L1));
 }
@@ -199,35 +219,37 @@ struct ListReading {
 };
 
 // The link of a files property: its first item's, when Notion does not host that file.
-std::optional<QUrl> externalLink(const QJsonObject &first)
+template <typename Object>
+std::optional<QUrl> externalLink(const Object &first)
 {
-    if (stringAt(first, "type"_L1) != "external"_L1)
+    if (!JsonReading::isText(first.value("type"_L1), "external"_L1))
         return std::nullopt;
     const std::optional<QString> url = stringAt(first.value("external"_L1).toObject(), "url"_L1);
     return url ? webLink(*url) : std::nullopt;
 }
 
-ListReading readList(Kind kind, const QJsonValue &value)
+template <typename Value>
+ListReading readList(Kind kind, const Value &value)
 {
     if (!value.isArray())
         return {};
-    const QJsonArray array = value.toArray();
+    const auto array = value.toArray();
     ListReading list;
     list.wellShaped = true;
     if (kind == Kind::relation)
         list.ids.reserve(array.size());
     // An item without a text of its own adds nothing, not even a separator.
     bool anyItemShown = false;
-    for (const QJsonValue &itemValue : array) {
+    for (const Value itemValue : array) {
         if (!itemValue.isObject())
             return {};
-        const QJsonObject item = itemValue.toObject();
+        const auto item = itemValue.toObject();
         switch (kind) {
         case Kind::title:
         case Kind::richText:
-            if (const QJsonValue plain = item.value("plain_text"_L1); plain.isString()) {
+            if (const Value plain = item.value("plain_text"_L1); plain.isString()) {
                 list.text += plain.toString();
-            } else if (const QJsonValue content = item.value("text"_L1).toObject().value("content"_L1);
+            } else if (const Value content = item.value("text"_L1).toObject().value("content"_L1);
                        content.isString()) {
                 list.text += content.toString();
             } else {
@@ -235,9 +257,9 @@ ListReading readList(Kind kind, const QJsonValue &value)
             }
             break;
         case Kind::people: {
-            const QJsonValue id = item.value("id"_L1);
+            const Value id = item.value("id"_L1);
             list.wellShaped = list.wellShaped && id.isString();
-            const QJsonValue name = item.value("name"_L1);
+            const Value name = item.value("name"_L1);
             if (name.isString() || id.isString()) {
                 if (anyItemShown)
                     list.text += ", "_L1;
@@ -247,14 +269,14 @@ ListReading readList(Kind kind, const QJsonValue &value)
             break;
         }
         case Kind::relation:
-            if (const QJsonValue id = item.value("id"_L1); id.isString())
+            if (const Value id = item.value("id"_L1); id.isString())
                 list.ids.append(id.toString());
             else
                 list.wellShaped = false;
             break;
         case Kind::multiSelect:
         case Kind::files:
-            if (const QJsonValue name = item.value("name"_L1); name.isString()) {
+            if (const Value name = item.value("name"_L1); name.isString()) {
                 if (anyItemShown)
                     list.text += ", "_L1;
                 list.text += name.toString();
@@ -271,41 +293,43 @@ ListReading readList(Kind kind, const QJsonValue &value)
     if (kind == Kind::relation)
         list.text = list.ids.join(", "_L1);
     if (kind == Kind::files && !array.isEmpty())
-        list.link = externalLink(array.first().toObject());
+        list.link = externalLink(Value(array.first()).toObject());
     return list;
 }
 
-std::optional<QString> formulaText(const QJsonValue &value)
+template <typename Value>
+std::optional<QString> formulaText(const Value &value)
 {
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject formula = value.toObject();
+    const auto formula = value.toObject();
     const std::optional<QString> type = stringAt(formula, "type"_L1);
     if (!type)
         return std::nullopt;
-    const QJsonValue entry = formula.value(*type);
+    const Value entry = formula.value(*type);
     std::optional<QString> text = scalarDisplay(entry);
     if (!text && entry.isObject())
         text = stringAt(entry.toObject(), "name"_L1);
     if (*type == "boolean"_L1 && formula.value("boolean"_L1).isBool())
         text = formula.value("boolean"_L1).toBool() ? u"Yes"_s : u"No"_s;
     if (*type == "date"_L1 && formula.value("date"_L1).isObject())
-        text = rangeText(formula.value("date"_L1).toObject());
+        text = dateRangeText(formula.value("date"_L1).toObject());
     return text;
 }
 
-std::optional<QString> rollupText(const QJsonValue &value, bool &complete)
+template <typename Value>
+std::optional<QString> rollupText(const Value &value, bool &complete)
 {
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject rollup = value.toObject();
+    const auto rollup = value.toObject();
     const QString type = stringAt(rollup, "type"_L1).value_or(QString());
     std::optional<QString> text = scalarDisplay(rollup.value(type));
     if (type == "date"_L1 && rollup.value("date"_L1).isObject())
-        text = rangeText(rollup.value("date"_L1).toObject());
+        text = dateRangeText(rollup.value("date"_L1).toObject());
     if (type == "array"_L1) {
         // The page object never holds a rollup's elements in displayable form: only their count.
-        const QJsonValue elements = rollup.value("array"_L1);
+        const Value elements = rollup.value("array"_L1);
         text = QString::number(elements.isArray() ? elements.toArray().size() : 0) + u" values"_s;
         complete = false;
     }
@@ -342,18 +366,16 @@ bool isHexDigit(char byte)
     return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f') || (byte >= 'A' && byte <= 'F');
 }
 
-} // namespace
-
-NotionField notionField(const QString &name, const QJsonObject &property, bool authoritativeExpanded)
+template <typename Object>
+NotionField decodedField(const QString &name, const Object &property, bool authoritativeExpanded)
 {
-    const QJsonValue typeValue = property.value("type"_L1);
-    const KnownType known =
-        typeValue.isString() ? knownType(typeValue.toString()) : KnownType{Kind::unsupported, u"unknown"_s};
+    using Value = decltype(property.value("type"_L1));
+    const KnownType known = knownType(property.value("type"_L1));
     const Kind kind = known.kind;
     // An unsupported type shows nothing of its entry, so the entry is not read.
-    const QJsonValue value =
-        kind == Kind::unsupported ? QJsonValue(QJsonValue::Undefined) : property.value(known.name);
-    const QJsonValue hasMore = property.value("has_more"_L1);
+    const Value value =
+        kind == Kind::unsupported ? JsonReading::undefined<Value>() : property.value(known.key);
+    const Value hasMore = property.value("has_more"_L1);
 
     // Each value is read once: its text and whether it has the shape its type requires together.
     bool complete =
@@ -362,7 +384,7 @@ NotionField notionField(const QString &name, const QJsonObject &property, bool a
     std::optional<QString> text;
     QStringList relatedPageIDs;
     std::optional<QUrl> link;
-    const QJsonObject object = value.toObject();
+    const auto object = value.toObject();
 
     switch (kind) {
     case Kind::title:
@@ -383,15 +405,15 @@ NotionField notionField(const QString &name, const QJsonObject &property, bool a
     case Kind::select:
     case Kind::status:
     case Kind::verification: {
-        const QJsonValue choice = object.value(kind == Kind::verification ? "state"_L1 : "name"_L1);
+        const Value choice = object.value(kind == Kind::verification ? "state"_L1 : "name"_L1);
         wellShaped =
             (kind != Kind::verification && value.isNull()) || (value.isObject() && choice.isString());
         text = stringValue(choice);
         break;
     }
     case Kind::date: {
-        const QJsonValue start = object.value("start"_L1);
-        const QJsonValue end = object.value("end"_L1);
+        const Value start = object.value("start"_L1);
+        const Value end = object.value("end"_L1);
         wellShaped = value.isNull() || (value.isObject() && start.isString() &&
                                         (end.isUndefined() || end.isNull() || end.isString()));
         text = rangeText(start, end);
@@ -400,7 +422,7 @@ NotionField notionField(const QString &name, const QJsonObject &property, bool a
     case Kind::url:
     case Kind::email:
     case Kind::phoneNumber:
-        wellShaped = isNullOr(value, &QJsonValue::isString);
+        wellShaped = value.isNull() || value.isString();
         text = stringValue(value);
         if (text && kind == Kind::url)
             link = webLink(*text);
@@ -411,7 +433,7 @@ NotionField notionField(const QString &name, const QJsonObject &property, bool a
             text = value.toBool() ? u"Yes"_s : u"No"_s;
         break;
     case Kind::number:
-        wellShaped = isNullOr(value, &QJsonValue::isDouble);
+        wellShaped = value.isNull() || value.isDouble();
         text = scalarDisplay(value);
         break;
     case Kind::createdTime:
@@ -428,8 +450,8 @@ NotionField notionField(const QString &name, const QJsonObject &property, bool a
         text = rollupText(value, complete);
         break;
     case Kind::uniqueID: {
-        const QJsonValue prefix = object.value("prefix"_L1);
-        const QJsonValue number = object.value("number"_L1);
+        const Value prefix = object.value("prefix"_L1);
+        const Value number = object.value("number"_L1);
         wellShaped = value.isObject() && number.isDouble() &&
                      (prefix.isUndefined() || prefix.isNull() || prefix.isString());
         if (value.isObject())
@@ -438,8 +460,8 @@ NotionField notionField(const QString &name, const QJsonObject &property, bool a
     }
     case Kind::createdBy:
     case Kind::lastEditedBy: {
-        const QJsonValue userName = object.value("name"_L1);
-        const QJsonValue id = object.value("id"_L1);
+        const Value userName = object.value("name"_L1);
+        const Value id = object.value("id"_L1);
         wellShaped = value.isObject() && (userName.isString() || id.isString());
         text = userName.isString() ? stringValue(userName) : stringValue(id);
         break;
@@ -466,6 +488,18 @@ NotionField notionField(const QString &name, const QJsonObject &property, bool a
     }
     return NotionField{name,    std::move(shown), known.name, std::move(relatedPageIDs), std::move(link),
                        complete};
+}
+
+} // namespace
+
+NotionField notionField(const QString &name, const QJsonObject &property, bool authoritativeExpanded)
+{
+    return decodedField(name, property, authoritativeExpanded);
+}
+
+NotionField notionField(const QString &name, const JsonNode &property, bool authoritativeExpanded)
+{
+    return decodedField(name, property, authoritativeExpanded);
 }
 
 NotionField notionField(const QString &name, const QString &kind, const QJsonArray &items, bool complete)

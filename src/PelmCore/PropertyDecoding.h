@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JsonNode.h"
 #include "NotionField.h"
 #include "NotionPageSource.h"
 
@@ -20,6 +21,7 @@ constexpr qsizetype maximumCharacters = 100'000;
 // rich-text, people and relation lists at 25 items, so such a list counts as whole only when
 // `authoritativeExpanded` says it was read to its end.
 NotionField notionField(const QString &name, const QJsonObject &property, bool authoritativeExpanded);
+NotionField notionField(const QString &name, const JsonNode &property, bool authoritativeExpanded);
 
 // A property read item by item from the page-property endpoint: `items` are the item objects of
 // every answer page in order, `complete` whether the paging reached its end.

@@ -1,10 +1,10 @@
 #include "RecordDecoding.h"
 
+#include "JsonReading.h"
 #include "NameOrder.h"
 #include "NotionJson.h"
 #include "PropertyDecoding.h"
 
-#include <QJsonArray>
 #include <QUrl>
 
 #include <algorithm>
@@ -13,6 +13,9 @@
 using namespace Qt::StringLiterals;
 
 namespace PelmCore::RecordDecoding {
+
+using JsonReading::objectArray;
+using JsonReading::stringAt;
 
 namespace {
 
@@ -80,44 +83,81 @@ PropertyNames propertyNames(PelmCollection collection)
 
 // A named property as met while the page's properties are decoded: its JSON (undefined when the
 // page lacks it) and the index of its field.
+template <typename Value>
 struct MetProperty {
-    QJsonValue json;
+    Value json = JsonReading::undefined<Value>();
     qsizetype field = -1;
 };
 
-std::optional<QString> stringAt(const QJsonObject &object, QLatin1String key)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
-
-// The array under `key` when every element of it is an object.
-std::optional<QJsonArray> objectArray(const QJsonObject &object, QLatin1String key)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isArray())
-        return std::nullopt;
-    const QJsonArray array = value.toArray();
-    for (const QJsonValue &item : array) {
-        if (!item.isObject())
-            return std::nullopt;
-    }
-    return array;
-}
-
 // property[member]["name"], the chosen option of a select or status property.
-std::optional<QString> optionName(const QJsonValue &property, QLatin1String member)
+template <typename Value>
+std::optional<QString> optionName(const Value &property, QLatin1String member)
 {
     return stringAt(property.toObject().value(member).toObject(), "name"_L1);
+}
+
+template <typename Value>
+std::optional<QString> plainTextOf(const Value &property)
+{
+    if (!property.isObject())
+        return std::nullopt;
+    const auto object = property.toObject();
+    // A title list, even an empty one, is the whole text; only without one is "rich_text" read.
+    auto items = objectArray(object, "title"_L1);
+    if (!items)
+        items = objectArray(object, "rich_text"_L1);
+    if (!items)
+        return std::nullopt;
+
+    QString plain;
+    for (const Value item : std::as_const(*items)) {
+        const auto piece = item.toObject();
+        if (const std::optional<QString> plainText = stringAt(piece, "plain_text"_L1))
+            plain += *plainText;
+        else if (const std::optional<QString> content =
+                     stringAt(piece.value("text"_L1).toObject(), "content"_L1))
+            plain += *content;
+    }
+    if (plain.isEmpty())
+        return std::nullopt;
+    return plain;
+}
+
+template <typename Value>
+QList<TeamMember> peopleOf(const Value &property)
+{
+    QList<TeamMember> people;
+    const auto items = objectArray(property.toObject(), "people"_L1);
+    if (!items)
+        return people;
+    for (const Value item : *items) {
+        const auto person = item.toObject();
+        if (const std::optional<QString> id = stringAt(person, "id"_L1))
+            people.append({*id, stringAt(person, "name"_L1).value_or(u"Team member"_s)});
+    }
+    return people;
+}
+
+template <typename Value>
+QStringList relationIDsOf(const Value &property)
+{
+    QStringList ids;
+    const auto items = objectArray(property.toObject(), "relation"_L1);
+    if (!items)
+        return ids;
+    for (const Value item : *items) {
+        if (const std::optional<QString> id = stringAt(item.toObject(), "id"_L1))
+            ids.append(*id);
+    }
+    return ids;
 }
 
 // The plain text of a title or rich-text property as text() reads it. A field that shows its text
 // whole already holds it: one shorter than the limit was not cut (a cut keeps at least as many
 // UTF-16 units as the limit), and "Empty" may stand for no text. A rich-text property read by
 // text() through a "title" list of its own is the exception.
-std::optional<QString> plainText(const QJsonValue &property, const NotionField &field)
+template <typename Value>
+std::optional<QString> plainText(const Value &property, const NotionField &field)
 {
     const bool shownWhole =
         field.value.size() < PropertyDecoding::maximumCharacters && field.value != "Empty"_L1;
@@ -125,10 +165,11 @@ std::optional<QString> plainText(const QJsonValue &property, const NotionField &
         (field.type == "title"_L1 || (field.type == "rich_text"_L1 &&
                                       !NotionJson::isArrayOfObjects(property.toObject().value("title"_L1)))))
         return field.value;
-    return text(property);
+    return plainTextOf(property);
 }
 
-std::optional<QUrl> absoluteLink(const QJsonObject &page)
+template <typename Object>
+std::optional<QUrl> absoluteLink(const Object &page)
 {
     const std::optional<QString> text = stringAt(page, "url"_L1);
     if (!text)
@@ -145,10 +186,10 @@ PelmDataError withoutIDOrTitle()
     return PelmDataError::invalidResponse(u"Notion returned a record without an ID or title."_s);
 }
 
-} // namespace
-
-Result<WorkRecord, PelmDataError> parseRecord(const QJsonObject &page, PelmCollection collection)
+template <typename Object>
+Result<WorkRecord, PelmDataError> decodedRecord(const Object &page, PelmCollection collection)
 {
+    using Value = decltype(page.value("id"_L1));
     // The configured id is compared as written: Notion writes data-source ids in lower case with
     // hyphens, so that is how a binding must name them. An empty id names no source.
     const std::optional<QString> dataSourceID =
@@ -162,20 +203,20 @@ Result<WorkRecord, PelmDataError> parseRecord(const QJsonObject &page, PelmColle
     if (!id || !NotionJson::validID(*id))
         return withoutIDOrTitle();
 
-    const QJsonValue propertiesValue = page.value("properties"_L1);
+    const Value propertiesValue = page.value("properties"_L1);
     if (!propertiesValue.isObject())
         return withoutIDOrTitle();
     // Every property is decoded in the page's order; the first of type "title" is the title. The
     // properties the record reads by name are picked up on the way.
-    const QJsonObject properties = propertiesValue.toObject();
+    const auto properties = propertiesValue.toObject();
     const PropertyNames names = propertyNames(collection);
-    std::array<MetProperty, namedPropertyCount> met;
+    std::array<MetProperty<Value>, namedPropertyCount> met;
     QList<NotionField> fields;
     fields.reserve(properties.size());
     std::optional<QString> title;
     bool titleFound = false;
     for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
-        const QJsonValue property = it.value();
+        const Value property = it.value();
         if (!property.isObject())
             return withoutIDOrTitle();
         const QString name = it.key();
@@ -191,15 +232,15 @@ Result<WorkRecord, PelmDataError> parseRecord(const QJsonObject &page, PelmColle
         return withoutIDOrTitle();
 
     const auto summary = [&](NamedProperty named) -> std::optional<QString> {
-        const MetProperty &property = met[named];
+        const MetProperty<Value> &property = met[named];
         return property.field < 0 ? std::nullopt : plainText(property.json, fields.at(property.field));
     };
     // A relation's field holds the same ids relationIDs() reads.
     const auto related = [&](NamedProperty named) {
-        const MetProperty &property = met[named];
+        const MetProperty<Value> &property = met[named];
         if (property.field >= 0 && fields.at(property.field).type == "relation"_L1)
             return fields.at(property.field).relatedPageIDs;
-        return relationIDs(property.json);
+        return relationIDsOf(property.json);
     };
 
     WorkRecord record;
@@ -210,7 +251,7 @@ Result<WorkRecord, PelmDataError> parseRecord(const QJsonObject &page, PelmColle
     if (!record.status)
         record.status = optionName(met[status].json, "status"_L1);
     record.priority = optionName(met[priority].json, "select"_L1);
-    for (const TeamMember &person : people(met[owner].json)) {
+    for (const TeamMember &person : peopleOf(met[owner].json)) {
         record.owners.append(person.name);
         record.ownerIDs.append(person.id);
     }
@@ -232,57 +273,31 @@ Result<WorkRecord, PelmDataError> parseRecord(const QJsonObject &page, PelmColle
     return record;
 }
 
+} // namespace
+
+Result<WorkRecord, PelmDataError> parseRecord(const QJsonObject &page, PelmCollection collection)
+{
+    return decodedRecord(page, collection);
+}
+
+Result<WorkRecord, PelmDataError> parseRecord(const JsonNode &page, PelmCollection collection)
+{
+    return decodedRecord(page, collection);
+}
+
 std::optional<QString> text(const QJsonValue &property)
 {
-    if (!property.isObject())
-        return std::nullopt;
-    const QJsonObject object = property.toObject();
-    // A title list, even an empty one, is the whole text; only without one is "rich_text" read.
-    std::optional<QJsonArray> items = objectArray(object, "title"_L1);
-    if (!items)
-        items = objectArray(object, "rich_text"_L1);
-    if (!items)
-        return std::nullopt;
-
-    QString plain;
-    for (const QJsonValue &item : std::as_const(*items)) {
-        const QJsonObject piece = item.toObject();
-        if (const std::optional<QString> plainText = stringAt(piece, "plain_text"_L1))
-            plain += *plainText;
-        else if (const std::optional<QString> content =
-                     stringAt(piece.value("text"_L1).toObject(), "content"_L1))
-            plain += *content;
-    }
-    if (plain.isEmpty())
-        return std::nullopt;
-    return plain;
+    return plainTextOf(property);
 }
 
 QList<TeamMember> people(const QJsonValue &property)
 {
-    QList<TeamMember> people;
-    const std::optional<QJsonArray> items = objectArray(property.toObject(), "people"_L1);
-    if (!items)
-        return people;
-    for (const QJsonValue &item : *items) {
-        const QJsonObject person = item.toObject();
-        if (const std::optional<QString> id = stringAt(person, "id"_L1))
-            people.append({*id, stringAt(person, "name"_L1).value_or(u"Team member"_s)});
-    }
-    return people;
+    return peopleOf(property);
 }
 
 QStringList relationIDs(const QJsonValue &property)
 {
-    QStringList ids;
-    const std::optional<QJsonArray> items = objectArray(property.toObject(), "relation"_L1);
-    if (!items)
-        return ids;
-    for (const QJsonValue &item : *items) {
-        if (const std::optional<QString> id = stringAt(item.toObject(), "id"_L1))
-            ids.append(*id);
-    }
-    return ids;
+    return relationIDsOf(property);
 }
 
 } // namespace PelmCore::RecordDecoding

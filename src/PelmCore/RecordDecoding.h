@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JsonNode.h"
 #include "PelmCollection.h"
 #include "PelmDataError.h"
 #include "Result.h"
@@ -21,6 +22,7 @@ namespace PelmCore::RecordDecoding {
 // of another data source, and one without a valid id, well-formed properties or a non-empty
 // title; anything else that is missing or ill-shaped just leaves its field empty.
 Result<WorkRecord, PelmDataError> parseRecord(const QJsonObject &page, PelmCollection collection);
+Result<WorkRecord, PelmDataError> parseRecord(const JsonNode &page, PelmCollection collection);
 
 // The plain text of a title or rich-text property, untrimmed; absent for no property and for
 // the empty text.

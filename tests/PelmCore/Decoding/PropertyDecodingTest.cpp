@@ -1,6 +1,7 @@
 #include "PropertyDecoding.h"
 
 #include "DecodingFixture.h"
+#include "JsonTree.h"
 #include "TestRegistry.h"
 
 #include <QTest>
@@ -239,6 +240,10 @@ private Q_SLOTS:
         QCOMPARE(field.relatedPageIDs, relatedPageIDs);
         // Every decoded field can be kept in the snapshot and page caches.
         QCOMPARE(NotionField::fromJson(field.toJson()), std::optional<NotionField>(field));
+        // A collection read decodes the same text from its own tree.
+        const std::optional<JsonTree> tree = JsonTree::parse(property);
+        QVERIFY(tree);
+        QCOMPARE(PropertyDecoding::notionField(u"Field"_s, tree->root(), false), field);
     }
 
     // Notion cuts these lists at 25 items inside a page, so a long one is whole only when the

@@ -2,8 +2,10 @@
 
 #include "Brand.h"
 #include "DecodingFixture.h"
+#include "JsonTree.h"
 #include "TestRegistry.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace PelmCore;
@@ -50,9 +52,25 @@ QJsonObject page(PelmCollection collection, QJsonObject properties = {})
                        {u"properties"_s, properties}};
 }
 
+// The record as a collection read decodes it from the answer's tree, when that agrees with the
+// decoding of Qt's object; an empty record when they differ.
+Result<WorkRecord, PelmDataError> decoded(const QJsonObject &row, PelmCollection collection)
+{
+    const Result<WorkRecord, PelmDataError> fromObject = RecordDecoding::parseRecord(row, collection);
+    const std::optional<JsonTree> tree = JsonTree::parse(QJsonDocument(row).toJson());
+    if (!tree)
+        return PelmDataError::invalidResponse(u"The row is not strict JSON."_s);
+    const Result<WorkRecord, PelmDataError> fromTree = RecordDecoding::parseRecord(tree->root(), collection);
+    const bool same = fromObject ? fromTree && *fromTree == *fromObject
+                                 : !fromTree && fromTree.error() == fromObject.error();
+    if (!same)
+        return PelmDataError::invalidResponse(u"The two readers decode the row apart."_s);
+    return fromTree;
+}
+
 WorkRecord parsed(const QJsonObject &row, PelmCollection collection = PelmCollection::tasks)
 {
-    const Result<WorkRecord, PelmDataError> result = RecordDecoding::parseRecord(row, collection);
+    const Result<WorkRecord, PelmDataError> result = decoded(row, collection);
     if (!result) {
         qWarning("%s", qPrintable(result.error().message()));
         return {};
@@ -349,7 +367,7 @@ private Q_SLOTS:
             row.insert(keys[0], inner);
         }
 
-        const Result<WorkRecord, PelmDataError> result = RecordDecoding::parseRecord(row, source);
+        const Result<WorkRecord, PelmDataError> result = decoded(row, source);
         QVERIFY(!result);
         QCOMPARE(result.error(), PelmDataError::invalidResponse(message));
     }
@@ -367,7 +385,7 @@ private Q_SLOTS:
         BrandConfig brand = Brand::current();
         brand.notion.collections[u"projects"_s].dataSourceID = sourceOf(PelmCollection::projects).toUpper();
         Brand::use(brand);
-        QVERIFY(!RecordDecoding::parseRecord(row, PelmCollection::projects));
+        QVERIFY(!decoded(row, PelmCollection::projects));
     }
 
     void propertiesSortedByName()

@@ -217,6 +217,7 @@ private Q_SLOTS:
 
     void fetchReadsEveryPageInOrder();
     void fetchOfAnEmptyCollectionIsComplete();
+    void fetchReadsWhatOnlyQtReads();
     void fetchFailsAsAWhole_data();
     void fetchFailsAsAWhole();
     void readsStopAfterAThousandPages_data();
@@ -302,6 +303,22 @@ void NotionReadingTests::fetchOfAnEmptyCollectionIsComplete()
     QVERIFY(!snapshot->error);
 }
 
+// Answers that are not strict JSON (a byte-order mark, a repeated key) read as Qt reads them.
+void NotionReadingTests::fetchReadsWhatOnlyQtReads()
+{
+    ServiceUnderTest fixture;
+    const QByteArray first = QByteArray("\xef\xbb\xbf").append(pageWithMore(taskRows(1, 1), 1));
+    QByteArray second = page(taskRows(2, 1));
+    second.replace(R"("has_more":false)", R"("has_more":true,"has_more":false)");
+    answerPages(*fixture.transport, tasksSource, {first, second});
+    const std::optional<CollectionSnapshot> snapshot =
+        awaitTask(fixture.service.fetch(PelmCollection::tasks));
+    QVERIFY(snapshot);
+    QVERIFY(snapshot->complete);
+    QCOMPARE(idsOf(snapshot->records), (QStringList{rowID(1), rowID(2)}));
+    QCOMPARE(snapshot->records.constLast().title, u"Task 2"_s);
+}
+
 void NotionReadingTests::fetchFailsAsAWhole_data()
 {
     QTest::addColumn<Answers>("pages");
@@ -340,6 +357,8 @@ void NotionReadingTests::fetchFailsAsAWhole_data()
         << u"Notion returned a record without an ID or title."_s;
     QTest::newRow("Notion error object") << Answers{first, json({{u"object"_s, u"error"_s}})} << 2
                                          << u"Notion returned an unreadable response."_s;
+    QTest::newRow("answer cut short")
+        << Answers{first, page(taskRows(3, 1)).chopped(3)} << 2 << u"unterminated object"_s;
     QTest::newRow("helper failed on page 2")
         << Answers{first, PelmDataError::sourceUnavailable(helperFailed)} << 2 << helperFailed;
     QTest::newRow("no helper") << Answers{PelmDataError::disconnected()} << 1

@@ -1,0 +1,83 @@
+#pragma once
+
+// The lexical rules of strict JSON text (RFC 8259) that every hand-written reader here shares.
+namespace PelmCore::JsonSyntax {
+
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The value of a hexadecimal digit, or -1.
+inline int hexValue(char c)
+{
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The length of the well-formed UTF-8 sequence of one character at `at` (RFC 3629: shortest form,
+// no surrogates, at most U+10FFFF), or 0.
+inline int utf8Length(const unsigned char *at, const unsigned char *end)
+{
+    const auto continues = [&](int count) {
+        if (end - at <= count)
+            return false;
+        for (int i = 1; i <= count; ++i) {
+            if ((at[i] & 0xC0) != 0x80)
+                return false;
+        }
+        return true;
+    };
+    const unsigned char lead = at[0];
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return continues(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (!continues(2) || (lead == 0xE0 && at[1] < 0xA0) || (lead == 0xED && at[1] >= 0xA0))
+            return 0;
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (!continues(3) || (lead == 0xF0 && at[1] < 0x90) || (lead == 0xF4 && at[1] >= 0x90))
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+// The end of the number that starts at `at`, -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, or
+// nullptr when none does.
+inline const char *numberEnd(const char *at, const char *end)
+{
+    const auto digits = [&] {
+        const char *start = at;
+        while (at != end && isDigit(*at))
+            ++at;
+        return at != start;
+    };
+    if (at != end && *at == '-')
+        ++at;
+    if (at != end && *at == '0')
+        ++at;
+    else if (!digits())
+        return nullptr;
+    if (at != end && *at == '.') {
+        ++at;
+        if (!digits())
+            return nullptr;
+    }
+    if (at != end && (*at == 'e' || *at == 'E')) {
+        ++at;
+        if (at != end && (*at == '+' || *at == '-'))
+            ++at;
+        if (!digits())
+            return nullptr;
+    }
+    return at;
+}
+
+} // namespace PelmCore::JsonSyntax
