@@ -406,6 +406,24 @@ private Q_SLOTS:
         QCOMPARE(record.properties->at(4),
                  (NotionField{u"Name"_s, u"Plan"_s, u"title"_s, {}, std::nullopt, true}));
         QCOMPARE(record.properties->at(7).complete, false);
+
+        // A collection read sees the page's own order, which Qt's object would have sorted.
+        const auto compact = [](const QJsonObject &object) {
+            return QJsonDocument(object).toJson(QJsonDocument::Compact);
+        };
+        QByteArray listed = R"("properties":{"Name":)" + compact(title(u"Plan"_s));
+        listed += R"(,"notes":)" + compact(notes(u"lower"_s));
+        listed += R"(,"Notes":)" + compact(notes(u"upper"_s)) + '}';
+        QJsonObject unlisted = page(PelmCollection::knowledge);
+        unlisted.insert(u"properties"_s, QJsonObject());
+        const QByteArray text = compact(unlisted).replace(R"("properties":{})", listed);
+        const std::optional<JsonTree> tree = JsonTree::parse(text);
+        QVERIFY(tree);
+        const Result<WorkRecord, PelmDataError> fromTree =
+            RecordDecoding::parseRecord(tree->root(), PelmCollection::knowledge);
+        QVERIFY(fromTree);
+        QCOMPARE(fromTree->properties->at(1).name, u"notes"_s);
+        QCOMPARE(fromTree->properties->at(2).name, u"Notes"_s);
     }
 
     void readers()
