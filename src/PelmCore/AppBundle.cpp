@@ -69,6 +69,18 @@ std::optional<QString> AppBundle::identifier() const
     return value.toString();
 }
 
+QStringList AppBundle::builtInFolders(QLatin1String kind) const
+{
+    QStringList folders;
+    for (const QString &root : {resourceFolder(), m_topLevelFolder}) {
+        if (root.isEmpty())
+            continue;
+        folders.append(root + u"/Pelmora_Pelmora.bundle/"_s + kind + u'/');
+        folders.append(root + u'/' + kind + u'/');
+    }
+    return folders;
+}
+
 QString AppBundle::resourceFolder() const
 {
     // A bundle that could not be located has no parts; a relative path would point into the

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,6 +23,10 @@ public:
     QString topLevelFolder() const { return m_topLevelFolder; }
     QString resourceFolder() const;
     QString helperFolder() const;
+    // The folders the app's own resources of `kind` ("Fonts", "Logos") may lie in, in the order
+    // they are tried: the resource bundle's, then the resource folder's, under the resource folder
+    // and then the top-level folder. Each ends in "/".
+    QStringList builtInFolders(QLatin1String kind) const;
     // A value of the information file (CFBundleShortVersionString, PELMDemoOnly, SUFeedURL, …).
     QJsonValue infoValue(const QString &key) const;
 

@@ -126,11 +126,15 @@ KnownType knownType(const JsonNode &type)
     return {Kind::unsupported, type.toString()};
 }
 
-template <typename Object>
-bool isDateValue(const Object &date)
+// A date property's entry or a computed date: null, or an object with a text start and an end
+// that is missing, null or text.
+template <typename Value>
+bool isDateValue(const Value &value)
 {
+    const auto date = value.toObject();
     const auto end = date.value("end"_L1);
-    return date.value("start"_L1).isString() && (end.isUndefined() || end.isNull() || end.isString());
+    return value.isNull() || (value.isObject() && date.value("start"_L1).isString() &&
+                              (end.isUndefined() || end.isNull() || end.isString()));
 }
 
 // Whether a formula or rollup value has the shape its own "type" requires.
@@ -145,7 +149,7 @@ bool wellShapedComputation(Kind kind, const Value &value)
     if (*type == "number"_L1)
         return entry.isNull() || entry.isDouble();
     if (*type == "date"_L1)
-        return entry.isNull() || (entry.isObject() && isDateValue(entry.toObject()));
+        return isDateValue(entry);
     if (kind == Kind::rollup)
         return false;
     if (*type == "string"_L1)
@@ -181,20 +185,16 @@ std::optional<QString> scalarDisplay(const Value &value)
     return std::nullopt;
 }
 
-template <typename Value>
-QString rangeText(const Value &start, const Value &end)
+template <typename Object>
+QString dateRangeText(const Object &date)
 {
+    const auto start = date.value("start"_L1);
+    const auto end = date.value("end"_L1);
     if (start.isString() && end.isString())
         return start.toString() + u" \u2013 "_s + end.toString();
     if (start.isString())
         return start.toString();
     return end.isString() ? end.toString() : QString();
-}
-
-template <typename Object>
-QString dateRangeText(const Object &date)
-{
-    return rangeText(date.value("start"_L1), date.value("end"_L1));
 }
 
 std::optional<QUrl> webLink(const QString &text)
@@ -411,14 +411,10 @@ NotionField decodedField(const QString &name, const Object &property, bool autho
         text = stringValue(choice);
         break;
     }
-    case Kind::date: {
-        const Value start = object.value("start"_L1);
-        const Value end = object.value("end"_L1);
-        wellShaped = value.isNull() || (value.isObject() && start.isString() &&
-                                        (end.isUndefined() || end.isNull() || end.isString()));
-        text = rangeText(start, end);
+    case Kind::date:
+        wellShaped = isDateValue(value);
+        text = dateRangeText(object);
         break;
-    }
     case Kind::url:
     case Kind::email:
     case Kind::phoneNumber:

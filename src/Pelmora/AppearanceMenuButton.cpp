@@ -44,7 +44,6 @@ AppearanceMenuButton::AppearanceMenuButton(QWidget *parent)
 
 void AppearanceMenuButton::setAppearance(const QString &appearance)
 {
-    m_appearance = appearance;
     for (QAction *action : m_options->actions())
         action->setChecked(action->data().toString() == appearance);
     setToolTip(u"Appearance: "_s + appearance);

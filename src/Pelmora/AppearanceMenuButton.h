@@ -15,7 +15,6 @@ class AppearanceMenuButton final : public QToolButton {
 public:
     explicit AppearanceMenuButton(QWidget *parent = nullptr);
 
-    QString appearance() const { return m_appearance; }
     // Checks the option of that text (none for any other text) and names it in the help.
     void setAppearance(const QString &appearance);
 
@@ -30,7 +29,6 @@ protected:
 
 private:
     QActionGroup *m_options;
-    QString m_appearance;
 };
 
 } // namespace Pelmora

@@ -4,54 +4,56 @@
 
 namespace Pelmora {
 
-using PelmCore::Brand::current;
+namespace {
+
+using Member = QString PelmCore::BrandTheme::*;
+
+AppearanceColor themePair(Member light, Member dark)
+{
+    const PelmCore::BrandConfig brand = PelmCore::Brand::current();
+    return AppearanceColor::fromHex(brand.theme.*light, brand.theme.*dark);
+}
+
+} // namespace
 
 AppearanceColor BrandColors::ink()
 {
-    const PelmCore::BrandTheme theme = current().theme;
-    return AppearanceColor::fromHex(theme.ink, theme.offWhite);
+    return themePair(&PelmCore::BrandTheme::ink, &PelmCore::BrandTheme::offWhite);
 }
 
 AppearanceColor BrandColors::ground()
 {
-    const PelmCore::BrandTheme theme = current().theme;
-    return AppearanceColor::fromHex(theme.offWhite, theme.ink);
+    return themePair(&PelmCore::BrandTheme::offWhite, &PelmCore::BrandTheme::ink);
 }
 
 AppearanceColor BrandColors::raised()
 {
-    const PelmCore::BrandTheme theme = current().theme;
-    return AppearanceColor::fromHex(theme.raisedLight, theme.raisedDark);
+    return themePair(&PelmCore::BrandTheme::raisedLight, &PelmCore::BrandTheme::raisedDark);
 }
 
 AppearanceColor BrandColors::sunken()
 {
-    const PelmCore::BrandTheme theme = current().theme;
-    return AppearanceColor::fromHex(theme.sunkenLight, theme.sunkenDark);
+    return themePair(&PelmCore::BrandTheme::sunkenLight, &PelmCore::BrandTheme::sunkenDark);
 }
 
 AppearanceColor BrandColors::inset()
 {
-    const PelmCore::BrandTheme theme = current().theme;
-    return AppearanceColor::fromHex(theme.insetLight, theme.insetDark);
+    return themePair(&PelmCore::BrandTheme::insetLight, &PelmCore::BrandTheme::insetDark);
 }
 
 AppearanceColor BrandColors::muted()
 {
-    const PelmCore::BrandTheme theme = current().theme;
-    return AppearanceColor::fromHex(theme.mutedLight, theme.mutedDark);
+    return themePair(&PelmCore::BrandTheme::mutedLight, &PelmCore::BrandTheme::mutedDark);
 }
 
 AppearanceColor BrandColors::subtle()
 {
-    const PelmCore::BrandTheme theme = current().theme;
-    return AppearanceColor::fromHex(theme.subtleLight, theme.subtleDark);
+    return themePair(&PelmCore::BrandTheme::subtleLight, &PelmCore::BrandTheme::subtleDark);
 }
 
 AppearanceColor BrandColors::accent()
 {
-    const QString accent = current().theme.accent;
-    return AppearanceColor::fromHex(accent, accent);
+    return themePair(&PelmCore::BrandTheme::accent, &PelmCore::BrandTheme::accent);
 }
 
 } // namespace Pelmora

@@ -1,5 +1,7 @@
 #include "ContinuousRoundedRect.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 namespace Pelmora {
@@ -63,6 +65,19 @@ QPainterPath ContinuousRoundedRect::capsule(const QRectF &rect)
     QPainterPath path;
     path.addRoundedRect(rect, r, r);
     return path;
+}
+
+QPainterPath ContinuousRoundedRect::hairline(const QRectF &rect, qreal radius)
+{
+    return path(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius);
+}
+
+void ContinuousRoundedRect::paintOutlined(QPainter &painter, const QRectF &rect, qreal radius,
+                                          const QColor &fill, const QColor &outline)
+{
+    painter.fillPath(path(rect, radius), fill);
+    painter.setPen(QPen(outline, 1));
+    painter.drawPath(hairline(rect, radius));
 }
 
 } // namespace Pelmora

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QPainterPath>
 #include <QRectF>
+
+class QPainter;
 
 namespace Pelmora {
 
@@ -14,6 +17,12 @@ public:
     static QPainterPath path(const QRectF &rect, qreal radius);
     // A capsule: fully rounded ends along the shorter side.
     static QPainterPath capsule(const QRectF &rect);
+    // The path of a 1-pixel outline along the inside of `rect`: half of a line on the edge itself
+    // would fall outside the widget, so it is inset by half a pixel and shows whole and crisp.
+    static QPainterPath hairline(const QRectF &rect, qreal radius);
+    // The filled shape with its hairline outline; leaves the outline's pen set.
+    static void paintOutlined(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill,
+                              const QColor &outline);
 };
 
 } // namespace Pelmora

@@ -22,7 +22,7 @@ void FinderKeyCap::paint(QPainter &painter, const QPointF &origin, const QColor 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(outline, 1));
-    painter.drawPath(ContinuousRoundedRect::path(box.adjusted(0.5, 0.5, -0.5, -0.5), radius));
+    painter.drawPath(ContinuousRoundedRect::hairline(box, radius));
     painter.setFont(font);
     painter.setPen(text);
     painter.drawText(

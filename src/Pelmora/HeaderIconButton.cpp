@@ -35,10 +35,8 @@ void HeaderIconButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    painter.fillPath(ContinuousRoundedRect::path(bounds, cornerRadius),
-                     BrandColors::raised().resolved(*this));
-    painter.setPen(QPen(BrandColors::ink().opacity(0.12).resolved(*this), 1));
-    painter.drawPath(ContinuousRoundedRect::path(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius));
+    ContinuousRoundedRect::paintOutlined(painter, bounds, cornerRadius, BrandColors::raised().resolved(*this),
+                                         BrandColors::ink().opacity(0.12).resolved(*this));
 
     // A plain button: only the glyph dims, while pressed or disabled.
     const qreal glyphOpacity = !isEnabled() ? 0.4 : isDown() ? 0.6 : 1.0;

@@ -99,20 +99,21 @@ void PelmButton::paintEvent(QPaintEvent *)
     const QRectF bounds = rect();
     const bool enabled = isEnabled();
     const bool pressed = isDown();
-    const QPainterPath shape = ContinuousRoundedRect::path(bounds, cornerRadius);
 
     QColor labelColor;
     switch (m_style) {
     case PelmButtonStyle::primary: {
         const qreal fillOpacity = (pressed ? 0.82 : 1.0) * (enabled ? 1.0 : 0.4);
-        painter.fillPath(shape, BrandColors::ink().opacity(fillOpacity).resolved(*this));
+        painter.fillPath(ContinuousRoundedRect::path(bounds, cornerRadius),
+                         BrandColors::ink().opacity(fillOpacity).resolved(*this));
         labelColor = BrandColors::ground().opacity(enabled ? 1.0 : 0.65).resolved(*this);
         break;
     }
     case PelmButtonStyle::quiet: {
-        painter.fillPath(shape, (pressed ? BrandColors::inset() : BrandColors::raised()).resolved(*this));
-        painter.setPen(QPen(BrandColors::ink().opacity(0.22).resolved(*this), 1));
-        painter.drawPath(ContinuousRoundedRect::path(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius));
+        ContinuousRoundedRect::paintOutlined(
+            painter, bounds, cornerRadius,
+            (pressed ? BrandColors::inset() : BrandColors::raised()).resolved(*this),
+            BrandColors::ink().opacity(0.22).resolved(*this));
         labelColor = BrandColors::ink().opacity(enabled ? 1.0 : 0.5).resolved(*this);
         break;
     }

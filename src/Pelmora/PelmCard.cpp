@@ -10,13 +10,6 @@ namespace Pelmora {
 
 namespace {
 
-// Half the line lies outside the shape's edge, which a widget cannot draw; inset by half a
-// pixel the whole line shows, crisp, at the edge.
-QPainterPath outlinePath(const QWidget &widget, qreal radius)
-{
-    return ContinuousRoundedRect::path(QRectF(widget.rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius);
-}
-
 class CardOutline final : public QWidget {
 public:
     CardOutline(PelmCard *card)
@@ -34,7 +27,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(BrandColors::ink().opacity(0.2).resolved(*this), 1));
-        painter.drawPath(outlinePath(*this, m_card->radius()));
+        painter.drawPath(ContinuousRoundedRect::hairline(rect(), m_card->radius()));
     }
 
 private:

@@ -16,7 +16,6 @@ public:
     explicit PelmCard(QWidget *parent = nullptr, qreal radius = 12, bool elevated = true);
 
     qreal radius() const { return m_radius; }
-    bool isElevated() const { return m_elevated; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -15,24 +15,35 @@ namespace {
 
 constexpr qreal verticalPadding = 30;
 constexpr qreal spacing = 10;
-constexpr qreal detailWidth = 380;
+constexpr qreal maximumDetailWidth = 380;
 constexpr qreal symbolPointSize = 20;
 constexpr int textFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
-
-QFont titleFont()
-{
-    return PelmFont::sans(14, QFont::Medium);
-}
-
-QFont detailFont()
-{
-    return PelmFont::sans(12, QFont::Normal);
-}
 
 qreal textHeight(const QFont &font, const QString &text, qreal width)
 {
     return QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1e6), textFlags, text).height();
 }
+
+// The column laid out for one width, shared by the height asked for and the painting.
+struct ColumnLayout {
+    QFont titleFont = PelmFont::sans(14, QFont::Medium);
+    QFont detailFont = PelmFont::sans(12, QFont::Normal);
+    qreal titleHeight = 0;
+    qreal detailWidth = 0;
+    qreal detailHeight = 0;
+
+    ColumnLayout(const QString &title, const QString &detail, qreal width)
+        : titleHeight(textHeight(titleFont, title, width))
+        , detailWidth(std::min(maximumDetailWidth, width))
+        , detailHeight(textHeight(detailFont, detail, detailWidth))
+    {}
+
+    int height() const
+    {
+        return int(std::ceil(verticalPadding + PelmIcons::side(symbolPointSize) + spacing + titleHeight +
+                             spacing + detailHeight + verticalPadding));
+    }
+};
 
 } // namespace
 
@@ -52,22 +63,17 @@ PelmEmptyState::PelmEmptyState(const QString &icon, const QString &title, const 
 
 int PelmEmptyState::heightForWidth(int width) const
 {
-    const qreal textWidth = std::max<qreal>(1, width);
-    const qreal height = verticalPadding + PelmIcons::side(symbolPointSize) + spacing +
-                         textHeight(titleFont(), m_title, textWidth) + spacing +
-                         textHeight(detailFont(), m_detail, std::min(detailWidth, textWidth)) +
-                         verticalPadding;
-    return int(std::ceil(height));
+    return ColumnLayout(m_title, m_detail, std::max<qreal>(1, width)).height();
 }
 
 QSize PelmEmptyState::sizeHint() const
 {
-    return QSize(int(detailWidth), heightForWidth(int(detailWidth)));
+    return QSize(int(maximumDetailWidth), heightForWidth(int(maximumDetailWidth)));
 }
 
 QSize PelmEmptyState::minimumSizeHint() const
 {
-    return QSize(0, heightForWidth(int(detailWidth)));
+    return QSize(0, heightForWidth(int(maximumDetailWidth)));
 }
 
 void PelmEmptyState::paintEvent(QPaintEvent *)
@@ -75,26 +81,24 @@ void PelmEmptyState::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal width = this->width();
+    const ColumnLayout column(m_title, m_detail, width);
     // Given more height than it needs, the column stays centred in it.
-    qreal y = verticalPadding + std::max(0, height() - heightForWidth(this->width())) / 2.0;
+    qreal y = verticalPadding + std::max(0, height() - column.height()) / 2.0;
 
     const qreal side = PelmIcons::side(symbolPointSize);
     PelmIcons::paint(painter, QRectF((width - side) / 2, y, side, side), m_icon,
                      BrandColors::subtle().opacity(0.8).resolved(*this), QFont::Light);
     y += side + spacing;
 
-    const qreal titleHeight = textHeight(titleFont(), m_title, width);
-    painter.setFont(titleFont());
+    painter.setFont(column.titleFont);
     painter.setPen(BrandColors::ink().resolved(*this));
-    painter.drawText(QRectF(0, y, width, titleHeight), textFlags, m_title);
-    y += titleHeight + spacing;
+    painter.drawText(QRectF(0, y, width, column.titleHeight), textFlags, m_title);
+    y += column.titleHeight + spacing;
 
-    const qreal lineWidth = std::min(detailWidth, width);
-    painter.setFont(detailFont());
+    painter.setFont(column.detailFont);
     painter.setPen(BrandColors::muted().resolved(*this));
-    painter.drawText(
-        QRectF((width - lineWidth) / 2, y, lineWidth, textHeight(detailFont(), m_detail, lineWidth)),
-        textFlags, m_detail);
+    painter.drawText(QRectF((width - column.detailWidth) / 2, y, column.detailWidth, column.detailHeight),
+                     textFlags, m_detail);
 }
 
 } // namespace Pelmora

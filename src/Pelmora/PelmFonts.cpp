@@ -55,18 +55,11 @@ QStringList brandFontFiles(const QString &resourceFolder)
 
 std::optional<QString> builtInFontFile(const PelmCore::AppBundle &bundle, QLatin1String name)
 {
-    QStringList roots;
-    if (!bundle.resourceFolder().isEmpty())
-        roots.append(bundle.resourceFolder());
-    if (!bundle.topLevelFolder().isEmpty())
-        roots.append(bundle.topLevelFolder());
-    for (const QString &root : std::as_const(roots)) {
-        for (const QLatin1String folder : {"/Pelmora_Pelmora.bundle/Fonts/"_L1, "/Fonts/"_L1}) {
-            for (const QLatin1String extension : builtInExtensions) {
-                const QString candidate = root + folder + name + extension;
-                if (QFileInfo::exists(candidate))
-                    return candidate;
-            }
+    for (const QString &folder : bundle.builtInFolders("Fonts"_L1)) {
+        for (const QLatin1String extension : builtInExtensions) {
+            const QString candidate = folder + name + extension;
+            if (QFileInfo::exists(candidate))
+                return candidate;
         }
     }
     return std::nullopt;

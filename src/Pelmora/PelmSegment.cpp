@@ -50,11 +50,9 @@ void PelmSegment::paintEvent(QPaintEvent *)
     QColor title = BrandColors::muted().resolved(*this);
     if (isChecked()) {
         if (dark) {
-            painter.fillPath(ContinuousRoundedRect::path(bounds, cornerRadius),
-                             BrandColors::inset().resolved(*this));
-            painter.setPen(QPen(BrandColors::ink().opacity(0.22).resolved(*this), 1));
-            painter.drawPath(
-                ContinuousRoundedRect::path(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius));
+            ContinuousRoundedRect::paintOutlined(painter, bounds, cornerRadius,
+                                                 BrandColors::inset().resolved(*this),
+                                                 BrandColors::ink().opacity(0.22).resolved(*this));
             title = BrandColors::ink().resolved(*this);
         } else {
             painter.fillPath(ContinuousRoundedRect::path(bounds, cornerRadius),

@@ -67,9 +67,8 @@ void PelmSegmented::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    painter.fillPath(ContinuousRoundedRect::path(bounds, trackRadius), BrandColors::sunken().resolved(*this));
-    painter.setPen(QPen(BrandColors::ink().opacity(0.12).resolved(*this), 1));
-    painter.drawPath(ContinuousRoundedRect::path(bounds.adjusted(0.5, 0.5, -0.5, -0.5), trackRadius));
+    ContinuousRoundedRect::paintOutlined(painter, bounds, trackRadius, BrandColors::sunken().resolved(*this),
+                                         BrandColors::ink().opacity(0.12).resolved(*this));
     if (FocusRing::shows(*this))
         FocusRing::paint(painter, *this, trackRadius);
 }

@@ -39,7 +39,7 @@ PelmWordmark::PelmWordmark(PelmCore::AppBundle bundle, QWidget *parent)
     , m_bundle(std::move(bundle))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    updateAccessibleName(!logo(colorScheme(*this)).isNull());
+    updateAccessibleName(!shownLogo().isNull());
 }
 
 QImage PelmWordmark::logo(ColorScheme scheme) const
@@ -55,20 +55,26 @@ QImage PelmWordmark::logo(ColorScheme scheme) const
     }
     if (brand.id != "pelmora"_L1)
         return {};
-    const QString file = dark ? u"pelmora-offwhite@2x"_s : u"pelmora-ink@2x"_s;
-    QStringList roots;
-    if (!resources.isEmpty())
-        roots.append(resources);
-    if (!m_bundle.topLevelFolder().isEmpty())
-        roots.append(m_bundle.topLevelFolder());
-    for (const QString &root : std::as_const(roots)) {
-        for (const QString &folder : {u"/Pelmora_Pelmora.bundle/Logos/"_s, u"/Logos/"_s}) {
-            const QImage image = QImage(root + folder + file + u".png"_s);
-            if (!image.isNull())
-                return image;
-        }
+    const QString file = dark ? u"pelmora-offwhite@2x.png"_s : u"pelmora-ink@2x.png"_s;
+    for (const QString &folder : m_bundle.builtInFolders("Logos"_L1)) {
+        const QImage image = QImage(folder + file);
+        if (!image.isNull())
+            return image;
     }
     return {};
+}
+
+const QImage &PelmWordmark::shownLogo() const
+{
+    const ColorScheme scheme = colorScheme(*this);
+    const PelmCore::BrandConfig brand = PelmCore::Brand::current();
+    LogoSource source{scheme, brand.id,
+                      scheme == ColorScheme::dark ? brand.theme.wordmarkDark : brand.theme.wordmarkLight};
+    if (m_logoSource != source) {
+        m_logo = logo(scheme);
+        m_logoSource = std::move(source);
+    }
+    return m_logo;
 }
 
 QString PelmWordmark::word(const PelmCore::BrandConfig &brand)
@@ -81,7 +87,7 @@ QString PelmWordmark::word(const PelmCore::BrandConfig &brand)
 
 QSize PelmWordmark::sizeHint() const
 {
-    const QImage image = logo(colorScheme(*this));
+    const QImage &image = shownLogo();
     if (!image.isNull())
         return QSize(int(logoWidth), int(std::ceil(logoWidth * image.height() / std::max(1, image.width()))));
     const QFontMetricsF metrics(wordFont());
@@ -95,7 +101,7 @@ void PelmWordmark::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QImage image = logo(colorScheme(*this));
+    const QImage &image = shownLogo();
     updateAccessibleName(!image.isNull());
     if (!image.isNull()) {
         const qreal logoHeight = logoWidth * image.height() / std::max(1, image.width());

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
+
 namespace PelmCore {
 struct BrandConfig;
 }
@@ -23,7 +25,7 @@ public:
     explicit PelmWordmark(PelmCore::AppBundle bundle, QWidget *parent = nullptr);
 
     // The logo image for `scheme`; a null image when the text wordmark shows. Looked up and loaded
-    // again at every call, so a changed brand or appearance shows at the next paint.
+    // at every call.
     QImage logo(ColorScheme scheme) const;
     // The word of the text wordmark for `brand`: its `wordmarkText` when set, even empty; else the
     // first word of its name; else "brand".
@@ -36,9 +38,22 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What the shown logo depends on besides the bundle.
+    struct LogoSource {
+        ColorScheme scheme;
+        QString brandID;
+        std::optional<QString> wordmark;
+        friend bool operator==(const LogoSource &, const LogoSource &) = default;
+    };
+
+    // The logo for the appearance in force, loaded again only when the brand or the appearance
+    // changed: painting and layout ask for it often.
+    const QImage &shownLogo() const;
     void updateAccessibleName(bool showsLogo);
 
     PelmCore::AppBundle m_bundle;
+    mutable std::optional<LogoSource> m_logoSource;
+    mutable QImage m_logo;
 };
 
 } // namespace Pelmora

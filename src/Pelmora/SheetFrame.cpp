@@ -32,11 +32,8 @@ void SheetFrame::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.fillPath(ContinuousRoundedRect::path(QRectF(rect()), cornerRadius),
-                     BrandColors::ground().resolved(*this));
-    painter.setPen(QPen(BrandColors::ink().opacity(0.12).resolved(*this), 1));
-    painter.drawPath(ContinuousRoundedRect::path(bounds, cornerRadius));
+    ContinuousRoundedRect::paintOutlined(painter, rect(), cornerRadius, BrandColors::ground().resolved(*this),
+                                         BrandColors::ink().opacity(0.12).resolved(*this));
 }
 
 } // namespace Pelmora

@@ -77,10 +77,8 @@ void SidebarFindButton::paintEvent(QPaintEvent *)
     // The plain button style dims the whole label, shape included, when it cannot be used.
     painter.setOpacity(!isEnabled() ? 0.45 : isDown() ? 0.7 : 1.0);
     const QRectF bounds = rect();
-    painter.fillPath(ContinuousRoundedRect::path(bounds, cornerRadius),
-                     BrandColors::raised().resolved(*this));
-    painter.setPen(QPen(BrandColors::ink().opacity(0.12).resolved(*this), 1));
-    painter.drawPath(ContinuousRoundedRect::path(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius));
+    ContinuousRoundedRect::paintOutlined(painter, bounds, cornerRadius, BrandColors::raised().resolved(*this),
+                                         BrandColors::ink().opacity(0.12).resolved(*this));
 
     const QColor content = BrandColors::muted().resolved(*this);
     const qreal symbolSide = PelmIcons::side(symbolPointSize);
