@@ -26,13 +26,14 @@ CurrentBrand &state()
 
 BrandConfig current()
 {
+    return *shared();
+}
+
+std::shared_ptr<const BrandConfig> shared()
+{
     CurrentBrand &current = state();
-    std::shared_ptr<const BrandConfig> brand;
-    {
-        QMutexLocker locker(&current.mutex);
-        brand = current.brand;
-    }
-    return *brand;
+    QMutexLocker locker(&current.mutex);
+    return current.brand;
 }
 
 void use(const BrandConfig &brand)

@@ -2,6 +2,8 @@
 
 #include "BrandConfig.h"
 
+#include <memory>
+
 namespace PelmCore {
 
 struct WorkspaceBinding;
@@ -11,6 +13,9 @@ struct WorkspaceBinding;
 namespace Brand {
 
 BrandConfig current();
+// The same brand without a copy: the published value itself, which a later write replaces rather
+// than changes. For readers that ask often and read a member or two (painting asks per colour).
+std::shared_ptr<const BrandConfig> shared();
 void use(const BrandConfig &brand);
 // Lays this Mac's workspace binding over the current brand: its collections replace or join the
 // brand's, its workspace pages replace the brand's as a whole. A binding of another schema

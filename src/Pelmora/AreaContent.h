@@ -6,8 +6,6 @@
 
 #include <optional>
 
-class QScrollArea;
-
 namespace Pelmora {
 
 class WorkspaceModel;
@@ -43,7 +41,6 @@ private:
     };
 
     QWidget *makePage(WorkspaceArea area);
-    QScrollArea *scrollArea(QWidget *content);
     void show(const Shown &shown);
 
     WorkspaceModel &m_model;

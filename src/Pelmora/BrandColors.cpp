@@ -10,8 +10,8 @@ using Member = QString PelmCore::BrandTheme::*;
 
 AppearanceColor themePair(Member light, Member dark)
 {
-    const PelmCore::BrandConfig brand = PelmCore::Brand::current();
-    return AppearanceColor::fromHex(brand.theme.*light, brand.theme.*dark);
+    const std::shared_ptr<const PelmCore::BrandConfig> brand = PelmCore::Brand::shared();
+    return AppearanceColor::fromHex(brand->theme.*light, brand->theme.*dark);
 }
 
 } // namespace

@@ -25,4 +25,13 @@ struct EditorRequest {
     friend bool operator==(const EditorRequest &, const EditorRequest &) = default;
 };
 
+// The title of the editor, and of the button that opens it, for a new record.
+inline QString newRecordTitle(PelmCore::PelmCollection collection, bool support)
+{
+    if (support)
+        return QStringLiteral("New request");
+    return collection == PelmCore::PelmCollection::projects ? QStringLiteral("New project")
+                                                            : QStringLiteral("New work item");
+}
+
 } // namespace Pelmora

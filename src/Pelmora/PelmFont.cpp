@@ -32,7 +32,8 @@ QFont brandFont(const std::optional<QString> &face, const QString &family, qreal
 
 QFont PelmFont::sans(qreal size, QFont::Weight weight)
 {
-    const PelmCore::BrandFonts fonts = PelmCore::Brand::current().theme.fonts;
+    const std::shared_ptr<const PelmCore::BrandConfig> brand = PelmCore::Brand::shared();
+    const PelmCore::BrandFonts &fonts = brand->theme.fonts;
     const std::optional<QString> &face = weight >= QFont::Bold     ? fonts.sansBold
                                          : weight >= QFont::Medium ? fonts.sansMedium
                                                                    : fonts.sansRegular;
@@ -41,7 +42,8 @@ QFont PelmFont::sans(qreal size, QFont::Weight weight)
 
 QFont PelmFont::mono(qreal size, QFont::Weight weight)
 {
-    const PelmCore::BrandFonts fonts = PelmCore::Brand::current().theme.fonts;
+    const std::shared_ptr<const PelmCore::BrandConfig> brand = PelmCore::Brand::shared();
+    const PelmCore::BrandFonts &fonts = brand->theme.fonts;
     const bool medium = weight >= QFont::Medium && weight < QFont::Bold;
     return brandFont(medium ? fonts.monoMedium : fonts.monoRegular, fonts.monoFamily, size, weight);
 }

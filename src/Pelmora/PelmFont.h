@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 
 namespace Pelmora {
 
@@ -16,6 +17,11 @@ public:
     static QFont sans(qreal size, QFont::Weight weight);
     // The monospaced face: medium and semibold use `monoMedium`, every other weight `monoRegular`.
     static QFont mono(qreal size, QFont::Weight weight);
+    // The baseline that centres one line of `metrics` in `height`.
+    static qreal baselineIn(qreal height, const QFontMetricsF &metrics)
+    {
+        return (height - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
+    }
 };
 
 } // namespace Pelmora

@@ -68,7 +68,7 @@ void PelmSegment::paintEvent(QPaintEvent *)
     const QString shown =
         metrics.elidedText(text(), Qt::ElideRight, std::max<qreal>(0, width() - 2 * horizontalPadding));
     const QPointF origin((bounds.width() - metrics.horizontalAdvance(shown)) / 2,
-                         (bounds.height() - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent());
+                         PelmFont::baselineIn(bounds.height(), metrics));
     painter.drawText(origin, shown);
 }
 

@@ -112,7 +112,7 @@ void PelmWordmark::paintEvent(QPaintEvent *)
     const QFont font = wordFont();
     const QFontMetricsF metrics(font);
     const QString text = word(PelmCore::Brand::current());
-    const qreal baseline = (height() - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
+    const qreal baseline = PelmFont::baselineIn(height(), metrics);
     painter.setFont(font);
     painter.setPen(BrandColors::ink().resolved(*this));
     painter.drawText(QPointF(0, baseline), text);

@@ -34,11 +34,6 @@ QFont hintFont()
     return PelmFont::mono(9, QFont::Medium);
 }
 
-qreal baselineIn(qreal height, const QFontMetricsF &metrics)
-{
-    return (height - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
-}
-
 } // namespace
 
 SidebarFindButton::SidebarFindButton(QWidget *parent)
@@ -91,14 +86,14 @@ void SidebarFindButton::paintEvent(QPaintEvent *)
     const qreal hintX = bounds.width() - inset - hintMetrics.horizontalAdvance(shortcut);
     painter.setFont(smallFont);
     painter.setPen(BrandColors::subtle().resolved(*this));
-    painter.drawText(QPointF(hintX, baselineIn(bounds.height(), hintMetrics)), shortcut);
+    painter.drawText(QPointF(hintX, PelmFont::baselineIn(bounds.height(), hintMetrics)), shortcut);
 
     const QFont font = labelFont();
     const QFontMetricsF metrics(font);
     const qreal x = inset + symbolSide + spacing;
     painter.setFont(font);
     painter.setPen(content);
-    painter.drawText(QPointF(x, baselineIn(bounds.height(), metrics)),
+    painter.drawText(QPointF(x, PelmFont::baselineIn(bounds.height(), metrics)),
                      metrics.elidedText(text(), Qt::ElideRight, std::max<qreal>(0, hintX - spacing - x)));
 
     if (FocusRing::shows(*this)) {

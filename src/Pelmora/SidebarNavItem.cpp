@@ -36,11 +36,6 @@ QFont badgeFont()
     return PelmFont::mono(9, QFont::Medium);
 }
 
-qreal baselineIn(qreal height, const QFontMetricsF &metrics)
-{
-    return (height - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
-}
-
 } // namespace
 
 SidebarNavItem::SidebarNavItem(WorkspaceArea area, QWidget *parent)
@@ -115,7 +110,7 @@ void SidebarNavItem::paintEvent(QPaintEvent *)
         painter.setFont(font);
         painter.setPen(selected ? selectedText.opacity(0.65).resolved(*this)
                                 : BrandColors::subtle().resolved(*this));
-        painter.drawText(QPointF(trailing, baselineIn(bounds.height(), metrics)), count);
+        painter.drawText(QPointF(trailing, PelmFont::baselineIn(bounds.height(), metrics)), count);
         trailing -= minimumGap;
     }
 
@@ -124,7 +119,7 @@ void SidebarNavItem::paintEvent(QPaintEvent *)
     const qreal x = inset + symbolFrame + spacing;
     painter.setFont(font);
     painter.setPen(content);
-    painter.drawText(QPointF(x, baselineIn(bounds.height(), metrics)),
+    painter.drawText(QPointF(x, PelmFont::baselineIn(bounds.height(), metrics)),
                      metrics.elidedText(text(), Qt::ElideRight, std::max<qreal>(0, trailing - x)));
 
     if (FocusRing::shows(*this)) {

@@ -2,11 +2,11 @@
 
 #include "AppearanceMenuButton.h"
 #include "BrandColors.h"
+#include "PelmSurface.h"
 #include "SidebarSettingsButton.h"
 #include "SidebarVersionLine.h"
 
 #include <QBoxLayout>
-#include <QPainter>
 
 namespace Pelmora {
 
@@ -22,7 +22,6 @@ SidebarRailFooter::SidebarRailFooter(const QString &version, QWidget *parent)
     , m_settings(new SidebarSettingsButton(this))
     , m_appearance(new AppearanceMenuButton(this))
     , m_versionLine(new SidebarVersionLine(version, this))
-    , m_rule(new QWidget(this))
 {
     auto *controls = new QHBoxLayout;
     controls->setContentsMargins(0, 0, 0, 0);
@@ -33,17 +32,11 @@ SidebarRailFooter::SidebarRailFooter(const QString &version, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(inset, inset, inset, inset);
     layout->setSpacing(spacing);
-    // The rule is painted over this first line (a spacer would take no spacing after it).
-    m_rule->setFixedHeight(1);
-    layout->addWidget(m_rule);
+    auto *rule = new PelmSurface([] { return BrandColors::ink().opacity(0.12); }, this);
+    rule->setFixedHeight(1);
+    layout->addWidget(rule);
     layout->addLayout(controls);
     layout->addWidget(m_versionLine);
-}
-
-void SidebarRailFooter::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(m_rule->geometry(), BrandColors::ink().opacity(0.12).resolved(*this));
 }
 
 } // namespace Pelmora

@@ -20,14 +20,10 @@ public:
     AppearanceMenuButton *appearanceMenu() const { return m_appearance; }
     SidebarVersionLine *versionLine() const { return m_versionLine; }
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     SidebarSettingsButton *m_settings;
     AppearanceMenuButton *m_appearance;
     SidebarVersionLine *m_versionLine;
-    QWidget *m_rule;
 };
 
 } // namespace Pelmora

@@ -59,9 +59,7 @@ void SidebarSettingsButton::paintEvent(QPaintEvent *)
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(content);
-    painter.drawText(QPointF(symbolSide + spacing,
-                             (height() - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent()),
-                     text());
+    painter.drawText(QPointF(symbolSide + spacing, PelmFont::baselineIn(height(), metrics)), text());
     if (FocusRing::shows(*this)) {
         painter.setOpacity(1);
         FocusRing::paint(painter, *this, 4);

@@ -52,7 +52,7 @@ void SidebarVersionLine::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QFont font = lineFont();
     const QFontMetricsF metrics(font);
-    const qreal baseline = (height() - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
+    const qreal baseline = PelmFont::baselineIn(height(), metrics);
     const qreal versionX = width() - metrics.horizontalAdvance(m_version);
     painter.setFont(font);
     painter.setPen(BrandColors::muted().resolved(*this));

@@ -53,7 +53,7 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, WorkspaceNavigation 
 {
     const QString appName = Brand::current().appName;
 
-    m_about = action(u"About "_s + appName, window);
+    m_about = action(u"About "_s + appName);
     m_about->setMenuRole(QAction::AboutRole);
     QObject::connect(m_about, &QAction::triggered, this, [this, appName] {
         QMessageBox box(QMessageBox::NoIcon, appName, QString(), QMessageBox::Ok, &m_window);
@@ -62,46 +62,46 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, WorkspaceNavigation 
         box.exec();
     });
 
-    m_checkForUpdates = action(u"Check for Updates…"_s, window);
+    m_checkForUpdates = action(u"Check for Updates…"_s);
     m_checkForUpdates->setMenuRole(QAction::ApplicationSpecificRole);
     m_checkForUpdates->setEnabled(updates.offersUpdates());
     QObject::connect(m_checkForUpdates, &QAction::triggered, &updates, &UpdateController::checkForUpdates);
 
-    m_quit = action(u"Quit "_s + appName, window);
+    m_quit = action(u"Quit "_s + appName);
     m_quit->setMenuRole(QAction::QuitRole);
     m_quit->setShortcut(QKeySequence::Quit);
     QObject::connect(m_quit, &QAction::triggered, qApp, &QApplication::quit);
 
-    m_newWorkItem = action(u"New work item"_s, window);
+    m_newWorkItem = action(u"New work item"_s);
     m_newWorkItem->setShortcut(WorkspaceShortcuts::newWorkItem());
     QObject::connect(m_newWorkItem, &QAction::triggered, this,
                      [this] { m_model.presentEditor(newRecord(PelmCollection::tasks)); });
 
-    m_newProject = action(u"New project"_s, window);
+    m_newProject = action(u"New project"_s);
     m_newProject->setShortcut(WorkspaceShortcuts::newProject());
     QObject::connect(m_newProject, &QAction::triggered, this,
                      [this] { m_model.presentEditor(newRecord(PelmCollection::projects)); });
 
-    m_find = action(u"Find work or jump to workspace…"_s, window);
+    m_find = action(u"Find work or jump to workspace…"_s);
     m_find->setShortcut(WorkspaceShortcuts::find());
     QObject::connect(m_find, &QAction::triggered, this, [this] { m_navigation.setShowingFinder(true); });
 
-    m_search = action(u"Search this workspace"_s, window);
+    m_search = action(u"Search this workspace"_s);
     m_search->setShortcut(WorkspaceShortcuts::search());
     QObject::connect(m_search, &QAction::triggered, this, &WorkspaceCommands::searchWorkspace);
 
     for (const auto &[area, shortcut] : areaCommands()) {
-        QAction *item = action(area.rawValue(), window);
+        QAction *item = action(area.rawValue());
         item->setShortcut(shortcut);
         QObject::connect(item, &QAction::triggered, this, [this, area] { m_model.navigate(area); });
         m_areas.append(item);
     }
 
-    m_refresh = action(u"Refresh shared records"_s, window);
+    m_refresh = action(u"Refresh shared records"_s);
     m_refresh->setShortcut(WorkspaceShortcuts::refresh());
     QObject::connect(m_refresh, &QAction::triggered, this, [this] { m_model.refresh(); });
 
-    m_connectionSettings = action(u"Connection settings"_s, window);
+    m_connectionSettings = action(u"Connection settings"_s);
     QObject::connect(m_connectionSettings, &QAction::triggered, this,
                      [this] { m_model.navigate(WorkspaceArea::settings); });
 
@@ -115,12 +115,12 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, WorkspaceNavigation 
     updateEnabled();
 }
 
-QAction *WorkspaceCommands::action(const QString &title, QWidget &window)
+QAction *WorkspaceCommands::action(const QString &title)
 {
-    auto *item = new QAction(title, &window);
+    auto *item = new QAction(title, &m_window);
     // Shortcuts work from anywhere in the window, also while the menu bar is hidden or absent.
     item->setShortcutContext(Qt::WindowShortcut);
-    window.addAction(item);
+    m_window.addAction(item);
     return item;
 }
 

@@ -33,7 +33,7 @@ public:
     QAction *refresh() const { return m_refresh; }
 
 private:
-    QAction *action(const QString &title, QWidget &window);
+    QAction *action(const QString &title);
     void updateEnabled();
     void searchWorkspace();
 

@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QPainter>
 
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
@@ -52,9 +51,7 @@ bool hasCreate(WorkspaceArea area)
 
 QString createTitle(WorkspaceArea area)
 {
-    if (area == WorkspaceArea::support)
-        return u"New request"_s;
-    return area.collection() == PelmCollection::projects ? u"New project"_s : u"New work item"_s;
+    return newRecordTitle(area.collection().value_or(PelmCollection::tasks), area == WorkspaceArea::support);
 }
 
 bool hasRecordMeeting(WorkspaceArea area)
@@ -74,7 +71,7 @@ QAction *windowShortcut(const QKeySequence &shortcut, QWidget *owner)
 } // namespace
 
 WorkspaceHeader::WorkspaceHeader(WorkspaceModel &model, QWidget *parent)
-    : QWidget(parent)
+    : PelmSurface(&BrandColors::ground, parent)
     , m_model(model)
     , m_kicker(new PelmKicker(QString(), this))
     , m_title(new HeaderTitle(this))
@@ -210,12 +207,6 @@ void WorkspaceHeader::create()
     EditorRequest request;
     request.collection = *area.collection();
     m_model.presentEditor(request);
-}
-
-void WorkspaceHeader::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), BrandColors::ground().resolved(*this));
 }
 
 } // namespace Pelmora

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "PelmSurface.h"
 #include "WorkspaceArea.h"
-
-#include <QWidget>
 
 class QAction;
 
@@ -19,7 +18,7 @@ class WorkspaceModel;
 // The bar at the top of the window's main column: where the user is, whose work the pages show,
 // whether a refresh runs, and the window's standing actions. Everything it shows is read from the
 // model whenever a field it depends on changes; it keeps no state of its own.
-class WorkspaceHeader final : public QWidget {
+class WorkspaceHeader final : public PelmSurface {
     Q_OBJECT
 
 public:
@@ -34,8 +33,6 @@ Q_SIGNALS:
     void assistantRequested();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     void reload();
     void refresh();

@@ -15,7 +15,6 @@
 #include "WorkspaceNavigation.h"
 
 #include <QBoxLayout>
-#include <QPainter>
 
 using namespace Qt::StringLiterals;
 
@@ -46,7 +45,7 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &n
 
 WorkspaceSidebar::WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &navigation,
                                    PelmCore::AppBundle bundle, QWidget *parent)
-    : QWidget(parent)
+    : PelmSurface(&BrandColors::sunken, parent)
     , m_model(model)
     , m_navigation(navigation)
     , m_bundle(std::move(bundle))
@@ -80,7 +79,22 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &n
             [this] { m_model.navigate(WorkspaceArea::settings); });
     connect(m_footer->appearanceMenu(), &AppearanceMenuButton::appearanceChosen, this,
             [this](const QString &appearance) { m_model.setAppearance(appearance); });
-    connect(&m_model, &WorkspaceModel::changed, this, &WorkspaceSidebar::sync);
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
+        switch (field) {
+        case WorkspaceModel::Field::area:
+        case WorkspaceModel::Field::scope:
+        case WorkspaceModel::Field::snapshots:
+        case WorkspaceModel::Field::verifiedIdentity:
+        case WorkspaceModel::Field::demoPerson:
+        case WorkspaceModel::Field::editor:
+        case WorkspaceModel::Field::selected:
+        case WorkspaceModel::Field::appearance:
+            sync();
+            break;
+        default:
+            break;
+        }
+    });
     sync();
 }
 
@@ -105,12 +119,6 @@ QString WorkspaceSidebar::versionText(const PelmCore::AppBundle &bundle)
 {
     const QJsonValue version = bundle.infoValue(u"CFBundleShortVersionString"_s);
     return u"v"_s + (version.isString() ? version.toString() : u"0.0"_s);
-}
-
-void WorkspaceSidebar::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), BrandColors::sunken().resolved(*this));
 }
 
 void WorkspaceSidebar::sync()

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "AppBundle.h"
+#include "PelmSurface.h"
 #include "SidebarSection.h"
 
 #include <QList>
-#include <QWidget>
 
 #include <optional>
 
@@ -22,7 +22,7 @@ class WorkspaceNavigation;
 // titled sections and the rail footer. It keeps no state of its own: it re-reads the model at
 // each change, and writes only through `navigate`, the appearance and the finder flag. The
 // support count depends on the clock as well, so the window asks for it again once a minute.
-class WorkspaceSidebar final : public QWidget {
+class WorkspaceSidebar final : public PelmSurface {
     Q_OBJECT
 
 public:
@@ -41,9 +41,6 @@ public:
     std::optional<int> supportBadgeCount() const;
     // "v" and the bundle's short version when that is a string, else "v0.0".
     static QString versionText(const PelmCore::AppBundle &bundle);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void sync();

@@ -45,9 +45,7 @@ QString editorTitle(const EditorRequest &request)
 {
     if (request.record)
         return request.record->title;
-    if (request.support)
-        return u"New request"_s;
-    return request.collection == PelmCollection::projects ? u"New project"_s : u"New work item"_s;
+    return newRecordTitle(request.collection, request.support);
 }
 
 } // namespace
@@ -61,7 +59,6 @@ WorkspaceView::WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigat
     , m_runningFromReadOnlyLocation(runningFromReadOnlyLocation)
     , m_systemScheme(systemScheme)
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
-    , m_lastIdentity(model.verifiedIdentity())
 {
     setObjectName(u"workspace-view"_s);
     setMinimumSize(minimumWindowSize);
@@ -71,7 +68,6 @@ WorkspaceView::WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigat
     root->setSpacing(0);
 
     m_sidebar = new WorkspaceSidebar(model, navigation);
-    m_sidebar->setFixedWidth(sidebarWidth);
     root->addWidget(m_sidebar);
     root->addWidget(rule(Qt::Vertical, 0.22));
 
@@ -152,8 +148,9 @@ void WorkspaceView::applyAppearance()
 {
     const ColorScheme scheme = m_model.colorScheme().value_or(m_systemScheme);
     // Menus and tool tips are windows of their own: the whole application takes the palette.
-    QApplication::setPalette(AppearancePalette::palette(scheme));
-    setPalette(AppearancePalette::palette(scheme));
+    const QPalette palette = AppearancePalette::palette(scheme);
+    QApplication::setPalette(palette);
+    setPalette(palette);
 }
 
 void WorkspaceView::syncNotice()
@@ -328,10 +325,6 @@ void WorkspaceView::finderClosed()
 
 void WorkspaceView::identityChanged()
 {
-    const std::optional<NotionIdentity> &identity = m_model.verifiedIdentity();
-    if (identity == m_lastIdentity)
-        return;
-    m_lastIdentity = identity;
     m_finderRecord.reset();
     m_navigation.setShowingFinder(false);
 }

@@ -4,11 +4,11 @@
 #include "PelmSurface.h"
 #include "WorkRecord.h"
 #include "WorkspaceModel.h"
+#include "WorkspaceSidebar.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QSet>
-#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -23,7 +23,6 @@ class ReadOnlyBanner;
 class SheetHost;
 class WorkspaceHeader;
 class WorkspaceNavigation;
-class WorkspaceSidebar;
 
 // The content of the one window: the sidebar, the header, the read-only banner, the selected
 // area's page, the notice bar and every sheet. It runs the launch refresh and the first-run
@@ -47,7 +46,7 @@ public:
     };
     Q_ENUM(Sheet)
 
-    static constexpr int sidebarWidth = 232;
+    static constexpr int sidebarWidth = WorkspaceSidebar::columnWidth;
     static constexpr QSize minimumWindowSize{1180, 720};
 
     // `runningFromReadOnlyLocation`: whether the bundle's volume is read-only, absent when it
