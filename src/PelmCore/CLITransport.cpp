@@ -95,6 +95,15 @@ QByteArrayList childEnvironment(const std::optional<QString> &token)
     return entries;
 }
 
+// The environment of the helper's browser sign-in: the application's own without every variable
+// whose name starts with "NOTION_" or "NTN_" and without XDG_CONFIG_HOME.
+QByteArrayList signInEnvironment()
+{
+    return environmentWithout([](const QByteArray &name) {
+        return name.startsWith("NOTION_") || name.startsWith("NTN_") || name == "XDG_CONFIG_HOME";
+    });
+}
+
 struct HelperLaunch {
     QString program;
     QStringList arguments;
@@ -244,6 +253,51 @@ std::vector<char *> terminatedList(QByteArrayList &texts)
     return list;
 }
 
+// The first of the steps' results that is an error number, else 0.
+template <std::size_t count>
+int firstFailure(const std::array<int, count> &steps)
+{
+    const auto failed = std::find_if(steps.begin(), steps.end(), [](int step) { return step != 0; });
+    return failed != steps.end() ? *failed : 0;
+}
+
+// Launches `arguments` (the program first) with `environment`; `addStreams` adds the file actions of
+// its standard streams and gives 0 or the first failure's error number. Gives 0, with `pid` set, or
+// the platform's error number.
+template <typename AddStreams>
+int spawn(pid_t &pid, QByteArrayList &arguments, QByteArrayList &environment, AddStreams addStreams)
+{
+    std::vector<char *> argv = terminatedList(arguments);
+    std::vector<char *> envp = terminatedList(environment);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    int error = posix_spawn_file_actions_init(&actions);
+    if (error != 0)
+        return error;
+    error = posix_spawnattr_init(&attributes);
+    if (error != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return error;
+    }
+    // The helper starts with no blocked signals and SIGPIPE at its default, whatever the launching
+    // thread or the application set for themselves.
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    sigset_t defaultSignals;
+    sigemptyset(&defaultSignals);
+    sigaddset(&defaultSignals, SIGPIPE);
+    error = firstFailure(std::array<int, 4>{
+        addStreams(actions), posix_spawnattr_setsigmask(&attributes, &noSignals),
+        posix_spawnattr_setsigdefault(&attributes, &defaultSignals),
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)});
+    if (error == 0)
+        error = ::posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return error;
+}
+
 // A write into a pipe whose reader has gone leaves SIGPIPE pending on this thread (where it is
 // blocked); take it, so it is never delivered.
 void discardPendingPipeSignal()
@@ -311,42 +365,16 @@ private:
         QByteArrayList argumentBytes{QFile::encodeName(m_launch.program)};
         for (const QString &argument : std::as_const(m_launch.arguments))
             argumentBytes.append(argument.toUtf8());
-        std::vector<char *> argv = terminatedList(argumentBytes);
-        std::vector<char *> envp = terminatedList(m_launch.environment);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawnattr_t attributes;
-        int error = posix_spawn_file_actions_init(&actions);
-        if (error != 0)
-            return error;
-        error = posix_spawnattr_init(&attributes);
-        if (error != 0) {
-            posix_spawn_file_actions_destroy(&actions);
-            return error;
-        }
-        // The helper starts with no blocked signals and SIGPIPE at its default, whatever this thread
-        // or the application set for themselves.
-        sigset_t noSignals;
-        sigemptyset(&noSignals);
-        sigset_t defaultSignals;
-        sigemptyset(&defaultSignals);
-        sigaddset(&defaultSignals, SIGPIPE);
-        const std::array<int, 6> steps{
-            posix_spawn_file_actions_adddup2(&actions, outputWriteEnd.get(), STDOUT_FILENO),
-            inputReadEnd.isOpen()
-                ? posix_spawn_file_actions_adddup2(&actions, inputReadEnd.get(), STDIN_FILENO)
-                : posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0),
-            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0),
-            posix_spawnattr_setsigmask(&attributes, &noSignals),
-            posix_spawnattr_setsigdefault(&attributes, &defaultSignals),
-            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)};
-        const auto failedStep = std::find_if(steps.begin(), steps.end(), [](int step) { return step != 0; });
         pid_t pid = 0;
-        error = failedStep != steps.end()
-                    ? *failedStep
-                    : ::posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), envp.data());
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
+        const int error =
+            spawn(pid, argumentBytes, m_launch.environment, [&](posix_spawn_file_actions_t &actions) {
+                return firstFailure(std::array<int, 3>{
+                    posix_spawn_file_actions_adddup2(&actions, outputWriteEnd.get(), STDOUT_FILENO),
+                    inputReadEnd.isOpen()
+                        ? posix_spawn_file_actions_adddup2(&actions, inputReadEnd.get(), STDIN_FILENO)
+                        : posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0),
+                    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0)});
+            });
         if (error != 0)
             return error;
 
@@ -461,6 +489,44 @@ private:
     std::optional<PelmDataError> m_failure;
 };
 
+struct SignInLaunch {
+    QByteArray program;
+    QByteArrayList environment;
+    std::chrono::milliseconds pollInterval;
+    std::chrono::milliseconds timeLimit;
+};
+
+// `ntn login` with its output discarded, polled until it ends or the time limit passes, then asked
+// to end. Gives whether it could be started, as soon as the sign-in is over.
+void runSignIn(SignInLaunch launch, QPromise<bool> promise)
+{
+    QByteArrayList arguments{launch.program, QByteArrayLiteral("login")};
+    pid_t pid = 0;
+    const int error = spawn(pid, arguments, launch.environment, [](posix_spawn_file_actions_t &actions) {
+        return firstFailure(std::array<int, 2>{
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0),
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0)});
+    });
+    if (error != 0) {
+        promise.addResult(false);
+        promise.finish();
+        return;
+    }
+    Child child(pid);
+    const auto deadline = std::chrono::steady_clock::now() + launch.timeLimit;
+    bool running = !child.tryReap();
+    while (running && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(launch.pollInterval);
+        running = !child.tryReap();
+    }
+    if (running)
+        child.signal(SIGTERM);
+    promise.addResult(true);
+    promise.finish();
+    // The sign-in does not wait for a helper asked to end; this thread stays to reap it.
+    child.waitUntilGone();
+}
+
 } // namespace
 
 CLITransport::CLITransport(const std::optional<QString> &token)
@@ -494,11 +560,19 @@ QStringList CLITransport::defaultHelperCandidates()
     return candidates;
 }
 
-QByteArrayList CLITransport::signInEnvironment()
+QFuture<bool> CLITransport::signIn(const QString &helper, std::chrono::milliseconds pollInterval,
+                                   std::chrono::milliseconds timeLimit)
 {
-    return environmentWithout([](const QByteArray &name) {
-        return name.startsWith("NOTION_") || name.startsWith("NTN_") || name == "XDG_CONFIG_HOME";
-    });
+    SignInLaunch launch{QFile::encodeName(helper), signInEnvironment(), pollInterval, timeLimit};
+    QPromise<bool> promise;
+    QFuture<bool> future = promise.future();
+    promise.start();
+    try {
+        std::thread(runSignIn, std::move(launch), std::move(promise)).detach();
+    } catch (const std::system_error &) {
+        return QtFuture::makeReadyFuture(false);
+    }
+    return future;
 }
 
 Result<QString, PelmDataError> CLITransport::helperURL(const QStringList &candidates)

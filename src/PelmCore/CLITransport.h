@@ -2,7 +2,7 @@
 
 #include "NotionTransport.h"
 
-#include <QByteArrayList>
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
@@ -38,10 +38,16 @@ public:
     static Result<QString, PelmDataError>
     helperURL(const QStringList &candidates = defaultHelperCandidates());
 
-    // The environment of the helper's browser sign-in: the application's own, byte for byte, without
-    // every variable whose name starts with "NOTION_" or "NTN_" and without XDG_CONFIG_HOME. Unlike
-    // a data request's, it names no server, configuration or token of ours.
-    static QByteArrayList signInEnvironment();
+    // The helper's browser sign-in, `ntn login`, run on a thread of its own so its pauses and waits
+    // hold no caller; nothing of the caller is kept, so a caller gone meanwhile is simply not told.
+    // Its output is discarded and its environment is the application's own, byte for byte, without
+    // every variable whose name starts with "NOTION_" or "NTN_" and without XDG_CONFIG_HOME: unlike a
+    // data request's, it names no server, configuration or token of ours. The helper is polled every
+    // `pollInterval` until it ends or `timeLimit` from its start passes, then asked to end. The
+    // result is whether it could be started; it comes as soon as the sign-in is over, before a
+    // helper asked to end is reaped.
+    static QFuture<bool> signIn(const QString &helper, std::chrono::milliseconds pollInterval,
+                                std::chrono::milliseconds timeLimit);
 
     QCoro::Task<Result<QByteArray, PelmDataError>> run(QStringList arguments,
                                                        std::optional<QByteArray> input) const override;

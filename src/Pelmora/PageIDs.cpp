@@ -20,4 +20,11 @@ bool samePageID(QStringView left, QStringView right)
     return PelmCore::TextFolding::trimmed(left).toLower() == PelmCore::TextFolding::trimmed(right).toLower();
 }
 
+QString pageKey(QStringView id)
+{
+    if (std::optional<QString> key = PelmCore::NotionID::uuidKey(id))
+        return *std::move(key);
+    return u'~' + PelmCore::TextFolding::trimmed(id).toLower();
+}
+
 } // namespace Pelmora::PageIDs

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 namespace Pelmora::PageIDs {
@@ -9,5 +10,9 @@ namespace Pelmora::PageIDs {
 // it never matches a text without it; two texts without it match when equal once trimmed and
 // lower-cased.
 bool samePageID(QStringView left, QStringView right);
+
+// The key under which two ids name the same page, as `samePageID` decides: the page-id form, or
+// (marked apart, so it never meets that form) the trimmed, lower-cased text.
+QString pageKey(QStringView id);
 
 } // namespace Pelmora::PageIDs

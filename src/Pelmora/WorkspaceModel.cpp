@@ -45,6 +45,11 @@ WorkspaceModel::WorkspaceModel(NotionService service, const QString &cacheRoot, 
 void WorkspaceModel::setScope(WorkspaceScope scope)
 {
     assign(m_scope, scope, Field::scope);
+    resetFiltersAndSheets();
+}
+
+void WorkspaceModel::resetFiltersAndSheets()
+{
     clearSupportFilters();
     setSupportQueue(SupportQueue::open);
     setWorkFocus(WorkFocus::all);

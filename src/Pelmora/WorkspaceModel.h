@@ -318,6 +318,15 @@ private:
     void useAccount(const PelmCore::NotionIdentity &identity);
     void forgetUnverifiedAccount();
     void markDisconnected(const QString &reason);
+    // Stops page-content loading and drops the page texts, their errors and which collections are
+    // current.
+    void dropFetchedContent();
+    // Clears the filters, the queue and the focus, and closes every sheet; what waited for a detail
+    // to close is dropped.
+    void resetFiltersAndSheets();
+    // The connection messages that more than one operation shows.
+    static QString attentionMessage();
+    static QString accountChangedMessage();
     // Writes nothing unless `identity` is still the verified one.
     void saveCache(const PelmCore::CollectionSnapshot &snapshot, const PelmCore::NotionIdentity &identity);
 
@@ -363,6 +372,10 @@ private:
 
     // Page-content loading and library lookups.
     std::optional<PelmCore::WorkRecord> currentLibraryRecord(const QString &pageID) const;
+    // What `content` gives for a page that is the shared page `workspacePage`, else (with
+    // `workspacePage` absent) the library's `record`.
+    const PelmCore::NotionPageContent *shownContent(const std::optional<QString> &workspacePage,
+                                                    const std::optional<PelmCore::WorkRecord> &record) const;
     QCoro::Task<> loadContent(QList<std::pair<QString, PelmCore::NotionPageSource>> targets,
                               PelmCore::NotionIdentity identity, int generation);
     bool contentRunIsCurrent(int generation, const PelmCore::NotionIdentity &identity) const;

@@ -49,14 +49,14 @@ QString offlineCopyFailed()
 
 void WorkspaceModel::useAccount(const NotionIdentity &identity)
 {
-    if (m_verifiedIdentity && *m_verifiedIdentity == identity)
+    if (m_verifiedIdentity == identity)
         return;
     switchAccount(identity, WorkspaceCache(m_cacheRoot).load(identity));
 }
 
 QCoro::Task<> WorkspaceModel::adoptAccount(NotionIdentity identity)
 {
-    if (m_verifiedIdentity && *m_verifiedIdentity == identity)
+    if (m_verifiedIdentity == identity)
         co_return;
     QPointer<WorkspaceModel> self(this);
     const WorkerRun<QHash<PelmCollection, CollectionSnapshot>> load =
@@ -72,26 +72,14 @@ void WorkspaceModel::switchAccount(const NotionIdentity &identity,
                                    QHash<PelmCollection, CollectionSnapshot> cached)
 {
     // Someone may have adopted the account while its cache was being read.
-    if (m_verifiedIdentity && *m_verifiedIdentity == identity)
+    if (m_verifiedIdentity == identity)
         return;
 
-    stopContentLoading(false);
-    assign(m_contentByID, QHash<QString, NotionPageContent>(), Field::contentByID);
-    assign(m_contentErrors, QHash<QString, QString>(), Field::contentErrors);
-    assign(m_currentCollections, QSet<PelmCollection>(), Field::currentCollections);
+    dropFetchedContent();
     assign(m_snapshots, QHash<PelmCollection, CollectionSnapshot>(), Field::snapshots);
     assign(m_memberNames, QHash<QString, QString>(), Field::memberNames);
-
-    clearSupportFilters();
-    setSupportQueue(SupportQueue::open);
-    setWorkFocus(WorkFocus::all);
-
-    // Every sheet of the previous account closes and what waited for a detail to close is dropped.
-    setSelected(std::nullopt);
-    m_pendingEditor.reset();
-    setEditor(std::nullopt);
-    setMeetingCapture(std::nullopt);
-    m_pendingMeeting.reset();
+    // Nothing the previous account filtered or opened carries over.
+    resetFiltersAndSheets();
 
     // A workspace integration has no person of its own, so "My work" would be empty.
     assign(m_scope, identity.isWorkspaceBot() ? WorkspaceScope::team : WorkspaceScope::mine, Field::scope);
@@ -101,22 +89,20 @@ void WorkspaceModel::switchAccount(const NotionIdentity &identity,
 
 void WorkspaceModel::forgetUnverifiedAccount()
 {
+    dropFetchedContent();
+    assign(m_verifiedIdentity, std::optional<NotionIdentity>(), Field::verifiedIdentity);
+    assign(m_snapshots, QHash<PelmCollection, CollectionSnapshot>(), Field::snapshots);
+    assign(m_memberNames, QHash<QString, QString>(), Field::memberNames);
+    resetFiltersAndSheets();
+    assign(m_scope, WorkspaceScope::mine, Field::scope);
+}
+
+void WorkspaceModel::dropFetchedContent()
+{
     stopContentLoading(false);
     assign(m_contentByID, QHash<QString, NotionPageContent>(), Field::contentByID);
     assign(m_contentErrors, QHash<QString, QString>(), Field::contentErrors);
     assign(m_currentCollections, QSet<PelmCollection>(), Field::currentCollections);
-    assign(m_verifiedIdentity, std::optional<NotionIdentity>(), Field::verifiedIdentity);
-    assign(m_snapshots, QHash<PelmCollection, CollectionSnapshot>(), Field::snapshots);
-    assign(m_memberNames, QHash<QString, QString>(), Field::memberNames);
-    clearSupportFilters();
-    setSupportQueue(SupportQueue::open);
-    setWorkFocus(WorkFocus::all);
-    setSelected(std::nullopt);
-    m_pendingEditor.reset();
-    setEditor(std::nullopt);
-    setMeetingCapture(std::nullopt);
-    m_pendingMeeting.reset();
-    assign(m_scope, WorkspaceScope::mine, Field::scope);
 }
 
 void WorkspaceModel::markDisconnected(const QString &reason)
@@ -146,7 +132,7 @@ void WorkspaceModel::markDisconnected(const QString &reason)
 void WorkspaceModel::saveCache(const CollectionSnapshot &snapshot, const NotionIdentity &identity)
 {
     // A read that finishes after an account change must never land in the new account's cache.
-    if (!m_verifiedIdentity || !(*m_verifiedIdentity == identity))
+    if (m_verifiedIdentity != identity)
         return;
     if (!WorkspaceCache(m_cacheRoot).save(snapshot, identity))
         setNotice(offlineCopyFailed());
@@ -155,7 +141,7 @@ void WorkspaceModel::saveCache(const CollectionSnapshot &snapshot, const NotionI
 QCoro::Task<> WorkspaceModel::saveCaches(QList<CollectionSnapshot> snapshots, NotionIdentity identity,
                                          QHash<PelmCollection, CollectionSnapshot> replaced)
 {
-    if (snapshots.isEmpty() || !m_verifiedIdentity || !(*m_verifiedIdentity == identity))
+    if (snapshots.isEmpty() || m_verifiedIdentity != identity)
         co_return;
     QPointer<WorkspaceModel> self(this);
     const WorkerRun<bool> save =

@@ -1,3 +1,4 @@
+#include "ModelValues.h"
 #include "NotionContentCache.h"
 #include "PageIDs.h"
 #include "PelmWorkspacePage.h"
@@ -10,8 +11,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <memory>
-
 namespace Pelmora {
 
 using namespace PelmCore;
@@ -23,39 +22,6 @@ namespace {
 QString offlineCopyFailed()
 {
     return u"Content loaded, but its offline copy could not be saved."_s;
-}
-
-QString accountChanged()
-{
-    return u"Notion account changed. Refresh to load this account's shared records."_s;
-}
-
-template <typename Key, typename Value>
-QHash<Key, Value> inserted(QHash<Key, Value> hash, const Key &key, const Value &value)
-{
-    hash.insert(key, value);
-    return hash;
-}
-
-template <typename Key, typename Value>
-QHash<Key, Value> removed(QHash<Key, Value> hash, const Key &key)
-{
-    hash.remove(key);
-    return hash;
-}
-
-template <typename Value>
-QSet<Value> inserted(QSet<Value> set, const Value &value)
-{
-    set.insert(value);
-    return set;
-}
-
-template <typename Value>
-QSet<Value> removed(QSet<Value> set, const Value &value)
-{
-    set.remove(value);
-    return set;
 }
 
 // One page file per library record takes longer to read than the GUI thread may stall, so the
@@ -110,12 +76,7 @@ QList<WorkRecord> WorkspaceModel::libraryRecords() const
 
 QList<WorkRecord> WorkspaceModel::libraryRows(PelmCollection collection) const
 {
-    QList<WorkRecord> rows;
-    for (const WorkRecord &record : libraryRecords()) {
-        if (record.collection == collection)
-            rows.append(record);
-    }
-    return rows;
+    return ModelValues::recordsOf(libraryRecords(), collection);
 }
 
 std::optional<WorkRecord> WorkspaceModel::currentLibraryRecord(const WorkRecord &record) const
@@ -142,36 +103,45 @@ bool WorkspaceModel::hasCurrentLibraryRecord(const WorkRecord &record) const
     return current && *current == record;
 }
 
-std::optional<NotionPageContent> WorkspaceModel::content(const QString &pageID) const
+const NotionPageContent *WorkspaceModel::shownContent(const std::optional<QString> &workspacePage,
+                                                      const std::optional<WorkRecord> &record) const
 {
     if (!m_verifiedIdentity)
-        return std::nullopt;
+        return nullptr;
     // A shared page shows only what this run fetched, never a cached or earlier copy.
-    if (const std::optional<QString> configured = workspacePageID(pageID)) {
-        const auto found = m_contentByID.constFind(*configured);
-        if (!m_currentContentIDs.contains(*configured) || found == m_contentByID.cend())
-            return std::nullopt;
-        return *found;
+    if (workspacePage) {
+        const auto found = m_contentByID.constFind(*workspacePage);
+        if (!m_currentContentIDs.contains(*workspacePage) || found == m_contentByID.cend())
+            return nullptr;
+        return &*found;
     }
-    const std::optional<WorkRecord> record = currentLibraryRecord(pageID);
     if (!record)
-        return std::nullopt;
+        return nullptr;
     const auto found = m_contentByID.constFind(record->id);
     if (found == m_contentByID.cend())
+        return nullptr;
+    return &*found;
+}
+
+std::optional<NotionPageContent> WorkspaceModel::content(const QString &pageID) const
+{
+    // The library is searched only for a page that is not a shared one.
+    const std::optional<QString> configured = workspacePageID(pageID);
+    const NotionPageContent *shown =
+        shownContent(configured, configured ? std::nullopt : currentLibraryRecord(pageID));
+    if (!shown)
         return std::nullopt;
-    return *found;
+    return *shown;
 }
 
 bool WorkspaceModel::contentIsCurrent(const QString &pageID) const
 {
-    if (!content(pageID))
+    const std::optional<QString> configured = workspacePageID(pageID);
+    const std::optional<WorkRecord> record = currentLibraryRecord(pageID);
+    if (!shownContent(configured, record))
         return false;
-    QString key = pageID;
-    if (const std::optional<WorkRecord> record = currentLibraryRecord(pageID))
-        key = record->id;
-    else if (const std::optional<QString> configured = workspacePageID(pageID))
-        key = *configured;
-    return m_currentContentIDs.contains(key);
+    // A library record's own id comes first, even for a shared page that is also in the library.
+    return m_currentContentIDs.contains(record ? record->id : *configured);
 }
 
 std::optional<QString> WorkspaceModel::contentError(const QString &pageID) const
@@ -299,13 +269,13 @@ QCoro::Task<> WorkspaceModel::loadContent(QList<std::pair<QString, NotionPageSou
             if (!PageIDs::samePageID(fetched->id, pageID))
                 break;
             const NotionPageContent &page = *fetched;
-            self->assign(self->m_contentByID, inserted(self->m_contentByID, pageID, page),
+            self->assign(self->m_contentByID, ModelValues::inserted(self->m_contentByID, pageID, page),
                          Field::contentByID);
-            self->assign(self->m_currentContentIDs, inserted(self->m_currentContentIDs, pageID),
+            self->assign(self->m_currentContentIDs, ModelValues::inserted(self->m_currentContentIDs, pageID),
                          Field::currentContentIDs);
             if (!NotionContentCache(self->m_cacheRoot).save(page, identity))
                 self->assign(self->m_contentErrors,
-                             inserted(self->m_contentErrors, pageID, offlineCopyFailed()),
+                             ModelValues::inserted(self->m_contentErrors, pageID, offlineCopyFailed()),
                              Field::contentErrors);
             self->assign(self->m_contentCompleted, self->m_contentCompleted + 1, Field::contentCompleted);
             continue;
@@ -323,16 +293,19 @@ QCoro::Task<> WorkspaceModel::loadContent(QList<std::pair<QString, NotionPageSou
         switch (status.kind()) {
         case NotionIdentityStatus::Kind::verified:
             if (*status.identity() == identity) {
-                self->assign(self->m_contentByID, removed(self->m_contentByID, pageID), Field::contentByID);
-                self->assign(self->m_currentContentIDs, removed(self->m_currentContentIDs, pageID),
+                self->assign(self->m_contentByID, ModelValues::removed(self->m_contentByID, pageID),
+                             Field::contentByID);
+                self->assign(self->m_currentContentIDs,
+                             ModelValues::removed(self->m_currentContentIDs, pageID),
                              Field::currentContentIDs);
-                self->assign(self->m_contentErrors, inserted(self->m_contentErrors, pageID, problem),
+                self->assign(self->m_contentErrors,
+                             ModelValues::inserted(self->m_contentErrors, pageID, problem),
                              Field::contentErrors);
                 self->assign(self->m_contentCompleted, self->m_contentCompleted + 1, Field::contentCompleted);
                 continue;
             }
             self->useAccount(*status.identity());
-            self->assign(self->m_connectionMessage, accountChanged(), Field::connectionMessage);
+            self->assign(self->m_connectionMessage, accountChangedMessage(), Field::connectionMessage);
             break;
         case NotionIdentityStatus::Kind::disconnected:
             self->markDisconnected(status.reason());

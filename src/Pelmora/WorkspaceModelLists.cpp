@@ -1,13 +1,11 @@
-#include "Contribution.h"
-#include "ContributionEvidence.h"
 #include "DayString.h"
+#include "ModelValues.h"
 #include "NameOrder.h"
-#include "NotionID.h"
 #include "PageIDs.h"
 #include "PelmWorkspacePage.h"
 #include "PlainTextOrder.h"
 #include "PlanningRules.h"
-#include "SharedEvidenceReport.h"
+#include "RecordHeaders.h"
 #include "SourceFreshness.h"
 #include "TextFolding.h"
 #include "WorkAttention.h"
@@ -34,8 +32,7 @@ namespace {
 // Contribution, evidence and coverage records: data for other parts of the app, not work.
 bool isMachineReadable(const WorkRecord &record)
 {
-    return Contribution::isLedger(record) || ContributionEvidence::isEvidence(record) ||
-           SharedEvidenceReport::isReport(record);
+    return record.summary && RecordHeaders::isLedgerSummary(*record.summary);
 }
 
 template <typename Keep>
@@ -49,23 +46,9 @@ QList<WorkRecord> kept(const QList<WorkRecord> &records, Keep keep)
     return result;
 }
 
-QList<WorkRecord> ofCollection(const QList<WorkRecord> &records, PelmCollection collection)
-{
-    return kept(records, [collection](const WorkRecord &record) { return record.collection == collection; });
-}
-
-// The key under which two ids name the same page, as `samePageID` decides: the 32-digit form, or
-// (marked apart, so it never meets that form) the trimmed, lower-cased text.
-QString pageKey(QStringView id)
-{
-    if (std::optional<QString> key = NotionID::uuidKey(id))
-        return *std::move(key);
-    return u'~' + TextFolding::trimmed(id).toLower();
-}
-
 QString collectionPageKey(const WorkRecord &record)
 {
-    return record.collection.rawValue() % u':' % pageKey(record.id);
+    return record.collection.rawValue() % u':' % PageIDs::pageKey(record.id);
 }
 
 bool inQueue(const WorkRecord &record, SupportQueue queue, const QDateTime &now, const QTimeZone &zone)
@@ -260,7 +243,7 @@ QList<WorkRecord> WorkspaceModel::assistantRecords() const
 
 QList<WorkRecord> WorkspaceModel::workspaceTasks() const
 {
-    return ofCollection(personalWorkspace().records(m_scope), PelmCollection::tasks);
+    return ModelValues::recordsOf(personalWorkspace().records(m_scope), PelmCollection::tasks);
 }
 
 QList<WorkRecord> WorkspaceModel::activeTasks() const
@@ -284,7 +267,7 @@ QList<WorkRecord> WorkspaceModel::overdue() const
 
 QList<WorkRecord> WorkspaceModel::activeProjects() const
 {
-    return kept(ofCollection(personalWorkspace().records(m_scope), PelmCollection::projects),
+    return kept(ModelValues::recordsOf(personalWorkspace().records(m_scope), PelmCollection::projects),
                 [](const WorkRecord &record) { return !Planning::isFinished(record); });
 }
 
@@ -316,7 +299,7 @@ QList<WorkRecord> WorkspaceModel::sourceRecords() const
     const std::optional<PelmCollection> collection = m_area.collection();
     if (!collection)
         return {};
-    return ofCollection(personalWorkspace().records(m_scope), *collection);
+    return ModelValues::recordsOf(personalWorkspace().records(m_scope), *collection);
 }
 
 QList<WorkRecord> WorkspaceModel::visibleRecords() const
@@ -630,7 +613,7 @@ void WorkspaceModel::refoldPageTexts(ListCache &cache) const
         const QString inCollection = collectionPageKey(library.at(index));
         if (!firstInCollection.contains(inCollection))
             firstInCollection.insert(inCollection, index);
-        const QString ofPage = pageKey(library.at(index).id);
+        const QString ofPage = PageIDs::pageKey(library.at(index).id);
         if (!firstOfPage.contains(ofPage))
             firstOfPage.insert(ofPage, index);
     }
@@ -644,7 +627,7 @@ void WorkspaceModel::refoldPageTexts(ListCache &cache) const
             return m_currentContentIDs.contains(pageID) && stored != m_contentByID.cend() ? &*stored
                                                                                           : nullptr;
         }
-        const qsizetype index = firstOfPage.value(pageKey(id), -1);
+        const qsizetype index = firstOfPage.value(PageIDs::pageKey(id), -1);
         if (index < 0)
             return nullptr;
         const auto stored = m_contentByID.constFind(library.at(index).id);

@@ -1,4 +1,5 @@
 #include "Brand.h"
+#include "ModelValues.h"
 #include "PelmWorkspacePage.h"
 #include "PreviewDataset.h"
 #include "TeamMember.h"
@@ -27,16 +28,6 @@ QString previewMessage()
 QString connectedMessage()
 {
     return u"Connected to "_s + Brand::current().companyName + u" \u00B7 your Notion permissions apply"_s;
-}
-
-QString attentionMessage()
-{
-    return u"Some sources need attention. Open their status below for details."_s;
-}
-
-QString accountChangedMessage()
-{
-    return u"Notion account changed. Refresh to load this account's shared records."_s;
 }
 
 bool isGood(const CollectionSnapshot &snapshot)
@@ -68,16 +59,17 @@ QHash<QString, QString> namesByID(const QList<TeamMember> &members)
     return names;
 }
 
-std::optional<CollectionSnapshot> snapshotOf(const QHash<PelmCollection, CollectionSnapshot> &snapshots,
-                                             PelmCollection collection)
+} // namespace
+
+QString WorkspaceModel::attentionMessage()
 {
-    const auto found = snapshots.constFind(collection);
-    if (found == snapshots.cend())
-        return std::nullopt;
-    return *found;
+    return u"Some sources need attention. Open their status below for details."_s;
 }
 
-} // namespace
+QString WorkspaceModel::accountChangedMessage()
+{
+    return u"Notion account changed. Refresh to load this account's shared records."_s;
+}
 
 QCoro::Task<> WorkspaceModel::refresh()
 {
@@ -155,7 +147,7 @@ QCoro::Task<> WorkspaceModel::refreshOnce()
         assign(m_syncing, false, Field::syncing);
         co_return;
     }
-    if (!m_verifiedIdentity || !(*m_verifiedIdentity == expected)) {
+    if (m_verifiedIdentity != expected) {
         // The connection was reloaded or another account adopted while the reads ran: they are
         // not this model's any more, and the refresh asked for meanwhile reads again.
         assign(m_syncing, false, Field::syncing);
@@ -167,14 +159,12 @@ QCoro::Task<> WorkspaceModel::refreshOnce()
     QHash<PelmCollection, CollectionSnapshot> snapshots = m_snapshots;
     QSet<PelmCollection> current;
     QList<CollectionSnapshot> good;
-    for (const PelmCollection collection : enabledCollections()) {
-        const std::optional<CollectionSnapshot> read = snapshotOf(reads, collection);
-        if (!read)
-            continue;
-        snapshots.insert(collection, published(*read, snapshotOf(snapshots, collection)));
-        if (isGood(*read)) {
+    for (const PelmCollection collection : collections) {
+        const CollectionSnapshot read = reads.value(collection);
+        snapshots.insert(collection, published(read, ModelValues::snapshotOf(snapshots, collection)));
+        if (isGood(read)) {
             current.insert(collection);
-            good.append(*read);
+            good.append(read);
         }
     }
     QHash<PelmCollection, CollectionSnapshot> replaced = m_snapshots;
@@ -235,7 +225,7 @@ void WorkspaceModel::loadDemo(std::optional<DemoPerson> person)
         assign(m_demoPerson, *person, Field::demoPerson);
 
     const NotionIdentity identity = m_demoPerson.identity();
-    if (!m_verifiedIdentity || !(*m_verifiedIdentity == identity)) {
+    if (m_verifiedIdentity != identity) {
         // Another person (or the first load): nothing of the previous view carries over.
         stopContentLoading(false);
         assign(m_contentByID, QHash<QString, NotionPageContent>(), Field::contentByID);

@@ -1,4 +1,6 @@
 #include "Brand.h"
+#include "DayString.h"
+#include "ModelValues.h"
 #include "TextFolding.h"
 #include "WorkspaceModel.h"
 
@@ -87,11 +89,16 @@ QSet<QString> idSet(const QStringList &ids)
 }
 
 // A record's date may carry a time after the day; a draft holds the day only.
+std::optional<QString> dueDay(const WorkRecord &record)
+{
+    if (!record.dueDate)
+        return std::nullopt;
+    return DayString::dayPart(*record.dueDate).toString();
+}
+
 bool sameDueDate(const WorkDraft &draft, const WorkRecord &record)
 {
-    const std::optional<QString> recordDay =
-        record.dueDate ? std::optional<QString>(record.dueDate->left(10)) : std::nullopt;
-    return draft.dueDate == recordDay;
+    return draft.dueDate == dueDay(record);
 }
 
 bool sameSummary(const WorkDraft &draft, const WorkRecord &record)
@@ -200,23 +207,6 @@ bool listsAll(const CollectionSnapshot &snapshot, const QList<WorkRecord> &saved
                        [&listed](const WorkRecord &record) { return listed.contains(record.id); });
 }
 
-QList<WorkRecord> recordsOf(const QList<WorkRecord> &records, PelmCollection collection)
-{
-    QList<WorkRecord> of;
-    std::copy_if(records.cbegin(), records.cend(), std::back_inserter(of),
-                 [collection](const WorkRecord &record) { return record.collection == collection; });
-    return of;
-}
-
-std::optional<CollectionSnapshot>
-publishedSnapshot(const QHash<PelmCollection, CollectionSnapshot> &snapshots, PelmCollection collection)
-{
-    const auto found = snapshots.constFind(collection);
-    if (found == snapshots.cend())
-        return std::nullopt;
-    return *found;
-}
-
 } // namespace
 
 QCoro::Task<std::optional<NotionIdentity>> WorkspaceModel::beginWrite(NotionService service)
@@ -321,18 +311,15 @@ QString WorkspaceModel::publishSave(const CollectionSnapshot &reread, const Work
                                     const NotionIdentity &expected)
 {
     QString notice;
-    QHash<PelmCollection, CollectionSnapshot> snapshots = m_snapshots;
     if (reread.complete) {
-        snapshots.insert(reread.collection, reread);
-        assign(m_snapshots, std::move(snapshots), Field::snapshots);
+        assign(m_snapshots, ModelValues::inserted(m_snapshots, reread.collection, reread), Field::snapshots);
         saveCache(reread, expected);
         notice = u"Saved to the shared "_s + Brand::current().companyName + u" workspace: "_s + saved.title;
     } else {
-        snapshots.insert(reread.collection, withSavedRecord(publishedSnapshot(m_snapshots, reread.collection),
-                                                            reread.collection, saved, reread.error));
-        assign(m_snapshots, std::move(snapshots), Field::snapshots);
-        assign(m_connectionMessage, u"Some sources need attention. Open their status below for details."_s,
-               Field::connectionMessage);
+        const CollectionSnapshot merged = withSavedRecord(
+            ModelValues::snapshotOf(m_snapshots, reread.collection), reread.collection, saved, reread.error);
+        assign(m_snapshots, ModelValues::inserted(m_snapshots, reread.collection, merged), Field::snapshots);
+        assign(m_connectionMessage, attentionMessage(), Field::connectionMessage);
         notice =
             u"Saved and verified in the shared workspace, but this list could not refresh. Refresh before "
             u"making another change."_s;
@@ -340,13 +327,13 @@ QString WorkspaceModel::publishSave(const CollectionSnapshot &reread, const Work
 
     // The page text shown may be older than the saved record until the next refresh.
     stopContentLoading(true);
-    QSet<QString> currentIDs = m_currentContentIDs;
-    currentIDs.remove(saved.id);
-    assign(m_currentContentIDs, std::move(currentIDs), Field::currentContentIDs);
+    assign(m_currentContentIDs, ModelValues::removed(m_currentContentIDs, saved.id),
+           Field::currentContentIDs);
     if (m_contentByID.contains(saved.id)) {
-        QHash<QString, QString> errors = m_contentErrors;
-        errors.insert(saved.id, u"Shared record changed. Refresh to check the latest page text."_s);
-        assign(m_contentErrors, std::move(errors), Field::contentErrors);
+        assign(m_contentErrors,
+               ModelValues::inserted(m_contentErrors, saved.id,
+                                     u"Shared record changed. Refresh to check the latest page text."_s),
+               Field::contentErrors);
     }
     return notice;
 }
@@ -362,11 +349,9 @@ QCoro::Task<> WorkspaceModel::changeStatus(QString id, QString status)
     if (record.status == status)
         co_return;
 
-    const std::optional<QString> day =
-        record.dueDate ? std::optional<QString>(record.dueDate->left(10)) : std::nullopt;
-    WorkDraft draft{
-        record.collection, record.title,      status,           record.priority, record.ownerIDs, day,
-        record.summary,    record.projectIDs, record.clientIDs, record.workType};
+    WorkDraft draft{record.collection, record.title,   status,         record.priority,
+                    record.ownerIDs,   dueDay(record), record.summary, record.projectIDs,
+                    record.clientIDs,  record.workType};
     co_await save(std::move(draft), record);
 }
 
@@ -392,7 +377,7 @@ QCoro::Task<std::optional<MeetingCaptureResult>> WorkspaceModel::recordMeeting(M
 
     const QList<WorkRecord> saved = result.saved();
     for (const PelmCollection collection : meetingCollections()) {
-        const QList<WorkRecord> savedHere = recordsOf(saved, collection);
+        const QList<WorkRecord> savedHere = ModelValues::recordsOf(saved, collection);
         if (savedHere.isEmpty())
             continue;
         const CollectionSnapshot reread = co_await service.fetch(collection);
@@ -417,16 +402,14 @@ QCoro::Task<std::optional<MeetingCaptureResult>> WorkspaceModel::recordMeeting(M
 void WorkspaceModel::publishMeetingReread(const CollectionSnapshot &reread, const QList<WorkRecord> &saved,
                                           const NotionIdentity &expected)
 {
-    QHash<PelmCollection, CollectionSnapshot> snapshots = m_snapshots;
     if (reread.complete && listsAll(reread, saved)) {
-        snapshots.insert(reread.collection, reread);
-        assign(m_snapshots, std::move(snapshots), Field::snapshots);
+        assign(m_snapshots, ModelValues::inserted(m_snapshots, reread.collection, reread), Field::snapshots);
         saveCache(reread, expected);
         return;
     }
-    snapshots.insert(reread.collection, withMeetingRecords(publishedSnapshot(m_snapshots, reread.collection),
-                                                           reread.collection, saved, reread.error));
-    assign(m_snapshots, std::move(snapshots), Field::snapshots);
+    const CollectionSnapshot merged = withMeetingRecords(
+        ModelValues::snapshotOf(m_snapshots, reread.collection), reread.collection, saved, reread.error);
+    assign(m_snapshots, ModelValues::inserted(m_snapshots, reread.collection, merged), Field::snapshots);
 }
 
 } // namespace Pelmora

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "CollectionSnapshot.h"
+#include "PelmCollection.h"
+#include "WorkRecord.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+#include <optional>
+
+// The workspace model's value helpers, shared by its source files: a published field is assigned a
+// changed copy, never edited in place, so `assign` can tell whether it changed.
+namespace Pelmora::ModelValues {
+
+template <typename Key, typename Value>
+QHash<Key, Value> inserted(QHash<Key, Value> hash, const Key &key, const Value &value)
+{
+    hash.insert(key, value);
+    return hash;
+}
+
+template <typename Key, typename Value>
+QHash<Key, Value> removed(QHash<Key, Value> hash, const Key &key)
+{
+    hash.remove(key);
+    return hash;
+}
+
+template <typename Value>
+QSet<Value> inserted(QSet<Value> set, const Value &value)
+{
+    set.insert(value);
+    return set;
+}
+
+template <typename Value>
+QSet<Value> removed(QSet<Value> set, const Value &value)
+{
+    set.remove(value);
+    return set;
+}
+
+inline std::optional<PelmCore::CollectionSnapshot>
+snapshotOf(const QHash<PelmCore::PelmCollection, PelmCore::CollectionSnapshot> &snapshots,
+           PelmCore::PelmCollection collection)
+{
+    const auto found = snapshots.constFind(collection);
+    if (found == snapshots.cend())
+        return std::nullopt;
+    return *found;
+}
+
+// The records of one collection, in their order.
+inline QList<PelmCore::WorkRecord> recordsOf(const QList<PelmCore::WorkRecord> &records,
+                                             PelmCore::PelmCollection collection)
+{
+    QList<PelmCore::WorkRecord> of;
+    for (const PelmCore::WorkRecord &record : records) {
+        if (record.collection == collection)
+            of.append(record);
+    }
+    return of;
+}
+
+} // namespace Pelmora::ModelValues
