@@ -1,11 +1,10 @@
 // One keystroke in the search field: the visible list of the planning page recomputed over 5,000 loaded
 // work items, 1,000 of them with a 20 KB page text the search falls back on. A frame is 16 ms.
-#include "Brand.h"
+#include "ModelListsState.h"
 #include "NotionService.h"
 #include "NotionTransport.h"
 #include "WorkspaceModel.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -16,27 +15,6 @@
 
 using namespace PelmCore;
 using namespace Pelmora;
-
-namespace Pelmora {
-
-// Puts the loaded workspace in place as a refresh and a page-content run would publish it.
-class ModelListsState {
-public:
-    static void load(WorkspaceModel &model, const QHash<PelmCollection, CollectionSnapshot> &snapshots,
-                     const NotionIdentity &identity, const QHash<QString, NotionPageContent> &content)
-    {
-        model.assign(model.m_verifiedIdentity, std::optional<NotionIdentity>(identity),
-                     WorkspaceModel::Field::verifiedIdentity);
-        model.assign(model.m_snapshots, snapshots, WorkspaceModel::Field::snapshots);
-        QSet<PelmCollection> current;
-        for (auto snapshot = snapshots.cbegin(); snapshot != snapshots.cend(); ++snapshot)
-            current.insert(snapshot.key());
-        model.assign(model.m_currentCollections, current, WorkspaceModel::Field::currentCollections);
-        model.assign(model.m_contentByID, content, WorkspaceModel::Field::contentByID);
-    }
-};
-
-} // namespace Pelmora
 
 namespace {
 
@@ -118,7 +96,11 @@ struct Fixture {
         NotionService service(std::make_shared<const NoTransport>(), false);
         model = std::make_unique<WorkspaceModel>(std::move(service), home.filePath(QStringLiteral("cache")),
                                                  QStringList());
-        ModelListsState::load(*model, {{PelmCollection::tasks, tasks}}, *identity, content);
+        // The loaded workspace put in place as a refresh and a page-content run would publish it.
+        ModelListsState::setIdentity(*model, identity);
+        ModelListsState::setSnapshots(*model, {{PelmCollection::tasks, tasks}});
+        ModelListsState::setCurrentCollections(*model, {PelmCollection::tasks});
+        ModelListsState::setContent(*model, content);
         model->setScope(WorkspaceScope::team);
         model->navigate(WorkspaceArea::plan);
     }

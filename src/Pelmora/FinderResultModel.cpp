@@ -57,10 +57,6 @@ QVariant FinderResultModel::data(const QModelIndex &index, int role) const
         return row.kind == FinderRow::Kind::caption ? row.title : row.identifier;
     case Qt::AccessibleDescriptionRole:
         return row.detail;
-    case identifierRole:
-        return row.identifier;
-    case resultIDRole:
-        return row.resultID;
     case selectedRole:
         return row.kind != FinderRow::Kind::caption && m_selection && *m_selection == row.resultID;
     default:

@@ -15,10 +15,7 @@ class FinderResultModel final : public QAbstractListModel {
 
 public:
     enum Role {
-        // The row's accessibility identifier.
-        identifierRole = Qt::UserRole + 1,
-        resultIDRole,
-        selectedRole,
+        selectedRole = Qt::UserRole + 1,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -29,6 +26,8 @@ public:
     const FinderRow &row(int position) const { return m_rows.at(position); }
     // The position of the row with `resultID`, or -1.
     int position(const QString &resultID) const;
+    // The highlighted row's result id.
+    const std::optional<QString> &selection() const { return m_selection; }
     void setSelection(const std::optional<QString> &resultID);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

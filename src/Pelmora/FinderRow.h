@@ -1,6 +1,5 @@
 #pragma once
 
-#include "PelmCollection.h"
 #include "WorkRecord.h"
 #include "WorkspaceArea.h"
 

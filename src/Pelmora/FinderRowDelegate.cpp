@@ -45,31 +45,6 @@ QFont tracked(QFont font, qreal tracking)
     return font;
 }
 
-QFont captionFont()
-{
-    return tracked(PelmFont::mono(9.5, QFont::Medium), 1.3);
-}
-
-QFont titleFont()
-{
-    return PelmFont::sans(12.5, QFont::Medium);
-}
-
-QFont subtitleFont()
-{
-    return PelmFont::sans(10.5, QFont::Normal);
-}
-
-QFont detailFont()
-{
-    return PelmFont::mono(9.5, QFont::Normal);
-}
-
-QFont statusFont()
-{
-    return tracked(PelmFont::mono(8, QFont::Normal), 0.6);
-}
-
 qreal lineHeight(const QFont &font)
 {
     return QFontMetricsF(font).lineSpacing();
@@ -104,9 +79,9 @@ QStringList wrapped(const QString &text, const QFont &font, qreal width, int max
     return lines;
 }
 
-qreal statusRoom()
+qreal widerStatus(const QFont &font)
 {
-    const QFontMetricsF metrics(statusFont());
+    const QFontMetricsF metrics(font);
     return std::max(metrics.horizontalAdvance(FinderTexts::checkedLabel()),
                     metrics.horizontalAdvance(FinderTexts::lastKnownLabel()));
 }
@@ -122,34 +97,33 @@ struct RecordLines {
     QString detail;
     QStringList reason;
 
-    RecordLines(const FinderRow &row, qreal width)
+    RecordLines(const FinderRow &row, qreal width, const FinderRowDelegate::Style &style)
     {
         const qreal textWidth = std::max<qreal>(1, width - 2 * contentInset - iconFrame - spacing - spacing -
-                                                       spacerMinimum - spacing - statusRoom());
-        title = wrapped(row.title, titleFont(), textWidth, titleLines);
-        detail = QFontMetricsF(detailFont()).elidedText(oneLine(row.detail), Qt::ElideRight, textWidth);
+                                                       spacerMinimum - spacing - style.statusRoom);
+        title = wrapped(row.title, style.title, textWidth, titleLines);
+        detail = QFontMetricsF(style.detail).elidedText(oneLine(row.detail), Qt::ElideRight, textWidth);
         if (row.reason)
-            reason = wrapped(*row.reason, detailFont(), textWidth, reasonLines);
+            reason = wrapped(*row.reason, style.detail, textWidth, reasonLines);
     }
 
-    qreal height() const
+    qreal height(const FinderRowDelegate::Style &style) const
     {
-        qreal stack = title.size() * lineHeight(titleFont()) + recordStackSpacing + lineHeight(detailFont());
+        qreal stack = title.size() * style.titleLine + recordStackSpacing + style.detailLine;
         if (!reason.isEmpty())
-            stack += recordStackSpacing + reason.size() * lineHeight(detailFont());
+            stack += recordStackSpacing + reason.size() * style.detailLine;
         return 2 * rowGap + 2 * recordPadding + stack;
     }
 };
 
-qreal areaHeight()
+qreal areaHeight(const FinderRowDelegate::Style &style)
 {
-    return 2 * rowGap + 2 * areaPadding + lineHeight(titleFont()) + areaStackSpacing +
-           lineHeight(subtitleFont());
+    return 2 * rowGap + 2 * areaPadding + style.titleLine + areaStackSpacing + style.subtitleLine;
 }
 
-qreal captionHeight()
+qreal captionHeight(const FinderRowDelegate::Style &style)
 {
-    return captionTop + lineHeight(captionFont()) + captionBottom;
+    return captionTop + style.captionLine + captionBottom;
 }
 
 qreal rowWidth(const QStyleOptionViewItem &option)
@@ -186,6 +160,19 @@ void drawIcon(QPainter &painter, const QString &symbol, qreal left, qreal middle
 
 } // namespace
 
+FinderRowDelegate::Style::Style()
+    : caption(tracked(PelmFont::mono(9.5, QFont::Medium), 1.3))
+    , title(PelmFont::sans(12.5, QFont::Medium))
+    , subtitle(PelmFont::sans(10.5, QFont::Normal))
+    , detail(PelmFont::mono(9.5, QFont::Normal))
+    , status(tracked(PelmFont::mono(8, QFont::Normal), 0.6))
+    , captionLine(lineHeight(caption))
+    , titleLine(lineHeight(title))
+    , subtitleLine(lineHeight(subtitle))
+    , detailLine(lineHeight(detail))
+    , statusRoom(widerStatus(status))
+{}
+
 FinderRowDelegate::FinderRowDelegate(const WorkspaceModel &model, QObject *parent)
     : QAbstractItemDelegate(parent)
     , m_model(model)
@@ -198,13 +185,13 @@ QSize FinderRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     qreal height = 0;
     switch (row.kind) {
     case FinderRow::Kind::caption:
-        height = captionHeight();
+        height = captionHeight(m_style);
         break;
     case FinderRow::Kind::area:
-        height = areaHeight();
+        height = areaHeight(m_style);
         break;
     case FinderRow::Kind::record:
-        height = RecordLines(row, width).height();
+        height = RecordLines(row, width, m_style).height(m_style);
         break;
     }
     return QSize(int(width), int(std::ceil(height)));
@@ -221,7 +208,7 @@ void FinderRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
     if (row.kind == FinderRow::Kind::caption) {
         painter->setPen(BrandColors::subtle().opacity(0.8).resolved(view));
-        drawLines(*painter, {row.title}, captionFont(), bounds.left() + contentInset,
+        drawLines(*painter, {row.title}, m_style.caption, bounds.left() + contentInset,
                   bounds.top() + captionTop);
         painter->restore();
         return;
@@ -252,36 +239,37 @@ void FinderRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
             std::max<qreal>(1, right - side - spacing - spacerMinimum - spacing - textLeft);
         painter->setPen(ink);
         const qreal subtitleTop =
-            drawLines(*painter,
-                      {QFontMetricsF(titleFont()).elidedText(oneLine(row.title), Qt::ElideRight, textWidth)},
-                      titleFont(), textLeft, top) +
+            drawLines(
+                *painter,
+                {QFontMetricsF(m_style.title).elidedText(oneLine(row.title), Qt::ElideRight, textWidth)},
+                m_style.title, textLeft, top) +
             areaStackSpacing;
         painter->setPen(subtle);
-        drawLines(*painter,
-                  {QFontMetricsF(subtitleFont()).elidedText(oneLine(row.detail), Qt::ElideRight, textWidth)},
-                  subtitleFont(), textLeft, subtitleTop);
+        drawLines(
+            *painter,
+            {QFontMetricsF(m_style.subtitle).elidedText(oneLine(row.detail), Qt::ElideRight, textWidth)},
+            m_style.subtitle, textLeft, subtitleTop);
         painter->restore();
         return;
     }
 
-    const RecordLines lines(row, bounds.width());
+    const RecordLines lines(row, bounds.width(), m_style);
     const qreal top = bounds.top() + rowGap + recordPadding;
     // The icon and the status label sit level with the title's first line.
-    const qreal firstLineMiddle = top + lineHeight(titleFont()) / 2;
+    const qreal firstLineMiddle = top + m_style.titleLine / 2;
     drawIcon(*painter, row.symbol, left, firstLineMiddle, BrandColors::muted().resolved(view), QFont::Normal);
 
     painter->setPen(ink);
-    qreal y = drawLines(*painter, lines.title, titleFont(), textLeft, top) + recordStackSpacing;
+    qreal y = drawLines(*painter, lines.title, m_style.title, textLeft, top) + recordStackSpacing;
     painter->setPen(subtle);
-    y = drawLines(*painter, {lines.detail}, detailFont(), textLeft, y);
+    y = drawLines(*painter, {lines.detail}, m_style.detail, textLeft, y);
     if (!lines.reason.isEmpty())
-        drawLines(*painter, lines.reason, detailFont(), textLeft, y + recordStackSpacing);
+        drawLines(*painter, lines.reason, m_style.detail, textLeft, y + recordStackSpacing);
 
     const QString status =
         row.record ? FinderTexts::status(m_model, *row.record, QDateTime::currentDateTime()) : QString();
-    const QFont font = statusFont();
-    const QFontMetricsF metrics(font);
-    painter->setFont(font);
+    const QFontMetricsF metrics(m_style.status);
+    painter->setFont(m_style.status);
     painter->setPen(faint);
     painter->drawText(
         QPointF(right - metrics.horizontalAdvance(status),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemDelegate>
+#include <QFont>
 
 namespace Pelmora {
 
@@ -12,6 +13,24 @@ class FinderRowDelegate final : public QAbstractItemDelegate {
     Q_OBJECT
 
 public:
+    // The rows' fonts and the measures taken from them. The brand's faces hold for one presentation
+    // of the finder, so they are read once, when the delegate is made, not for each row laid out.
+    struct Style {
+        Style();
+
+        QFont caption;
+        QFont title;
+        QFont subtitle;
+        QFont detail;
+        QFont status;
+        qreal captionLine;
+        qreal titleLine;
+        qreal subtitleLine;
+        qreal detailLine;
+        // The width of the wider status label, kept clear beside every record's texts.
+        qreal statusRoom;
+    };
+
     explicit FinderRowDelegate(const WorkspaceModel &model, QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -20,6 +39,7 @@ public:
 
 private:
     const WorkspaceModel &m_model;
+    const Style m_style;
 };
 
 } // namespace Pelmora

@@ -50,11 +50,10 @@ QString lastKnownLabel()
 
 QString status(const WorkspaceModel &model, const PelmCore::WorkRecord &record, const QDateTime &now)
 {
-    std::optional<PelmCore::CollectionSnapshot> snapshot;
-    const auto found = model.snapshots().constFind(record.collection);
-    if (found != model.snapshots().cend())
-        snapshot = *found;
-    return PelmCore::SourceFreshness::isCurrent(snapshot, now) ? checkedLabel() : lastKnownLabel();
+    const auto snapshot = model.snapshots().constFind(record.collection);
+    return snapshot != model.snapshots().cend() && PelmCore::SourceFreshness::isCurrent(*snapshot, now)
+               ? checkedLabel()
+               : lastKnownLabel();
 }
 
 QString emptyNote(PelmCore::WorkspaceScope scope)

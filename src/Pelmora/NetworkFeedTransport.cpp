@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using PelmCore::Result;
@@ -20,9 +21,6 @@ constexpr qint64 sizeLimit = 1024 * 1024;
 constexpr std::chrono::seconds timeLimit{30};
 constexpr int redirectLimit = 5;
 
-// Why the download was stopped before the network finished it.
-enum class Stop { none, tooLarge, insecureAddress, timedOut };
-
 bool isSecure(const QUrl &url)
 {
     return url.isValid() && url.scheme() == "https"_L1 && !url.host().isEmpty();
@@ -31,7 +29,7 @@ bool isSecure(const QUrl &url)
 // Starts the download; the reply's own signals enforce the redirect rule and the size cap and
 // note in `stop` why they aborted it.
 QNetworkReply *startDownload(QNetworkAccessManager &network, const QUrl &feed,
-                             const std::shared_ptr<Stop> &stop)
+                             const std::shared_ptr<std::optional<UpdateError::Kind>> &stop)
 {
     QNetworkRequest request(feed);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -47,31 +45,24 @@ QNetworkReply *startDownload(QNetworkAccessManager &network, const QUrl &feed,
             Q_EMIT reply->redirectAllowed();
             return;
         }
-        *stop = Stop::insecureAddress;
+        *stop = UpdateError::Kind::insecureAddress;
         reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply, stop](qint64 received, qint64 total) {
                          if (received <= sizeLimit && total <= sizeLimit)
                              return;
-                         *stop = Stop::tooLarge;
+                         *stop = UpdateError::Kind::tooLarge;
                          reply->abort();
                      });
     return reply;
 }
 
-Result<QByteArray, UpdateError> answer(QNetworkReply &reply, Stop stop)
+// `stop` is why the download was stopped before the network finished it, if it was.
+Result<QByteArray, UpdateError> answer(QNetworkReply &reply, std::optional<UpdateError::Kind> stop)
 {
-    switch (stop) {
-    case Stop::tooLarge:
-        return UpdateError{UpdateError::Kind::tooLarge};
-    case Stop::insecureAddress:
-        return UpdateError{UpdateError::Kind::insecureAddress};
-    case Stop::timedOut:
-        return UpdateError{UpdateError::Kind::timedOut};
-    case Stop::none:
-        break;
-    }
+    if (stop)
+        return UpdateError{*stop};
     if (reply.error() != QNetworkReply::NoError)
         return UpdateError{UpdateError::Kind::unreachable};
     // The progress signal may come after the last bytes have been buffered.
@@ -98,14 +89,14 @@ QCoro::Task<Result<QByteArray, UpdateError>> NetworkFeedTransport::fetch(QUrl fe
 {
     if (!isSecure(feed))
         co_return refused();
-    const auto stop = std::make_shared<Stop>(Stop::none);
+    const auto stop = std::make_shared<std::optional<UpdateError::Kind>>();
     const QPointer<QNetworkReply> reply = startDownload(*m_network, feed, stop);
     const bool finished = co_await qCoro(reply.data()).waitForFinished(timeLimit);
     // The reply goes with the transport; there is nothing left to answer to then.
     if (!reply)
         co_return Result<QByteArray, UpdateError>(UpdateError{UpdateError::Kind::unreachable});
     if (!finished) {
-        *stop = Stop::timedOut;
+        *stop = UpdateError::Kind::timedOut;
         reply->abort();
     }
     Result<QByteArray, UpdateError> result = answer(*reply, *stop);

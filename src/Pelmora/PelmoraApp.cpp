@@ -5,6 +5,7 @@
 #include "ApplicationLocation.h"
 #include "Brand.h"
 #include "ColorScheme.h"
+#include "NetworkFeedTransport.h"
 #include "NotionService.h"
 #include "PelmFonts.h"
 #include "SecureStore.h"
@@ -39,11 +40,12 @@ int PelmoraApp::main(int &argc, char **argv)
                                              ? std::nullopt
                                              : AppSecrets::notionToken(SecureStore());
     WorkspaceModel model(NotionService(token), QString(), arguments);
-    UpdateController updates;
+    // Asked once: the update offer and the window go by the same answer.
+    const std::optional<bool> volumeIsReadOnly = ApplicationLocation::bundleVolumeIsReadOnly(bundle);
+    UpdateController updates(bundle, arguments, volumeIsReadOnly, std::make_unique<NetworkFeedTransport>());
     WorkspaceNavigation navigation;
 
-    WorkspaceWindow window(model, navigation, updates, ApplicationLocation::bundleVolumeIsReadOnly(bundle),
-                           systemScheme);
+    WorkspaceWindow window(model, navigation, updates, volumeIsReadOnly, systemScheme);
     window.show();
     return application.exec();
 }

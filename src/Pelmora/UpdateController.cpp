@@ -37,8 +37,12 @@ bool offered(const PelmCore::AppBundle &bundle, const QStringList &arguments,
 } // namespace
 
 UpdateController::UpdateController(QObject *parent)
-    : UpdateController(PelmCore::AppBundle::main(), QCoreApplication::arguments(),
-                       ApplicationLocation::bundleVolumeIsReadOnly(PelmCore::AppBundle::main()),
+    : UpdateController(PelmCore::AppBundle::main(), parent)
+{}
+
+UpdateController::UpdateController(const PelmCore::AppBundle &bundle, QObject *parent)
+    : UpdateController(bundle, QCoreApplication::arguments(),
+                       ApplicationLocation::bundleVolumeIsReadOnly(bundle),
                        std::make_unique<NetworkFeedTransport>(), parent)
 {}
 

@@ -50,6 +50,9 @@ public:
     void checkForUpdates();
 
 private:
+    // The decision for `bundle`, the application's launch arguments and `bundle`'s volume.
+    UpdateController(const PelmCore::AppBundle &bundle, QObject *parent);
+
     QCoro::Task<> runCheck();
     void finishCheck(const PelmCore::Result<QByteArray, UpdateError> &appcast);
     void showAvailable(const UpdateRelease &release);

@@ -129,31 +129,27 @@ void WorkspaceFinder::moveSelection(int delta)
     const QStringList &ids = m_results.resultIDs;
     if (ids.isEmpty())
         return;
-    qsizetype position = m_selection ? ids.indexOf(*m_selection) : -1;
+    const std::optional<QString> &selected = selection();
+    qsizetype position = selected ? ids.indexOf(*selected) : -1;
     if (position < 0)
         position = delta > 0 ? -1 : ids.size();
     setSelection(ids.at(std::clamp<qsizetype>(position + delta, 0, ids.size() - 1)));
 }
 
+const std::optional<QString> &WorkspaceFinder::selection() const
+{
+    return m_list->rows().selection();
+}
+
 void WorkspaceFinder::activateSelection()
 {
-    if (!m_selection)
+    const std::optional<QString> &selected = selection();
+    if (!selected)
         return;
-    for (const WorkspaceArea area : std::as_const(m_results.destinations)) {
-        if (FinderResults::resultID(area) == *m_selection) {
-            openArea(area);
-            return;
-        }
-    }
-    for (const WorkRecord &record : std::as_const(m_results.visibleRecords)) {
-        if (FinderResults::resultID(record) == *m_selection) {
-            // A copy: the host's action may change the model, and with it the results.
-            const WorkRecord chosen = record;
-            m_openRecord(chosen);
-            Q_EMIT closeRequested();
-            return;
-        }
-    }
+    // The rows are made from the results, in their order.
+    const int position = m_list->rows().position(*selected);
+    if (position >= 0)
+        open(position);
 }
 
 void WorkspaceFinder::showEvent(QShowEvent *event)
@@ -171,8 +167,9 @@ void WorkspaceFinder::modelChanged(WorkspaceModel::Field field)
     if (!shapesResults(field))
         return;
     if (rederive()) {
-        if (m_selection && m_results.resultIDs.contains(*m_selection))
-            m_list->reveal(*m_selection);
+        const std::optional<QString> &selected = selection();
+        if (selected && m_results.resultIDs.contains(*selected))
+            m_list->reveal(*selected);
         else
             selectFirst();
     }
@@ -197,7 +194,6 @@ bool WorkspaceFinder::rederive()
 
 void WorkspaceFinder::setSelection(const std::optional<QString> &resultID)
 {
-    m_selection = resultID;
     m_list->rows().setSelection(resultID);
     if (resultID)
         m_list->reveal(*resultID);

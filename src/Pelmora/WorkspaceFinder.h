@@ -37,7 +37,7 @@ public:
     // The result ids of the listed areas, then of the listed records.
     const QStringList &resultIDs() const { return m_results.resultIDs; }
     // The highlighted result's id.
-    const std::optional<QString> &selection() const { return m_selection; }
+    const std::optional<QString> &selection() const;
     // Moves the highlight by `delta` rows without wrapping around; with nothing highlighted the
     // down arrow takes the first result and the up arrow the last.
     void moveSelection(int delta);
@@ -63,7 +63,6 @@ private:
     WorkspaceModel &m_model;
     std::function<void(const PelmCore::WorkRecord &)> m_openRecord;
     QString m_query;
-    std::optional<QString> m_selection;
     FinderResults m_results;
     bool m_appeared = false;
 
