@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BrandConfig.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
@@ -50,6 +52,12 @@ inline QJsonObject validBrand()
   "icon": {"background": "#CC3300", "foreground": "#FFFFFF", "glyph": "A"}
 })";
     return QJsonDocument::fromJson(QByteArray(text)).object();
+}
+
+// The valid brand file as read.
+inline PelmCore::BrandConfig validConfig()
+{
+    return *PelmCore::BrandConfig::fromJson(validBrand());
 }
 
 inline QJsonObject withValueAt(QJsonObject object, const QStringList &path, const QJsonValue &value)

@@ -89,6 +89,14 @@ void NotionEmulator::delayNext(const QString &method, const QString &pathPattern
     addFault({method, pathPattern, std::nullopt, milliseconds, times});
 }
 
+QStringList NotionEmulator::requestLines() const
+{
+    QStringList lines;
+    for (const NotionRequestRecord &record : m_requests)
+        lines.append(record.method + QLatin1Char(' ') + record.path);
+    return lines;
+}
+
 void NotionEmulator::handle(const QHttpServerRequest &request, QHttpServerResponder &&responder)
 {
     NotionRequestRecord record;

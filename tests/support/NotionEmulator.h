@@ -8,6 +8,7 @@
 #include <QHttpServer>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 
 class QHttpServerRequest;
@@ -53,6 +54,8 @@ public:
     void clearFaults() { m_faults.clear(); }
 
     const QList<NotionRequestRecord> &requests() const { return m_requests; }
+    // Each recorded request as "METHOD /path", in the order received.
+    QStringList requestLines() const;
     void clearRequests() { m_requests.clear(); }
 
 private:

@@ -38,4 +38,11 @@ std::optional<T> awaitTask(QCoro::Task<T> task, int timeoutMilliseconds = 60000)
     return outcome->result;
 }
 
+// A task without a result as one that answers once it has ended, for awaitTask.
+inline QCoro::Task<bool> finished(QCoro::Task<> task)
+{
+    co_await task;
+    co_return true;
+}
+
 } // namespace PelmTest

@@ -119,9 +119,7 @@ void MeetingWritingHelperTests::meetingWithDecisionsAndFollowUps()
                           u"Send the notes"_s, u"Book the follow-up call"_s, u"Draft the invoice"_s}));
 
     // Reads and checks first, then each page created and read back before the next.
-    QStringList requests;
-    for (const NotionRequestRecord &request : m_emulator.requests())
-        requests.append(request.method + u' ' + request.path);
+    const QStringList requests = m_emulator.requestLines();
     QStringList expected{
         u"GET /v1/data_sources/"_s + meetingsSource, u"GET /v1/data_sources/"_s + decisionsSource,
         u"GET /v1/data_sources/"_s + tasksSource,    u"GET /v1/pages/"_s + onboardingProject,

@@ -122,10 +122,7 @@ CollectionSchema NotionWritingHelperTests::tasksSchema()
 
 QStringList NotionWritingHelperTests::requests() const
 {
-    QStringList sent;
-    for (const NotionRequestRecord &record : m_emulator.requests())
-        sent.append(record.method + u' ' + record.path);
-    return sent;
+    return m_emulator.requestLines();
 }
 
 bool NotionWritingHelperTests::patched() const

@@ -3,6 +3,7 @@
 #include "Brand.h"
 #include "FakeNotionTransport.h"
 #include "NotionService.h"
+#include "SeededWorkspace.h"
 #include "SupportDetails.h"
 #include "TaskWaiter.h"
 #include "TextFolding.h"
@@ -39,9 +40,7 @@ inline void addFailedWriteRows()
         << FakeNotionTransport::Answer(PelmDataError::invalidResponse(u"Notion returned too much data."_s));
 }
 
-inline const QString projectsSource = u"2d000000-0000-4000-8000-000000000001"_s;
-inline const QString tasksSource = u"2d000000-0000-4000-8000-000000000002"_s;
-inline const QString clientsSource = u"2d000000-0000-4000-8000-000000000003"_s;
+inline const QString tasksSource = SeededWorkspace::dataSource(u"tasks"_s);
 
 inline const QString taskID = u"7a5c0000-0000-4000-8000-000000000001"_s;
 inline const QString projectA = u"7a5c0000-0000-4000-8000-000000000101"_s;
@@ -367,12 +366,7 @@ protected:
     void setUpWorkspace()
     {
         m_savedBrand = Brand::current();
-        BrandConfig brand = BrandConfig::pelm();
-        brand.notion.collections.clear();
-        brand.notion.collections.insert(u"projects"_s, {projectsSource, QString()});
-        brand.notion.collections.insert(u"tasks"_s, {tasksSource, QString()});
-        brand.notion.collections.insert(u"clients"_s, {clientsSource, QString()});
-        Brand::use(brand);
+        Brand::use(SeededWorkspace::brand({u"projects"_s, u"tasks"_s, u"clients"_s}));
 
         m_transport = std::make_shared<FakeNotionTransport>();
         m_transport->answer(schemaRead(PelmCollection::tasks), json(schemaJson(PelmCollection::tasks)));

@@ -30,15 +30,6 @@ using namespace Pelmora;
 using namespace PelmTest::DesignSystem;
 using PelmCore::BrandConfig;
 
-namespace {
-
-BrandConfig acme()
-{
-    return *BrandConfig::fromJson(PelmTest::BrandFixture::validBrand());
-}
-
-} // namespace
-
 class ControlTests final : public QObject {
     Q_OBJECT
 
@@ -204,7 +195,7 @@ void ControlTests::wordmarkWord()
     QFETCH(QString, appName);
     QFETCH(QString, word);
 
-    BrandConfig brand = acme();
+    BrandConfig brand = PelmTest::BrandFixture::validConfig();
     brand.appName = appName;
     brand.theme.wordmarkText = hasText ? std::optional(text) : std::nullopt;
     QCOMPARE(PelmWordmark::word(brand), word);
@@ -237,7 +228,7 @@ void ControlTests::wordmarkLogos()
     damaged.close();
     const PelmCore::AppBundle bundle(top.path());
 
-    BrandConfig brand = acme();
+    BrandConfig brand = PelmTest::BrandFixture::validConfig();
     brand.theme.wordmarkLight = u"acme-light.png"_s;
     PelmCore::Brand::use(brand);
     {

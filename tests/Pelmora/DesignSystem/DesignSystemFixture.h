@@ -1,8 +1,10 @@
 #pragma once
 
 #include "AppBundle.h"
-#include "BrandColors.h"
+#include "AppearancePalette.h"
 #include "ColorScheme.h"
+#include "PelmFonts.h"
+#include "PelmIcons.h"
 
 #include <QColor>
 #include <QImage>
@@ -19,13 +21,17 @@ inline PelmCore::AppBundle builtBundle()
     return PelmCore::AppBundle(QStringLiteral(PELM_TEST_BUNDLE_DIR));
 }
 
-// The palette the appearance setting puts in place: the ground pair as window colour.
+// The built bundle's fonts and icons registered, as the app does at start.
+inline void registerBundleAssets()
+{
+    Pelmora::PelmFonts::registerFonts(builtBundle());
+    Pelmora::PelmIcons::registerIcons(builtBundle());
+}
+
+// The palette the appearance setting puts in place.
 inline QPalette schemePalette(Pelmora::ColorScheme scheme)
 {
-    QPalette palette;
-    palette.setColor(QPalette::Window, Pelmora::BrandColors::ground().resolved(scheme));
-    palette.setColor(QPalette::WindowText, Pelmora::BrandColors::ink().resolved(scheme));
-    return palette;
+    return Pelmora::AppearancePalette::palette(scheme);
 }
 
 // What the widget draws at its size hint, on a transparent ground.

@@ -152,7 +152,7 @@ void FontTests::unnamedFacesUseTheFamilyAtTheWeight()
     QCOMPARE(QFontInfo(PelmFont::sans(12, QFont::Normal)).styleName(), u"Regular"_s);
 
     // A face no registered file carries is asked for by its name all the same.
-    PelmCore::Brand::use(*PelmCore::BrandConfig::fromJson(PelmTest::BrandFixture::validBrand()));
+    PelmCore::Brand::use(PelmTest::BrandFixture::validConfig());
     QCOMPARE(PelmFont::sans(12, QFont::Normal).family(), u"AcmeSans-Regular"_s);
     QCOMPARE(PelmFont::sans(12, QFont::Medium).family(), u"Acme Sans"_s);
     QCOMPARE(PelmFont::mono(9, QFont::Medium).family(), u"Acme Mono"_s);

@@ -3,7 +3,6 @@
 #include "BrandColors.h"
 #include "BrandFixture.h"
 #include "DesignSystemFixture.h"
-#include "PelmColor.h"
 #include "StatusTone.h"
 #include "TestRegistry.h"
 #include "WorkspaceLayout.h"
@@ -112,7 +111,7 @@ void ThemeColorTests::brandPairsFollowTheBrandInForce()
     QCOMPARE(hexes(BrandColors::subtle()), (QStringList{u"#5f626b"_s, u"#8e919b"_s}));
     QCOMPARE(hexes(BrandColors::accent()), (QStringList{u"#d9941f"_s, u"#d9941f"_s}));
 
-    PelmCore::BrandConfig acme = *PelmCore::BrandConfig::fromJson(PelmTest::BrandFixture::validBrand());
+    PelmCore::BrandConfig acme = PelmTest::BrandFixture::validConfig();
     acme.theme.mutedDark = u"#12"_s;
     PelmCore::Brand::use(acme);
     QCOMPARE(hexes(BrandColors::ink()), (QStringList{u"#101010"_s, u"#fafafa"_s}));
@@ -192,7 +191,7 @@ void ThemeColorTests::windowTintIsTheInkPair()
     // Built once from the brand in force, here the built-in one; the theme's accent plays no part.
     QCOMPARE(WorkspaceLayout::accent().light().name(), u"#16181d"_s);
     QCOMPARE(WorkspaceLayout::accent().dark().name(), u"#f3f0e9"_s);
-    PelmCore::Brand::use(*PelmCore::BrandConfig::fromJson(PelmTest::BrandFixture::validBrand()));
+    PelmCore::Brand::use(PelmTest::BrandFixture::validConfig());
     QCOMPARE(WorkspaceLayout::accent().light().name(), u"#16181d"_s);
 }
 

@@ -4,7 +4,6 @@
 #include "TestRegistry.h"
 #include "WorkspaceModel.h"
 
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>

@@ -24,13 +24,6 @@ const QString northstar = u"6b000003-0000-4000-8000-000000000001"_s;
 const QString harbor = u"6b000003-0000-4000-8000-000000000002"_s;
 const QString lumen = u"6b000003-0000-4000-8000-000000000003"_s;
 
-// The refresh as a task with a result, for awaitTask.
-QCoro::Task<bool> finished(QCoro::Task<> task)
-{
-    co_await std::move(task);
-    co_return true;
-}
-
 } // namespace
 
 // Page-content loading through the real ntn helper against the Notion emulator.

@@ -1,12 +1,13 @@
 #include "Brand.h"
 #include "FakeNotionTransport.h"
+#include "ModelListsState.h"
 #include "NotionContentCache.h"
+#include "SeededWorkspace.h"
 #include "TaskWaiter.h"
 #include "TestRegistry.h"
 #include "WorkspaceModel.h"
 
 #include <QCoro/QCoroSignal>
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,7 +31,7 @@ namespace {
 
 const QString alex = u"a1e00000-0000-4000-8000-000000000001"_s;
 const QString sam = u"5a300000-0000-4000-8000-000000000002"_s;
-const QString tasksSource = u"2d000000-0000-4000-8000-000000000002"_s;
+const QString tasksSource = PelmTest::SeededWorkspace::dataSource(u"tasks"_s);
 const QString commandCenterID = u"1c000000-0000-4000-8000-000000000001"_s;
 const QString offlineCopyFailed = u"Content loaded, but its offline copy could not be saved."_s;
 const QString accountChanged = u"Notion account changed. Refresh to load this account's shared records."_s;
@@ -125,13 +126,6 @@ QString inForm(const QString &id, const QString &form)
     if (form == u"capitals"_s)
         return id.toUpper();
     return id;
-}
-
-// The refresh as a task with a result, for awaitTask.
-QCoro::Task<bool> finished(QCoro::Task<> task)
-{
-    co_await std::move(task);
-    co_return true;
 }
 
 } // namespace
@@ -245,10 +239,8 @@ void ModelContentTests::init()
 {
     QSettings().clear();
     // Four enabled collections; only tasks is configured, so the others fail without a helper.
-    BrandConfig brand = BrandConfig::pelm();
+    BrandConfig brand = PelmTest::SeededWorkspace::brand({u"tasks"_s});
     brand.features = BrandFeatures();
-    brand.notion.collections.clear();
-    brand.notion.collections.insert(u"tasks"_s, {tasksSource, QString()});
     brand.notion.workspacePages.clear();
     Brand::use(brand);
 
@@ -717,7 +709,7 @@ void ModelContentTests::libraryHoldsOnlyCurrentDataOfTheAccount()
     model->setLibraryClock({});
 
     // Without a verified account nothing is offered, though snapshots and content are still held.
-    model->m_verifiedIdentity.reset();
+    ModelListsState::setIdentity(*model, std::nullopt);
     QVERIFY(model->libraryRecords().isEmpty());
     QVERIFY(!model->content(taskID(1)));
     QVERIFY(model->contentByID().contains(taskID(1)));

@@ -8,7 +8,6 @@
 #include "WorkspaceInsights.h"
 #include "WorkspaceModel.h"
 
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>

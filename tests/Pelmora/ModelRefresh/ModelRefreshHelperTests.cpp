@@ -28,10 +28,6 @@ const QString alexBot = u"b0700000-0000-4000-8000-000000000001"_s;
 const QString samBot = u"b0700000-0000-4000-8000-000000000003"_s;
 const QString workspace = u"e0e00000-0000-4000-8000-000000000001"_s;
 
-const QString notConnectedReason =
-    u"Notion is not connected. Check your internet connection, finish Notion sign-in, or approve the "
-    "Notion helper's macOS Keychain prompt, then refresh."_s;
-
 NotionIdentity alexThroughBot()
 {
     return *NotionIdentity::fromOwnerID(alex, std::nullopt, workspace, alexBot);
@@ -66,7 +62,6 @@ private:
     {
         return std::make_unique<WorkspaceModel>(NotionService(std::nullopt), cacheRoot(), arguments);
     }
-    bool refreshed(WorkspaceModel &model) { return awaitTask(finished(model.refresh())).has_value(); }
     QString cacheRoot() const { return m_data.filePath(u"cache"_s); }
     int queryCount() const;
 

@@ -38,9 +38,6 @@ const QList<PelmCollection> coreCollections{PelmCollection::projects, PelmCollec
 
 const QString untiedReason =
     u"Notion sign-in could not be tied to a person account. Check your own Notion sign-in, then refresh."_s;
-const QString notConnectedReason =
-    u"Notion is not connected. Check your internet connection, finish Notion sign-in, or approve the "
-    "Notion helper's macOS Keychain prompt, then refresh."_s;
 
 QByteArray json(const QJsonObject &object)
 {
@@ -185,7 +182,6 @@ private Q_SLOTS:
 private:
     std::unique_ptr<WorkspaceModel> makeModel(const QStringList &arguments = {}, bool usesToken = false);
     void answerWorkspace(const QString &prefix = u"Row"_s);
-    bool refreshed(WorkspaceModel &model) { return awaitTask(finished(model.refresh())).has_value(); }
     QString cacheRoot() const { return m_data.filePath(u"cache"_s); }
     QList<QStringList> callArguments() const;
 

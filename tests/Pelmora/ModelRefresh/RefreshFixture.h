@@ -3,10 +3,10 @@
 #include "Brand.h"
 #include "CollectionSnapshot.h"
 #include "PelmCollection.h"
+#include "TaskWaiter.h"
 #include "WorkRecord.h"
 #include "WorkspaceModel.h"
 
-#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -41,10 +41,15 @@ inline QString accountChangedMessage()
     return QStringLiteral("Notion account changed. Refresh to load this account's shared records.");
 }
 
-inline QCoro::Task<bool> finished(QCoro::Task<> task)
+// The reason every source shows when the helper cannot reach Notion.
+inline const QString notConnectedReason = QStringLiteral(
+    "Notion is not connected. Check your internet connection, finish Notion sign-in, or approve "
+    "the Notion helper's macOS Keychain prompt, then refresh.");
+
+// Runs one refresh to its end; false when it is still running after awaitTask's timeout.
+inline bool refreshed(Pelmora::WorkspaceModel &model)
 {
-    co_await task;
-    co_return true;
+    return awaitTask(finished(model.refresh())).has_value();
 }
 
 inline QStringList titles(const QList<PelmCore::WorkRecord> &records)

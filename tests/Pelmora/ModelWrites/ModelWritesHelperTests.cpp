@@ -2,7 +2,6 @@
 #include "MeetingFixture.h"
 #include "TaskWaiter.h"
 #include "TestRegistry.h"
-#include "WaitForEnd.h"
 #include "WorkspaceCache.h"
 #include "WorkspaceModel.h"
 
@@ -110,7 +109,7 @@ std::unique_ptr<WorkspaceModel> ModelWritesHelperTests::refreshedModel()
 {
     auto model =
         std::make_unique<WorkspaceModel>(NotionService(std::nullopt), m_cache->path(), QStringList());
-    awaitTask(ended(model->refresh()));
+    awaitTask(finished(model->refresh()));
     m_emulator.clearRequests();
     return model;
 }
@@ -122,10 +121,7 @@ WorkRecord ModelWritesHelperTests::kickoffRecord(const WorkspaceModel &model) co
 
 QStringList ModelWritesHelperTests::requests() const
 {
-    QStringList sent;
-    for (const NotionRequestRecord &record : m_emulator.requests())
-        sent.append(record.method + u' ' + record.path);
-    return sent;
+    return m_emulator.requestLines();
 }
 
 bool ModelWritesHelperTests::wrote() const
@@ -219,7 +215,7 @@ void ModelWritesHelperTests::failedRereadKeepsTheSavedRecord()
 void ModelWritesHelperTests::previewModeRunsNoHelper()
 {
     WorkspaceModel model(NotionService(std::nullopt), m_cache->path(), {u"--demo"_s});
-    awaitTask(ended(model.refresh()));
+    awaitTask(finished(model.refresh()));
     const QList<WorkRecord> tasks = model.workspaceTasks();
     QVERIFY(!tasks.isEmpty());
     m_emulator.clearRequests();

@@ -1,5 +1,5 @@
+#include "TaskWaiter.h"
 #include "TestRegistry.h"
-#include "WaitForEnd.h"
 #include "WorkspaceCache.h"
 #include "WorkspaceModel.h"
 #include "WritingFixture.h"
@@ -163,7 +163,7 @@ std::unique_ptr<WorkspaceModel> ModelWritesTests::makeModel(const QStringList &a
 std::unique_ptr<WorkspaceModel> ModelWritesTests::refreshedModel()
 {
     std::unique_ptr<WorkspaceModel> model = makeModel();
-    awaitTask(ended(model->refresh()));
+    awaitTask(finished(model->refresh()));
     // A page-content run would interleave its own helper runs with the write's.
     if (!QTest::qWaitFor([&model] { return !model->contentLoading(); }, 10000))
         qWarning("The page-content run did not end.");
@@ -202,7 +202,7 @@ QStringList ModelWritesTests::patchedProperties() const
 void ModelWritesTests::previewModeNeverWrites()
 {
     std::unique_ptr<WorkspaceModel> model = makeModel({u"--demo"_s});
-    awaitTask(ended(model->refresh()));
+    awaitTask(finished(model->refresh()));
     const QList<WorkRecord> tasks = model->workspaceTasks();
     QVERIFY(!tasks.isEmpty());
     QSignalSpy spy(model.get(), &WorkspaceModel::changed);
@@ -215,7 +215,7 @@ void ModelWritesTests::previewModeNeverWrites()
     model->setNotice(std::nullopt);
 
     const QString otherStatus = edited.status == std::optional(u"Done"_s) ? u"Next"_s : u"Done"_s;
-    awaitTask(ended(model->changeStatus(edited.id, otherStatus)));
+    awaitTask(finished(model->changeStatus(edited.id, otherStatus)));
     QCOMPARE(model->notice(), std::optional(u"Preview mode never changes shared records."_s));
     model->setNotice(std::nullopt);
 
@@ -544,7 +544,7 @@ void ModelWritesTests::changeStatusSendsTheStatusOnly()
     change.expectedLastEditedAt = seenEdit;
     serveEdit(change, listOf({applied(currentTask(), change), otherTask()}));
 
-    awaitTask(ended(model->changeStatus(taskID, u"Done"_s)));
+    awaitTask(finished(model->changeStatus(taskID, u"Done"_s)));
     QCOMPARE(patchedProperties(), QStringList{u"Status"_s});
     QCOMPARE(model->notice(), std::optional(savedNotice(currentTask().title)));
 }
@@ -567,7 +567,7 @@ void ModelWritesTests::changeStatusWithoutEffect()
     std::unique_ptr<WorkspaceModel> model = refreshedModel();
     QVERIFY(!model->workspaceTasks().isEmpty());
     QSignalSpy spy(model.get(), &WorkspaceModel::changed);
-    awaitTask(ended(model->changeStatus(id, status)));
+    awaitTask(finished(model->changeStatus(id, status)));
     QCOMPARE(spy.count(), 0);
     QCOMPARE(m_transport->calls().size(), 0);
 }

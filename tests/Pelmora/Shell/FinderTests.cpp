@@ -1,5 +1,6 @@
 #include "../DesignSystem/DesignSystemFixture.h"
 #include "Brand.h"
+#include "BrandColors.h"
 #include "FakeNotionTransport.h"
 #include "FinderContextLine.h"
 #include "FinderEmptyNote.h"
@@ -9,8 +10,6 @@
 #include "FinderTexts.h"
 #include "ModelListsState.h"
 #include "PelmButton.h"
-#include "PelmFonts.h"
-#include "PelmIcons.h"
 #include "ShellFixture.h"
 #include "TestRegistry.h"
 #include "WorkspaceFinder.h"
@@ -19,7 +18,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,8 +162,7 @@ void FinderTests::initTestCase()
     QVERIFY(m_dirs.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dirs.filePath(u"config"_s)));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dirs.filePath(u"data"_s)));
-    PelmFonts::registerFonts(PelmTest::DesignSystem::builtBundle());
-    PelmIcons::registerIcons(PelmTest::DesignSystem::builtBundle());
+    PelmTest::DesignSystem::registerBundleAssets();
 }
 
 void FinderTests::init()

@@ -4,8 +4,6 @@
 #include "HeaderIconButton.h"
 #include "HeaderTitle.h"
 #include "PelmButton.h"
-#include "PelmFonts.h"
-#include "PelmIcons.h"
 #include "PelmKicker.h"
 #include "PelmSegment.h"
 #include "PelmSegmented.h"
@@ -21,7 +19,6 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,17 +29,11 @@
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
 using namespace Pelmora;
+using PelmTest::finished;
 
 namespace {
 
 const QString personID = u"5d1c0000-0000-4000-8000-0000000000a1"_s;
-
-// A refresh as a task with a result, for awaitTask.
-QCoro::Task<bool> finished(QCoro::Task<> task)
-{
-    co_await task;
-    co_return true;
-}
 
 QStringList usersMe()
 {
@@ -189,8 +180,7 @@ void HeaderTests::initTestCase()
 {
     QVERIFY(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-    PelmFonts::registerFonts(PelmTest::DesignSystem::builtBundle());
-    PelmIcons::registerIcons(PelmTest::DesignSystem::builtBundle());
+    PelmTest::DesignSystem::registerBundleAssets();
 }
 
 void HeaderTests::init()

@@ -1,10 +1,7 @@
 #include "../DesignSystem/DesignSystemFixture.h"
 #include "BrandColors.h"
-#include "PelmFonts.h"
-#include "PelmIcons.h"
 #include "TestRegistry.h"
 #include "WorkspaceSearch.h"
-#include "WorkspaceShortcuts.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -111,8 +108,7 @@ private Q_SLOTS:
 
 void SearchFieldTests::initTestCase()
 {
-    PelmFonts::registerFonts(builtBundle());
-    PelmIcons::registerIcons(builtBundle());
+    registerBundleAssets();
 }
 
 void SearchFieldTests::fieldCarriesPromptAndIdentifiers()

@@ -1,11 +1,10 @@
 #include "../DesignSystem/DesignSystemFixture.h"
 #include "AppearanceMenuButton.h"
 #include "Brand.h"
+#include "BrandColors.h"
 #include "FakeNotionTransport.h"
 #include "ModelListsState.h"
 #include "PelmAvatar.h"
-#include "PelmFonts.h"
-#include "PelmIcons.h"
 #include "ShellFixture.h"
 #include "SidebarFindButton.h"
 #include "SidebarIdentity.h"
@@ -192,8 +191,7 @@ void SidebarTests::initTestCase()
 {
     QVERIFY(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-    PelmIcons::registerIcons(PelmTest::DesignSystem::builtBundle());
-    PelmFonts::registerFonts(PelmTest::DesignSystem::builtBundle());
+    PelmTest::DesignSystem::registerBundleAssets();
 }
 
 void SidebarTests::init()

@@ -2,8 +2,6 @@
 #include "BrandColors.h"
 #include "PelmButton.h"
 #include "PelmColor.h"
-#include "PelmFonts.h"
-#include "PelmIcons.h"
 #include "TestRegistry.h"
 #include "WorkspaceSourceStatus.h"
 
@@ -123,8 +121,7 @@ private Q_SLOTS:
 
 void SourceStatusTests::initTestCase()
 {
-    PelmFonts::registerFonts(builtBundle());
-    PelmIcons::registerIcons(builtBundle());
+    registerBundleAssets();
 }
 
 void SourceStatusTests::rules_data()

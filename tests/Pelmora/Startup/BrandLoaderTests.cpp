@@ -17,6 +17,7 @@ using Pelmora::BrandError;
 using Pelmora::BrandLoader;
 using PelmTest::BrandFixture::patched;
 using PelmTest::BrandFixture::validBrand;
+using PelmTest::BrandFixture::validConfig;
 
 namespace {
 
@@ -68,7 +69,7 @@ QByteArray brandText(const QJsonObject &changes = {})
 
 BrandConfig acme()
 {
-    return *BrandConfig::fromJson(validBrand());
+    return validConfig();
 }
 
 } // namespace

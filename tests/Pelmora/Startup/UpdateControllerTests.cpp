@@ -107,7 +107,7 @@ private Q_SLOTS:
     {
         m_top.emplace();
         m_log = std::make_shared<FeedLog>();
-        PelmCore::Brand::use(*PelmCore::BrandConfig::fromJson(PelmTest::BrandFixture::validBrand()));
+        PelmCore::Brand::use(PelmTest::BrandFixture::validConfig());
     }
 
     void cleanup()
