@@ -98,8 +98,6 @@ WorkspaceFinder::WorkspaceFinder(WorkspaceModel &model, std::function<void(const
     layout->addWidget(new FinderRule(this));
     layout->addWidget(new FinderHintBar(this));
 
-    // Derived before listening: the model's list cache subscribes to `changed` on first use, and
-    // must take in each change before the finder reads the lists again.
     rederive();
     connect(&m_model, &WorkspaceModel::changed, this, &WorkspaceFinder::modelChanged);
 

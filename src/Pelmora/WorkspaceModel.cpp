@@ -28,6 +28,7 @@ WorkspaceModel::WorkspaceModel(NotionService service, const QString &cacheRoot, 
     , m_isDemo(ApplicationLocation::demoModeEnabled(arguments, AppBundle::main()))
     , m_cacheRoot(cacheRoot.isEmpty() ? QDir(ApplicationSupport::folder()).filePath(u"cache"_s) : cacheRoot)
 {
+    startListCache();
     const QVariant stored = QSettings().value(appearanceKey);
     if (stored.isValid())
         m_appearance = stored.toString();

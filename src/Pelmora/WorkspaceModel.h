@@ -384,16 +384,18 @@ private:
     // Its tests stop a run and restore the cache directly.
     friend class ModelContentTests;
 
-    // Derived lists: what they keep between reads until a published input changes.
+    // Derived lists: what they keep between reads until a published input changes. Made with the
+    // model, so it hears of each change before any view that reads the lists again.
     struct ListCache;
-    ListCache &listCache() const;
+    void startListCache();
+    ListCache &listCache() const { return *m_listCache; }
     QList<PelmCore::WorkRecord> narrowed(int cacheKey, std::optional<SupportQueue> queue,
                                          std::optional<PelmCore::WorkFocus> focus) const;
     QList<qsizetype> pageTextMatches(const QStringList &tokens, const QList<PelmCore::WorkRecord> &records,
                                      const QSet<QString> &foundIDs) const;
     quint64 ensurePageTexts() const;
     void refoldPageTexts(ListCache &cache) const;
-    mutable std::shared_ptr<ListCache> m_listCache;
+    std::shared_ptr<ListCache> m_listCache;
 
     // Refresh speed: what `assign` compares. Snapshots compare their read state first, so a new
     // read is told from the last one without comparing thousands of equal records.

@@ -190,14 +190,11 @@ struct WorkspaceModel::ListCache {
     }
 };
 
-WorkspaceModel::ListCache &WorkspaceModel::listCache() const
+void WorkspaceModel::startListCache()
 {
-    if (!m_listCache) {
-        m_listCache = std::make_shared<ListCache>();
-        QObject::connect(this, &WorkspaceModel::changed, this,
-                         [cache = m_listCache.get()](Field field) { cache->inputChanged(field); });
-    }
-    return *m_listCache;
+    m_listCache = std::make_shared<ListCache>();
+    QObject::connect(this, &WorkspaceModel::changed, this,
+                     [cache = m_listCache.get()](Field field) { cache->inputChanged(field); });
 }
 
 PersonalWorkspace WorkspaceModel::personalWorkspace() const

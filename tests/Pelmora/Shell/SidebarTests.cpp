@@ -173,6 +173,7 @@ private Q_SLOTS:
     void supportBadge_data();
     void supportBadge();
     void supportBadgeFollowsTheScopeAndTheClock();
+    void supportBadgeFollowsNewRecords();
     void identityTexts_data();
     void identityTexts();
     void findButtonOpensTheFinderUnlessASheetIsOpen();
@@ -373,6 +374,20 @@ void SidebarTests::supportBadgeFollowsTheScopeAndTheClock()
     QCOMPARE(window.row(u"Support"_s)->badge(), std::make_optional(1));
     window.sidebar.refreshTimeDependent();
     QCOMPARE(window.row(u"Support"_s)->badge(), std::nullopt);
+}
+
+// The sidebar listens to the model from before it first reads the lists; each new read must still
+// reach the count, not the lists derived from the read before.
+void SidebarTests::supportBadgeFollowsNewRecords()
+{
+    SidebarWindow window;
+    window.signIn(tasksSnapshot(mixedTasks(), 10));
+    QCOMPARE(window.row(u"Support"_s)->badge(), std::make_optional(2));
+
+    ModelListsState::setSnapshots(
+        window.model, {{PelmCollection::tasks,
+                        tasksSnapshot(mixedTasks() << supportRequest(u"new-open"_s, u"Open"_s, samID), 10)}});
+    QCOMPARE(window.row(u"Support"_s)->badge(), std::make_optional(3));
 }
 
 void SidebarTests::identityTexts_data()
