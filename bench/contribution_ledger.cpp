@@ -1,7 +1,7 @@
 // The ledger screen rebuilds its ledger from the whole tasks collection on every refresh.
-#include "Contribution.h"
-#include "ContributionLedger.h"
-#include "WorkRecord.h"
+#include "PelmCore/contributions/Contribution.h"
+#include "PelmCore/contributions/ContributionLedger.h"
+#include "PelmCore/records/WorkRecord.h"
 
 #include <benchmark/benchmark.h>
 

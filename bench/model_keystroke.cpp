@@ -1,9 +1,9 @@
 // One keystroke in the search field: the visible list of the planning page recomputed over 5,000 loaded
 // work items, 1,000 of them with a 20 KB page text the search falls back on. A frame is 16 ms.
-#include "ModelListsState.h"
-#include "NotionService.h"
-#include "NotionTransport.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/notion/NotionService.h"
+#include "PelmCore/notion/NotionTransport.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "support/ModelListsState.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>

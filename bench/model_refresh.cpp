@@ -2,10 +2,10 @@
 // answers on a later turn of the event loop, as the helper does. What matters is not the total
 // time but the longest stretch the GUI thread spends without returning to its event loop: a
 // zero-interval timer ticks on every turn, and the widest gap between two ticks is that stretch.
-#include "Brand.h"
-#include "NotionService.h"
-#include "NotionTransport.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/notion/NotionService.h"
+#include "PelmCore/notion/NotionTransport.h"
+#include "Pelmora/model/WorkspaceModel.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>

@@ -1,9 +1,9 @@
 // A refresh reads every row of every collection; the tasks collection is the largest. The rows go
 // through the whole read (the helper's JSON text parsed, checked and decoded page by page) with a
 // transport that answers at once, so the figure is the app's own cost, without the helper's.
-#include "Brand.h"
-#include "NotionService.h"
-#include "NotionTransport.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/notion/NotionService.h"
+#include "PelmCore/notion/NotionTransport.h"
 
 #include <QByteArrayList>
 #include <QByteArrayView>

@@ -1,10 +1,10 @@
 // The priority order and the word search over a workspace of 10,000 loaded records, the size the
 // views are expected to stay responsive at.
-#include "RecordHeaders.h"
-#include "SupportDetails.h"
-#include "TextFolding.h"
-#include "WorkRecord.h"
-#include "WorkspaceInsights.h"
+#include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/planning/WorkspaceInsights.h"
+#include "PelmCore/records/RecordHeaders.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "PelmCore/support/SupportDetails.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 # The design system's files in the bundle's resource folder, copied at build time from the npm
 # packages: the five IBM Plex faces the built-in brand names, and the icons of the symbol table
-# (src/Pelmora/PelmIcons.cpp). Only these files ship.
+# (src/Pelmora/design/PelmIcons.cpp). Only these files ship.
 set(PELM_FONT_FILES
     "@ibm/plex-sans/fonts/complete/woff/IBMPlexSans-Regular.woff"
     "@ibm/plex-sans/fonts/complete/woff/IBMPlexSans-Medium.woff"

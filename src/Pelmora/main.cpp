@@ -1,4 +1,4 @@
-#include "PelmEntrypoint.h"
+#include "Pelmora/app/PelmEntrypoint.h"
 
 int main(int argc, char **argv)
 {

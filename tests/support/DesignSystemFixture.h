@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AppBundle.h"
-#include "AppearancePalette.h"
-#include "ColorScheme.h"
-#include "PelmFonts.h"
-#include "PelmIcons.h"
+#include "PelmCore/platform/AppBundle.h"
+#include "Pelmora/design/AppearancePalette.h"
+#include "Pelmora/design/ColorScheme.h"
+#include "Pelmora/design/PelmFonts.h"
+#include "Pelmora/design/PelmIcons.h"
 
 #include <QColor>
 #include <QImage>

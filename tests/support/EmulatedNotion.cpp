@@ -1,6 +1,6 @@
-#include "EmulatedNotion.h"
+#include "support/EmulatedNotion.h"
 
-#include "NtnWrapper.h"
+#include "support/NtnWrapper.h"
 
 #include <QFile>
 

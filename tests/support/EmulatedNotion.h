@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NotionEmulator.h"
+#include "support/NotionEmulator.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "FakeNotionTransport.h"
+#include "support/FakeNotionTransport.h"
 
 #include <QCoro/QCoroTimer>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Brand.h"
-#include "CollectionSchema.h"
-#include "MeetingCapture.h"
-#include "SeededWorkspace.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/meetings/MeetingCapture.h"
+#include "PelmCore/records/CollectionSchema.h"
+#include "support/SeededWorkspace.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SecretBackend.h"
+#include "PelmCore/stores/SecretBackend.h"
 
 #include <QByteArray>
 #include <QMap>

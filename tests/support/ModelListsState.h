@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkspaceModel.h"
+#include "Pelmora/model/WorkspaceModel.h"
 
 namespace Pelmora {
 

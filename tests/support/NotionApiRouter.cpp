@@ -1,8 +1,8 @@
-#include "NotionApiRouter.h"
+#include "support/NotionApiRouter.h"
 
-#include "NotionPropertyValues.h"
-#include "NotionRequestRecord.h"
-#include "NotionWorkspaceStore.h"
+#include "support/NotionPropertyValues.h"
+#include "support/NotionRequestRecord.h"
+#include "support/NotionWorkspaceStore.h"
 
 #include <QJsonDocument>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NotionReply.h"
+#include "support/NotionReply.h"
 
 #include <QJsonArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "NotionEmulator.h"
+#include "support/NotionEmulator.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>

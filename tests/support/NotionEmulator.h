@@ -1,9 +1,9 @@
 #pragma once
 
-#include "NotionApiRouter.h"
-#include "NotionFault.h"
-#include "NotionRequestRecord.h"
-#include "NotionWorkspaceStore.h"
+#include "support/NotionApiRouter.h"
+#include "support/NotionFault.h"
+#include "support/NotionRequestRecord.h"
+#include "support/NotionWorkspaceStore.h"
 
 #include <QHttpServer>
 #include <QList>

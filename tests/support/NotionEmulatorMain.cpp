@@ -1,5 +1,5 @@
-#include "NotionEmulator.h"
-#include "NtnWrapper.h"
+#include "support/NotionEmulator.h"
+#include "support/NtnWrapper.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "NotionPropertyValues.h"
+#include "support/NotionPropertyValues.h"
 
 #include <QUuid>
 

@@ -1,6 +1,6 @@
-#include "NotionWorkspaceStore.h"
+#include "support/NotionWorkspaceStore.h"
 
-#include "NotionPropertyValues.h"
+#include "support/NotionPropertyValues.h"
 
 #include <QCryptographicHash>
 #include <QFile>

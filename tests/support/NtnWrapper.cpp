@@ -1,4 +1,4 @@
-#include "NtnWrapper.h"
+#include "support/NtnWrapper.h"
 
 #include <QDir>
 #include <QFile>

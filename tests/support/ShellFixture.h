@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Brand.h"
+#include "PelmCore/brand/Brand.h"
 
 #include <QSettings>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Brand.h"
-#include "FakeNotionTransport.h"
-#include "NotionService.h"
-#include "SeededWorkspace.h"
-#include "SupportDetails.h"
-#include "TaskWaiter.h"
-#include "TextFolding.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/notion/NotionService.h"
+#include "PelmCore/support/SupportDetails.h"
+#include "support/FakeNotionTransport.h"
+#include "support/SeededWorkspace.h"
+#include "support/TaskWaiter.h"
 
 #include <QHash>
 #include <QJsonArray>

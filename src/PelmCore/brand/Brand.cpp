@@ -1,4 +1,4 @@
-#include "Brand.h"
+#include "PelmCore/brand/Brand.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -1,5 +1,5 @@
-#include "Brand.h"
-#include "WorkspaceBinding.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/brand/WorkspaceBinding.h"
 
 namespace PelmCore::Brand {
 

@@ -1,8 +1,8 @@
-#include "BrandConfig.h"
+#include "PelmCore/brand/BrandConfig.h"
 
-#include "BuildConfiguration.h"
-#include "JsonFieldReader.h"
-#include "NotionWeb.h"
+#include "PelmCore/json/JsonFieldReader.h"
+#include "PelmCore/notion/NotionWeb.h"
+#include "PelmCore/platform/BuildConfiguration.h"
 
 using namespace Qt::StringLiterals;
 

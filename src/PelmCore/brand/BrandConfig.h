@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PelmCollection.h"
-#include "PelmWorkspacePage.h"
+#include "PelmCore/brand/PelmWorkspacePage.h"
+#include "PelmCore/records/PelmCollection.h"
 
 #include <QJsonObject>
 #include <QMap>

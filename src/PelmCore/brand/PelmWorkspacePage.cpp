@@ -1,8 +1,8 @@
-#include "PelmWorkspacePage.h"
+#include "PelmCore/brand/PelmWorkspacePage.h"
 
-#include "Brand.h"
-#include "NotionWeb.h"
-#include "WrappedEnum.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/foundation/WrappedEnum.h"
+#include "PelmCore/notion/NotionWeb.h"
 
 namespace PelmCore {
 

@@ -1,7 +1,7 @@
-#include "WorkspaceBinding.h"
+#include "PelmCore/brand/WorkspaceBinding.h"
 
-#include "JsonFieldReader.h"
-#include "StoredDate.h"
+#include "PelmCore/foundation/StoredDate.h"
+#include "PelmCore/json/JsonFieldReader.h"
 
 using namespace Qt::StringLiterals;
 

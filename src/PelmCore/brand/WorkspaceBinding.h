@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrandConfig.h"
+#include "PelmCore/brand/BrandConfig.h"
 
 #include <QDateTime>
 #include <QJsonObject>

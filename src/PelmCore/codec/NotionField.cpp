@@ -1,7 +1,7 @@
-#include "NotionField.h"
+#include "PelmCore/codec/NotionField.h"
 
-#include "JsonFieldReader.h"
-#include "RecordJson.h"
+#include "PelmCore/json/JsonFieldReader.h"
+#include "PelmCore/records/RecordJson.h"
 
 namespace PelmCore {
 

@@ -1,4 +1,4 @@
-#include "NotionJson.h"
+#include "PelmCore/codec/NotionJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

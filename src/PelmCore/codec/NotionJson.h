@@ -1,9 +1,9 @@
 #pragma once
 
-#include "JsonNode.h"
-#include "JsonTree.h"
-#include "PelmDataError.h"
-#include "Result.h"
+#include "PelmCore/foundation/Result.h"
+#include "PelmCore/json/JsonNode.h"
+#include "PelmCore/json/JsonTree.h"
+#include "PelmCore/records/PelmDataError.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
-#include "PropertyDecoding.h"
+#include "PelmCore/codec/PropertyDecoding.h"
 
-#include "Brand.h"
-#include "Graphemes.h"
-#include "JsonReading.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/foundation/Graphemes.h"
+#include "PelmCore/json/JsonReading.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "JsonNode.h"
-#include "NotionField.h"
-#include "NotionPageSource.h"
+#include "PelmCore/codec/NotionField.h"
+#include "PelmCore/json/JsonNode.h"
+#include "PelmCore/records/NotionPageSource.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

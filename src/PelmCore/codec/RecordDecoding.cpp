@@ -1,9 +1,9 @@
-#include "RecordDecoding.h"
+#include "PelmCore/codec/RecordDecoding.h"
 
-#include "JsonReading.h"
-#include "NameOrder.h"
-#include "NotionJson.h"
-#include "PropertyDecoding.h"
+#include "PelmCore/codec/NotionJson.h"
+#include "PelmCore/codec/PropertyDecoding.h"
+#include "PelmCore/foundation/NameOrder.h"
+#include "PelmCore/json/JsonReading.h"
 
 #include <QUrl>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "JsonNode.h"
-#include "PelmCollection.h"
-#include "PelmDataError.h"
-#include "Result.h"
-#include "TeamMember.h"
-#include "WorkRecord.h"
+#include "PelmCore/foundation/Result.h"
+#include "PelmCore/json/JsonNode.h"
+#include "PelmCore/records/PelmCollection.h"
+#include "PelmCore/records/PelmDataError.h"
+#include "PelmCore/records/TeamMember.h"
+#include "PelmCore/records/WorkRecord.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

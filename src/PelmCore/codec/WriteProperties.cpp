@@ -1,12 +1,12 @@
-#include "WriteProperties.h"
+#include "PelmCore/codec/WriteProperties.h"
 
-#include "Brand.h"
-#include "DayString.h"
-#include "Graphemes.h"
-#include "NotionJson.h"
-#include "TextFolding.h"
-#include "WorkChange.h"
-#include "WorkDraft.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/codec/NotionJson.h"
+#include "PelmCore/foundation/DayString.h"
+#include "PelmCore/foundation/Graphemes.h"
+#include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/records/WorkChange.h"
+#include "PelmCore/records/WorkDraft.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CollectionSchema.h"
-#include "PelmDataError.h"
-#include "Result.h"
+#include "PelmCore/foundation/Result.h"
+#include "PelmCore/records/CollectionSchema.h"
+#include "PelmCore/records/PelmDataError.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "Contribution.h"
+#include "PelmCore/contributions/Contribution.h"
 
-#include "DayString.h"
-#include "Graphemes.h"
-#include "JsonReader.h"
-#include "JsonWriter.h"
-#include "TextFolding.h"
-#include "WorkRecord.h"
+#include "PelmCore/foundation/DayString.h"
+#include "PelmCore/foundation/Graphemes.h"
+#include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/json/JsonReader.h"
+#include "PelmCore/json/JsonWriter.h"
+#include "PelmCore/records/WorkRecord.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ContributionKind.h"
-#include "Decimal.h"
-#include "RecordHeaders.h"
+#include "PelmCore/contributions/ContributionKind.h"
+#include "PelmCore/foundation/Decimal.h"
+#include "PelmCore/records/RecordHeaders.h"
 
 #include <QString>
 #include <QStringView>

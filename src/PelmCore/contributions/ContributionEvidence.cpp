@@ -1,11 +1,11 @@
-#include "ContributionEvidence.h"
+#include "PelmCore/contributions/ContributionEvidence.h"
 
-#include "Graphemes.h"
-#include "JsonFieldReader.h"
-#include "JsonReader.h"
-#include "JsonWriter.h"
-#include "StoredDate.h"
-#include "WorkRecord.h"
+#include "PelmCore/foundation/Graphemes.h"
+#include "PelmCore/foundation/StoredDate.h"
+#include "PelmCore/json/JsonFieldReader.h"
+#include "PelmCore/json/JsonReader.h"
+#include "PelmCore/json/JsonWriter.h"
+#include "PelmCore/records/WorkRecord.h"
 
 #include <QCryptographicHash>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EvidenceKind.h"
-#include "RecordHeaders.h"
+#include "PelmCore/contributions/EvidenceKind.h"
+#include "PelmCore/records/RecordHeaders.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "ContributionKind.h"
+#include "PelmCore/contributions/ContributionKind.h"
 
-#include "WrappedEnum.h"
+#include "PelmCore/foundation/WrappedEnum.h"
 
 namespace PelmCore {
 

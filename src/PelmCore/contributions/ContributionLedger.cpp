@@ -1,4 +1,4 @@
-#include "ContributionLedger.h"
+#include "PelmCore/contributions/ContributionLedger.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Contribution.h"
-#include "ContributionKind.h"
-#include "Decimal.h"
-#include "WorkRecord.h"
+#include "PelmCore/contributions/Contribution.h"
+#include "PelmCore/contributions/ContributionKind.h"
+#include "PelmCore/foundation/Decimal.h"
+#include "PelmCore/records/WorkRecord.h"
 
 #include <QList>
 #include <QSet>

@@ -1,7 +1,7 @@
-#include "EvidenceCoverage.h"
+#include "PelmCore/contributions/EvidenceCoverage.h"
 
-#include "JsonFieldReader.h"
-#include "StoredDate.h"
+#include "PelmCore/foundation/StoredDate.h"
+#include "PelmCore/json/JsonFieldReader.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EvidenceKind.h"
+#include "PelmCore/contributions/EvidenceKind.h"
 
 #include <QDateTime>
 #include <QJsonObject>

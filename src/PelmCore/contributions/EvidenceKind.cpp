@@ -1,6 +1,6 @@
-#include "EvidenceKind.h"
+#include "PelmCore/contributions/EvidenceKind.h"
 
-#include "WrappedEnum.h"
+#include "PelmCore/foundation/WrappedEnum.h"
 
 namespace PelmCore {
 

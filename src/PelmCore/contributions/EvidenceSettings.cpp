@@ -1,7 +1,7 @@
-#include "EvidenceSettings.h"
+#include "PelmCore/contributions/EvidenceSettings.h"
 
-#include "ApplicationSupport.h"
-#include "JsonFieldReader.h"
+#include "PelmCore/json/JsonFieldReader.h"
+#include "PelmCore/platform/ApplicationSupport.h"
 
 #include <QRegularExpression>
 #include <QUuid>

@@ -1,8 +1,8 @@
-#include "EvidenceSnapshot.h"
+#include "PelmCore/contributions/EvidenceSnapshot.h"
 
-#include "JsonFieldReader.h"
-#include "RecordJson.h"
-#include "StoredDate.h"
+#include "PelmCore/foundation/StoredDate.h"
+#include "PelmCore/json/JsonFieldReader.h"
+#include "PelmCore/records/RecordJson.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ContributionEvidence.h"
-#include "EvidenceCoverage.h"
+#include "PelmCore/contributions/ContributionEvidence.h"
+#include "PelmCore/contributions/EvidenceCoverage.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EvidenceSettings.h"
-#include "EvidenceSnapshot.h"
+#include "PelmCore/contributions/EvidenceSettings.h"
+#include "PelmCore/contributions/EvidenceSnapshot.h"
 
 #include <QJsonObject>
 #include <QString>

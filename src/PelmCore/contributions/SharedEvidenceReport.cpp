@@ -1,14 +1,14 @@
-#include "SharedEvidenceReport.h"
+#include "PelmCore/contributions/SharedEvidenceReport.h"
 
-#include "EvidenceSettings.h"
-#include "EvidenceSnapshot.h"
-#include "Graphemes.h"
-#include "JsonFieldReader.h"
-#include "JsonReader.h"
-#include "JsonWriter.h"
-#include "RecordJson.h"
-#include "StoredDate.h"
-#include "WorkRecord.h"
+#include "PelmCore/contributions/EvidenceSettings.h"
+#include "PelmCore/contributions/EvidenceSnapshot.h"
+#include "PelmCore/foundation/Graphemes.h"
+#include "PelmCore/foundation/StoredDate.h"
+#include "PelmCore/json/JsonFieldReader.h"
+#include "PelmCore/json/JsonReader.h"
+#include "PelmCore/json/JsonWriter.h"
+#include "PelmCore/records/RecordJson.h"
+#include "PelmCore/records/WorkRecord.h"
 
 #include <utility>
 

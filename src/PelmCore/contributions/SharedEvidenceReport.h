@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EvidenceCoverage.h"
-#include "RecordHeaders.h"
+#include "PelmCore/contributions/EvidenceCoverage.h"
+#include "PelmCore/records/RecordHeaders.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "DayString.h"
+#include "PelmCore/foundation/DayString.h"
 
 #include <algorithm>
 

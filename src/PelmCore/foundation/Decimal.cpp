@@ -1,4 +1,4 @@
-#include "Decimal.h"
+#include "PelmCore/foundation/Decimal.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "FileError.h"
+#include "PelmCore/foundation/FileError.h"
 
 #include <QDir>
 #include <QFileInfo>

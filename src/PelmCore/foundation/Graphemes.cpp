@@ -1,4 +1,4 @@
-#include "Graphemes.h"
+#include "PelmCore/foundation/Graphemes.h"
 
 #include <QList>
 #include <QTextBoundaryFinder>

@@ -1,4 +1,4 @@
-#include "NameOrder.h"
+#include "PelmCore/foundation/NameOrder.h"
 
 namespace PelmCore::NameOrder {
 

@@ -1,10 +1,10 @@
-#include "SearchedText.h"
+#include "PelmCore/foundation/SearchedText.h"
 
-#include "RecordHeaders.h"
-#include "TextFolding.h"
-#include "WorkRecord.h"
-#include "WorkSupport.h"
-#include "WorkspaceInsights.h"
+#include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/planning/WorkspaceInsights.h"
+#include "PelmCore/records/RecordHeaders.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "PelmCore/support/WorkSupport.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PelmCollection.h"
+#include "PelmCore/records/PelmCollection.h"
 
 #include <QHash>
 #include <QList>

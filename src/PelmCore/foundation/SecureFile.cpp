@@ -1,4 +1,4 @@
-#include "SecureFile.h"
+#include "PelmCore/foundation/SecureFile.h"
 
 #include <QDir>
 #include <QFile>

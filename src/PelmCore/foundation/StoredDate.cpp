@@ -1,4 +1,4 @@
-#include "StoredDate.h"
+#include "PelmCore/foundation/StoredDate.h"
 
 #include <QTimeZone>
 

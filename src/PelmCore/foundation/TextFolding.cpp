@@ -1,4 +1,4 @@
-#include "TextFolding.h"
+#include "PelmCore/foundation/TextFolding.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "JsonFieldReader.h"
+#include "PelmCore/json/JsonFieldReader.h"
 
-#include "StoredDate.h"
+#include "PelmCore/foundation/StoredDate.h"
 
 #include <QJsonValue>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JsonTree.h"
+#include "PelmCore/json/JsonTree.h"
 
 #include <QJsonValue>
 #include <QLatin1String>

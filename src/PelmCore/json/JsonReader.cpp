@@ -1,6 +1,6 @@
-#include "JsonReader.h"
+#include "PelmCore/json/JsonReader.h"
 
-#include "JsonSyntax.h"
+#include "PelmCore/json/JsonSyntax.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

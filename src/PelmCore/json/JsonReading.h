@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JsonNode.h"
+#include "PelmCore/json/JsonNode.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

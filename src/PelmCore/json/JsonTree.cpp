@@ -1,7 +1,7 @@
-#include "JsonTree.h"
+#include "PelmCore/json/JsonTree.h"
 
-#include "JsonNode.h"
-#include "JsonSyntax.h"
+#include "PelmCore/json/JsonNode.h"
+#include "PelmCore/json/JsonSyntax.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "JsonWriter.h"
+#include "PelmCore/json/JsonWriter.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "ActionItemDraft.h"
+#include "PelmCore/meetings/ActionItemDraft.h"
 
-#include "TextFolding.h"
+#include "PelmCore/foundation/TextFolding.h"
 
 namespace PelmCore {
 

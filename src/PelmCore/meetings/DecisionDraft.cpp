@@ -1,6 +1,6 @@
-#include "DecisionDraft.h"
+#include "PelmCore/meetings/DecisionDraft.h"
 
-#include "TextFolding.h"
+#include "PelmCore/foundation/TextFolding.h"
 
 namespace PelmCore {
 

@@ -1,8 +1,8 @@
-#include "MeetingCapture.h"
+#include "PelmCore/meetings/MeetingCapture.h"
 
-#include "DayString.h"
-#include "Graphemes.h"
-#include "TextFolding.h"
+#include "PelmCore/foundation/DayString.h"
+#include "PelmCore/foundation/Graphemes.h"
+#include "PelmCore/foundation/TextFolding.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ActionItemDraft.h"
-#include "DecisionDraft.h"
+#include "PelmCore/meetings/ActionItemDraft.h"
+#include "PelmCore/meetings/DecisionDraft.h"
 
 #include <QList>
 #include <QString>

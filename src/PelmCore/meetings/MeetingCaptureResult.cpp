@@ -1,4 +1,4 @@
-#include "MeetingCaptureResult.h"
+#include "PelmCore/meetings/MeetingCaptureResult.h"
 
 namespace PelmCore {
 

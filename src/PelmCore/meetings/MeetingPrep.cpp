@@ -1,9 +1,9 @@
-#include "MeetingPrep.h"
+#include "PelmCore/meetings/MeetingPrep.h"
 
-#include "DayString.h"
-#include "PlainTextOrder.h"
-#include "PlanningRules.h"
-#include "WorkspaceInsights.h"
+#include "PelmCore/foundation/DayString.h"
+#include "PelmCore/foundation/PlainTextOrder.h"
+#include "PelmCore/planning/PlanningRules.h"
+#include "PelmCore/planning/WorkspaceInsights.h"
 
 #include <QSet>
 

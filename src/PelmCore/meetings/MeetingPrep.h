@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkRecord.h"
+#include "PelmCore/records/WorkRecord.h"
 
 #include <QDateTime>
 #include <QList>

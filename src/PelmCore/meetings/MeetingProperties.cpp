@@ -1,12 +1,12 @@
-#include "MeetingProperties.h"
+#include "PelmCore/meetings/MeetingProperties.h"
 
-#include "ActionItemDraft.h"
-#include "DecisionDraft.h"
-#include "MeetingCapture.h"
-#include "RecordJson.h"
-#include "TextFolding.h"
-#include "WorkRecord.h"
-#include "WriteProperties.h"
+#include "PelmCore/codec/WriteProperties.h"
+#include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/meetings/ActionItemDraft.h"
+#include "PelmCore/meetings/DecisionDraft.h"
+#include "PelmCore/meetings/MeetingCapture.h"
+#include "PelmCore/records/RecordJson.h"
+#include "PelmCore/records/WorkRecord.h"
 
 #include <optional>
 

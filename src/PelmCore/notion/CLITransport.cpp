@@ -1,7 +1,7 @@
-#include "CLITransport.h"
+#include "PelmCore/notion/CLITransport.h"
 
-#include "AppBundle.h"
-#include "TextFolding.h"
+#include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/platform/AppBundle.h"
 
 #include <QByteArrayList>
 #include <QCoro/QCoroFuture>

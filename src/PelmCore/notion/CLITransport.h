@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NotionTransport.h"
+#include "PelmCore/notion/NotionTransport.h"
 
 #include <QFuture>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "NotionService.h"
+#include "PelmCore/notion/NotionService.h"
 
-#include "CLITransport.h"
-#include "NameOrder.h"
-#include "NotionJson.h"
+#include "PelmCore/codec/NotionJson.h"
+#include "PelmCore/foundation/NameOrder.h"
+#include "PelmCore/notion/CLITransport.h"
 
 #include <QCollator>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
-#include "Brand.h"
-#include "NameOrder.h"
-#include "NotionJson.h"
-#include "NotionService.h"
-#include "RecordDecoding.h"
-#include "WorkerRun.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/codec/NotionJson.h"
+#include "PelmCore/codec/RecordDecoding.h"
+#include "PelmCore/foundation/NameOrder.h"
+#include "PelmCore/foundation/WorkerRun.h"
+#include "PelmCore/notion/NotionService.h"
 
 #include <QCoro/QCoroThread>
 #include <QDateTime>

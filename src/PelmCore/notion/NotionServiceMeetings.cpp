@@ -1,8 +1,8 @@
-#include "MeetingProperties.h"
-#include "NotionJson.h"
-#include "NotionService.h"
-#include "RecordDecoding.h"
-#include "TextFolding.h"
+#include "PelmCore/codec/NotionJson.h"
+#include "PelmCore/codec/RecordDecoding.h"
+#include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/meetings/MeetingProperties.h"
+#include "PelmCore/notion/NotionService.h"
 
 #include <QJsonDocument>
 #include <QSet>

@@ -1,9 +1,9 @@
-#include "Graphemes.h"
-#include "NameOrder.h"
-#include "NotionJson.h"
-#include "NotionService.h"
-#include "PropertyDecoding.h"
-#include "RecordDecoding.h"
+#include "PelmCore/codec/NotionJson.h"
+#include "PelmCore/codec/PropertyDecoding.h"
+#include "PelmCore/codec/RecordDecoding.h"
+#include "PelmCore/foundation/Graphemes.h"
+#include "PelmCore/foundation/NameOrder.h"
+#include "PelmCore/notion/NotionService.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,10 +1,10 @@
-#include "NotionJson.h"
-#include "NotionService.h"
-#include "RecordDecoding.h"
-#include "SupportCompletion.h"
-#include "SupportDetails.h"
-#include "TextFolding.h"
-#include "WriteProperties.h"
+#include "PelmCore/codec/NotionJson.h"
+#include "PelmCore/codec/RecordDecoding.h"
+#include "PelmCore/codec/WriteProperties.h"
+#include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/notion/NotionService.h"
+#include "PelmCore/support/SupportCompletion.h"
+#include "PelmCore/support/SupportDetails.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PelmDataError.h"
-#include "Result.h"
+#include "PelmCore/foundation/Result.h"
+#include "PelmCore/records/PelmDataError.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

@@ -1,4 +1,4 @@
-#include "NotionWeb.h"
+#include "PelmCore/notion/NotionWeb.h"
 
 namespace PelmCore::NotionWeb {
 

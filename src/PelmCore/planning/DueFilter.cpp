@@ -1,10 +1,10 @@
-#include "DueFilter.h"
+#include "PelmCore/planning/DueFilter.h"
 
-#include "DayString.h"
-#include "PlainTextOrder.h"
-#include "PlanningRules.h"
-#include "WorkRecord.h"
-#include "WrappedEnum.h"
+#include "PelmCore/foundation/DayString.h"
+#include "PelmCore/foundation/PlainTextOrder.h"
+#include "PelmCore/foundation/WrappedEnum.h"
+#include "PelmCore/planning/PlanningRules.h"
+#include "PelmCore/records/WorkRecord.h"
 
 namespace PelmCore {
 

@@ -1,7 +1,7 @@
-#include "PersonalWorkspace.h"
+#include "PelmCore/planning/PersonalWorkspace.h"
 
-#include "NotionID.h"
-#include "RecordHeaders.h"
+#include "PelmCore/records/NotionID.h"
+#include "PelmCore/records/RecordHeaders.h"
 
 #include <QUuid>
 

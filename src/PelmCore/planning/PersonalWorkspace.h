@@ -1,8 +1,8 @@
 #pragma once
 
-#include "NotionIdentity.h"
-#include "WorkRecord.h"
-#include "WorkspaceScope.h"
+#include "PelmCore/planning/WorkspaceScope.h"
+#include "PelmCore/records/NotionIdentity.h"
+#include "PelmCore/records/WorkRecord.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "PlanGrouping.h"
+#include "PelmCore/planning/PlanGrouping.h"
 
-#include "WrappedEnum.h"
+#include "PelmCore/foundation/WrappedEnum.h"
 
 namespace PelmCore {
 

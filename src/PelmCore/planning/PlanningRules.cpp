@@ -1,7 +1,7 @@
-#include "PlanningRules.h"
+#include "PelmCore/planning/PlanningRules.h"
 
-#include "DayString.h"
-#include "DueFilter.h"
+#include "PelmCore/foundation/DayString.h"
+#include "PelmCore/planning/DueFilter.h"
 
 namespace PelmCore::Planning {
 

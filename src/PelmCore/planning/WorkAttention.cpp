@@ -1,11 +1,11 @@
-#include "WorkAttention.h"
+#include "PelmCore/planning/WorkAttention.h"
 
-#include "DueFilter.h"
-#include "PlanningRules.h"
-#include "SupportDetails.h"
-#include "TextFolding.h"
-#include "WorkRecord.h"
-#include "WorkSupport.h"
+#include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/planning/DueFilter.h"
+#include "PelmCore/planning/PlanningRules.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "PelmCore/support/SupportDetails.h"
+#include "PelmCore/support/WorkSupport.h"
 
 namespace PelmCore::WorkAttention {
 

@@ -1,10 +1,10 @@
-#include "WorkFocus.h"
+#include "PelmCore/planning/WorkFocus.h"
 
-#include "DueFilter.h"
-#include "PlanningRules.h"
-#include "WorkAttention.h"
-#include "WorkRecord.h"
-#include "WrappedEnum.h"
+#include "PelmCore/foundation/WrappedEnum.h"
+#include "PelmCore/planning/DueFilter.h"
+#include "PelmCore/planning/PlanningRules.h"
+#include "PelmCore/planning/WorkAttention.h"
+#include "PelmCore/records/WorkRecord.h"
 
 namespace PelmCore {
 

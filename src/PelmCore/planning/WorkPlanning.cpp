@@ -1,9 +1,9 @@
-#include "WorkPlanning.h"
+#include "PelmCore/planning/WorkPlanning.h"
 
-#include "DueFilter.h"
-#include "PlainTextOrder.h"
-#include "PlanningRules.h"
-#include "WorkRecord.h"
+#include "PelmCore/foundation/PlainTextOrder.h"
+#include "PelmCore/planning/DueFilter.h"
+#include "PelmCore/planning/PlanningRules.h"
+#include "PelmCore/records/WorkRecord.h"
 
 #include <QCollator>
 #include <QHash>

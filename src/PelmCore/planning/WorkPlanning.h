@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PlanGroup.h"
-#include "PlanGrouping.h"
+#include "PelmCore/planning/PlanGroup.h"
+#include "PelmCore/planning/PlanGrouping.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,14 +1,14 @@
-#include "WorkspaceInsights.h"
+#include "PelmCore/planning/WorkspaceInsights.h"
 
-#include "DayString.h"
-#include "PlainTextOrder.h"
-#include "PlanningRules.h"
-#include "RecordHeaders.h"
-#include "SearchedText.h"
-#include "SupportDetails.h"
-#include "TextFolding.h"
-#include "WorkRecord.h"
-#include "WorkSupport.h"
+#include "PelmCore/foundation/DayString.h"
+#include "PelmCore/foundation/PlainTextOrder.h"
+#include "PelmCore/foundation/SearchedText.h"
+#include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/planning/PlanningRules.h"
+#include "PelmCore/records/RecordHeaders.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "PelmCore/support/SupportDetails.h"
+#include "PelmCore/support/WorkSupport.h"
 
 #include <QChar>
 #include <QStringMatcher>

@@ -1,6 +1,6 @@
-#include "WorkspaceScope.h"
+#include "PelmCore/planning/WorkspaceScope.h"
 
-#include "WrappedEnum.h"
+#include "PelmCore/foundation/WrappedEnum.h"
 
 namespace PelmCore {
 

@@ -1,4 +1,4 @@
-#include "AppBundle.h"
+#include "PelmCore/platform/AppBundle.h"
 
 #include <QDir>
 #include <QFile>

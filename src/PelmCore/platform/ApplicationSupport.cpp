@@ -1,7 +1,7 @@
-#include "ApplicationSupport.h"
+#include "PelmCore/platform/ApplicationSupport.h"
 
-#include "AppBundle.h"
-#include "Brand.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/platform/AppBundle.h"
 
 #include <QStandardPaths>
 

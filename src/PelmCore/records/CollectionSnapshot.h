@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PelmCollection.h"
-#include "WorkRecord.h"
+#include "PelmCore/records/PelmCollection.h"
+#include "PelmCore/records/WorkRecord.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "NotionID.h"
+#include "PelmCore/records/NotionID.h"
 
-#include "TextFolding.h"
+#include "PelmCore/foundation/TextFolding.h"
 
 namespace PelmCore::NotionID {
 

@@ -1,4 +1,4 @@
-#include "NotionIdentity.h"
+#include "PelmCore/records/NotionIdentity.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "NotionPageContent.h"
+#include "PelmCore/records/NotionPageContent.h"
 
-#include "JsonFieldReader.h"
-#include "RecordJson.h"
-#include "StoredDate.h"
+#include "PelmCore/foundation/StoredDate.h"
+#include "PelmCore/json/JsonFieldReader.h"
+#include "PelmCore/records/RecordJson.h"
 
 namespace PelmCore {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NotionField.h"
+#include "PelmCore/codec/NotionField.h"
 
 #include <QDateTime>
 #include <QJsonObject>

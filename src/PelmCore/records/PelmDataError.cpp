@@ -1,6 +1,6 @@
-#include "PelmDataError.h"
+#include "PelmCore/records/PelmDataError.h"
 
-#include "Brand.h"
+#include "PelmCore/brand/Brand.h"
 
 namespace PelmCore {
 

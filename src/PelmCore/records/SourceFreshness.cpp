@@ -1,4 +1,4 @@
-#include "SourceFreshness.h"
+#include "PelmCore/records/SourceFreshness.h"
 
 namespace PelmCore::SourceFreshness {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CollectionSnapshot.h"
+#include "PelmCore/records/CollectionSnapshot.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
-#include "WorkRecord.h"
+#include "PelmCore/records/WorkRecord.h"
 
-#include "JsonFieldReader.h"
-#include "RecordJson.h"
+#include "PelmCore/json/JsonFieldReader.h"
+#include "PelmCore/records/RecordJson.h"
 
 namespace PelmCore {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NotionField.h"
-#include "PelmCollection.h"
+#include "PelmCore/codec/NotionField.h"
+#include "PelmCore/records/PelmCollection.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "AppSecrets.h"
+#include "PelmCore/stores/AppSecrets.h"
 
-#include "AppBundle.h"
-#include "Brand.h"
-#include "SecureStore.h"
-#include "TextFolding.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/platform/AppBundle.h"
+#include "PelmCore/stores/SecureStore.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "KeychainSecretBackend.h"
+#include "PelmCore/stores/KeychainSecretBackend.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

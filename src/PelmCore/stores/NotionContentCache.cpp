@@ -1,8 +1,8 @@
-#include "NotionContentCache.h"
+#include "PelmCore/stores/NotionContentCache.h"
 
-#include "JsonReader.h"
-#include "JsonWriter.h"
-#include "SecureFile.h"
+#include "PelmCore/foundation/SecureFile.h"
+#include "PelmCore/json/JsonReader.h"
+#include "PelmCore/json/JsonWriter.h"
 
 #include <QDir>
 #include <QFile>

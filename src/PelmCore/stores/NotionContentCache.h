@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ApplicationSupport.h"
-#include "FileError.h"
-#include "NotionIdentity.h"
-#include "NotionPageContent.h"
-#include "Result.h"
+#include "PelmCore/foundation/FileError.h"
+#include "PelmCore/foundation/Result.h"
+#include "PelmCore/platform/ApplicationSupport.h"
+#include "PelmCore/records/NotionIdentity.h"
+#include "PelmCore/records/NotionPageContent.h"
 
 #include <QHash>
 #include <QSet>

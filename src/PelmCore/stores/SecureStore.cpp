@@ -1,6 +1,6 @@
-#include "SecureStore.h"
+#include "PelmCore/stores/SecureStore.h"
 
-#include "KeychainSecretBackend.h"
+#include "PelmCore/stores/KeychainSecretBackend.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Result.h"
-#include "SecureStoreError.h"
+#include "PelmCore/foundation/Result.h"
+#include "PelmCore/stores/SecureStoreError.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "SecureStoreError.h"
+#include "PelmCore/stores/SecureStoreError.h"
 
 using namespace Qt::StringLiterals;
 

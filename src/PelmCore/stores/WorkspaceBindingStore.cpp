@@ -1,9 +1,9 @@
-#include "WorkspaceBindingStore.h"
+#include "PelmCore/stores/WorkspaceBindingStore.h"
 
-#include "Brand.h"
-#include "JsonReader.h"
-#include "JsonWriter.h"
-#include "SecureFile.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/foundation/SecureFile.h"
+#include "PelmCore/json/JsonReader.h"
+#include "PelmCore/json/JsonWriter.h"
 
 #include <QDir>
 #include <QFile>

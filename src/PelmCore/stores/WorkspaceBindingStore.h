@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ApplicationSupport.h"
-#include "FileError.h"
-#include "Result.h"
-#include "WorkspaceBinding.h"
+#include "PelmCore/brand/WorkspaceBinding.h"
+#include "PelmCore/foundation/FileError.h"
+#include "PelmCore/foundation/Result.h"
+#include "PelmCore/platform/ApplicationSupport.h"
 
 #include <QString>
 

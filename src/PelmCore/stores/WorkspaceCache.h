@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ApplicationSupport.h"
-#include "CollectionSnapshot.h"
-#include "FileError.h"
-#include "NotionIdentity.h"
-#include "PelmCollection.h"
-#include "Result.h"
+#include "PelmCore/foundation/FileError.h"
+#include "PelmCore/foundation/Result.h"
+#include "PelmCore/platform/ApplicationSupport.h"
+#include "PelmCore/records/CollectionSnapshot.h"
+#include "PelmCore/records/NotionIdentity.h"
+#include "PelmCore/records/PelmCollection.h"
 
 #include <QHash>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "SupportCompletion.h"
+#include "PelmCore/support/SupportCompletion.h"
 
-#include "SupportDetails.h"
-#include "TextFolding.h"
-#include "WorkSupport.h"
+#include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/support/SupportDetails.h"
+#include "PelmCore/support/WorkSupport.h"
 
 namespace PelmCore::SupportCompletion {
 

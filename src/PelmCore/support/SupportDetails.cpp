@@ -1,8 +1,8 @@
-#include "SupportDetails.h"
+#include "PelmCore/support/SupportDetails.h"
 
-#include "JsonReader.h"
-#include "JsonWriter.h"
-#include "RecordHeaders.h"
+#include "PelmCore/json/JsonReader.h"
+#include "PelmCore/json/JsonWriter.h"
+#include "PelmCore/records/RecordHeaders.h"
 
 namespace PelmCore {
 

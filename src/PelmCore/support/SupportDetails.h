@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SupportImpact.h"
-#include "SupportKind.h"
+#include "PelmCore/support/SupportImpact.h"
+#include "PelmCore/support/SupportKind.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

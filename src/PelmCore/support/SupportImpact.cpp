@@ -1,6 +1,6 @@
-#include "SupportImpact.h"
+#include "PelmCore/support/SupportImpact.h"
 
-#include "WrappedEnum.h"
+#include "PelmCore/foundation/WrappedEnum.h"
 
 namespace PelmCore {
 

@@ -1,7 +1,7 @@
-#include "SupportInvestigation.h"
+#include "PelmCore/support/SupportInvestigation.h"
 
-#include "JsonWriter.h"
-#include "SupportDetails.h"
+#include "PelmCore/json/JsonWriter.h"
+#include "PelmCore/support/SupportDetails.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

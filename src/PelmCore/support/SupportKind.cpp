@@ -1,6 +1,6 @@
-#include "SupportKind.h"
+#include "PelmCore/support/SupportKind.h"
 
-#include "WrappedEnum.h"
+#include "PelmCore/foundation/WrappedEnum.h"
 
 namespace PelmCore {
 

@@ -1,6 +1,6 @@
-#include "WorkSupport.h"
+#include "PelmCore/support/WorkSupport.h"
 
-#include "TextFolding.h"
+#include "PelmCore/foundation/TextFolding.h"
 
 #include <QSet>
 

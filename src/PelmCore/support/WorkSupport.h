@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SupportDetails.h"
-#include "WorkRecord.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "PelmCore/support/SupportDetails.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "ApplicationLocation.h"
+#include "Pelmora/app/ApplicationLocation.h"
 
-#include "AppBundle.h"
+#include "PelmCore/platform/AppBundle.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

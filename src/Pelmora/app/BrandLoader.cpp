@@ -1,9 +1,9 @@
-#include "BrandLoader.h"
+#include "Pelmora/app/BrandLoader.h"
 
-#include "AppBundle.h"
-#include "Brand.h"
-#include "BrandConfig.h"
-#include "PelmCollection.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/brand/BrandConfig.h"
+#include "PelmCore/platform/AppBundle.h"
+#include "PelmCore/records/PelmCollection.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrandError.h"
+#include "Pelmora/app/BrandError.h"
 
 #include <QString>
 

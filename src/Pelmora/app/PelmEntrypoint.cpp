@@ -1,11 +1,11 @@
-#include "PelmEntrypoint.h"
+#include "Pelmora/app/PelmEntrypoint.h"
 
-#include "AppBundle.h"
-#include "ApplicationLocation.h"
-#include "Brand.h"
-#include "BrandLoader.h"
-#include "PelmoraApp.h"
-#include "WorkspaceBindingStore.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/platform/AppBundle.h"
+#include "PelmCore/stores/WorkspaceBindingStore.h"
+#include "Pelmora/app/ApplicationLocation.h"
+#include "Pelmora/app/BrandLoader.h"
+#include "Pelmora/app/PelmoraApp.h"
 
 #include <QString>
 #include <QStringList>

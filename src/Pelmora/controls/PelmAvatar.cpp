@@ -1,8 +1,8 @@
-#include "PelmAvatar.h"
+#include "Pelmora/controls/PelmAvatar.h"
 
-#include "BrandColors.h"
-#include "Graphemes.h"
-#include "PelmFont.h"
+#include "PelmCore/foundation/Graphemes.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

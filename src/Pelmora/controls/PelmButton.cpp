@@ -1,10 +1,10 @@
-#include "PelmButton.h"
+#include "Pelmora/controls/PelmButton.h"
 
-#include "BrandColors.h"
-#include "ContinuousRoundedRect.h"
-#include "FocusRing.h"
-#include "PelmFont.h"
-#include "PelmIcons.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/ContinuousRoundedRect.h"
+#include "Pelmora/design/FocusRing.h"
+#include "Pelmora/design/PelmFont.h"
+#include "Pelmora/design/PelmIcons.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

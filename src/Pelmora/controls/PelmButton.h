@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PelmButtonStyle.h"
+#include "Pelmora/controls/PelmButtonStyle.h"
 
 #include <QAbstractButton>
 #include <QFont>

@@ -1,7 +1,7 @@
-#include "PelmCard.h"
+#include "Pelmora/controls/PelmCard.h"
 
-#include "BrandColors.h"
-#include "ContinuousRoundedRect.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/ContinuousRoundedRect.h"
 
 #include <QChildEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "PelmEmptyState.h"
+#include "Pelmora/controls/PelmEmptyState.h"
 
-#include "BrandColors.h"
-#include "PelmFont.h"
-#include "PelmIcons.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmFont.h"
+#include "Pelmora/design/PelmIcons.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "PelmLabel.h"
+#include "Pelmora/controls/PelmLabel.h"
 
 #include <QEvent>
 

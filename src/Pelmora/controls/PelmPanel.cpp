@@ -1,4 +1,4 @@
-#include "PelmPanel.h"
+#include "Pelmora/controls/PelmPanel.h"
 
 namespace Pelmora {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PelmCard.h"
+#include "Pelmora/controls/PelmCard.h"
 
 namespace Pelmora {
 

@@ -1,6 +1,6 @@
-#include "PelmPlainButton.h"
+#include "Pelmora/controls/PelmPlainButton.h"
 
-#include "FocusRing.h"
+#include "Pelmora/design/FocusRing.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

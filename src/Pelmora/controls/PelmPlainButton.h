@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppearanceColor.h"
+#include "Pelmora/design/AppearanceColor.h"
 
 #include <QAbstractButton>
 #include <QFont>

@@ -1,9 +1,9 @@
-#include "PelmPriority.h"
+#include "Pelmora/controls/PelmPriority.h"
 
-#include "BrandColors.h"
-#include "PelmColor.h"
-#include "PelmFont.h"
-#include "PelmIcons.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmColor.h"
+#include "Pelmora/design/PelmFont.h"
+#include "Pelmora/design/PelmIcons.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "PelmScrollArea.h"
+#include "Pelmora/controls/PelmScrollArea.h"
 
-#include "PelmScrollBar.h"
+#include "Pelmora/controls/PelmScrollBar.h"
 
 namespace Pelmora {
 

@@ -1,6 +1,6 @@
-#include "PelmScrollBar.h"
+#include "Pelmora/controls/PelmScrollBar.h"
 
-#include "BrandColors.h"
+#include "Pelmora/design/BrandColors.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "PelmSegment.h"
+#include "Pelmora/controls/PelmSegment.h"
 
-#include "BrandColors.h"
-#include "ContinuousRoundedRect.h"
-#include "PelmFont.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/ContinuousRoundedRect.h"
+#include "Pelmora/design/PelmFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "PelmSegmented.h"
+#include "Pelmora/controls/PelmSegmented.h"
 
-#include "BrandColors.h"
-#include "ContinuousRoundedRect.h"
-#include "FocusRing.h"
-#include "PelmSegment.h"
+#include "Pelmora/controls/PelmSegment.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/ContinuousRoundedRect.h"
+#include "Pelmora/design/FocusRing.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
-#include "PelmStatusBadge.h"
+#include "Pelmora/controls/PelmStatusBadge.h"
 
-#include "BrandColors.h"
-#include "ContinuousRoundedRect.h"
-#include "PelmFont.h"
-#include "StatusTone.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/ContinuousRoundedRect.h"
+#include "Pelmora/design/PelmFont.h"
+#include "Pelmora/design/StatusTone.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

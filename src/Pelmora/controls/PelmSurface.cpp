@@ -1,4 +1,4 @@
-#include "PelmSurface.h"
+#include "Pelmora/controls/PelmSurface.h"
 
 #include <QPainter>
 

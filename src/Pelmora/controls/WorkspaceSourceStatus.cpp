@@ -1,11 +1,11 @@
-#include "WorkspaceSourceStatus.h"
+#include "Pelmora/controls/WorkspaceSourceStatus.h"
 
-#include "BrandColors.h"
-#include "FocusRing.h"
-#include "PelmButton.h"
-#include "PelmColor.h"
-#include "PelmFont.h"
-#include "SourceFreshness.h"
+#include "PelmCore/records/SourceFreshness.h"
+#include "Pelmora/controls/PelmButton.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/FocusRing.h"
+#include "Pelmora/design/PelmColor.h"
+#include "Pelmora/design/PelmFont.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppearanceColor.h"
-#include "CollectionSnapshot.h"
-#include "PelmCollection.h"
+#include "PelmCore/records/CollectionSnapshot.h"
+#include "PelmCore/records/PelmCollection.h"
+#include "Pelmora/design/AppearanceColor.h"
 
 #include <QDateTime>
 #include <QLocale>

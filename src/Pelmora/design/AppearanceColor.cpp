@@ -1,4 +1,4 @@
-#include "AppearanceColor.h"
+#include "Pelmora/design/AppearanceColor.h"
 
 #include <QString>
 #include <QWidget>

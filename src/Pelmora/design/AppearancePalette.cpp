@@ -1,6 +1,6 @@
-#include "AppearancePalette.h"
+#include "Pelmora/design/AppearancePalette.h"
 
-#include "BrandColors.h"
+#include "Pelmora/design/BrandColors.h"
 
 namespace Pelmora {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ColorScheme.h"
+#include "Pelmora/design/ColorScheme.h"
 
 #include <QPalette>
 

@@ -1,6 +1,6 @@
-#include "BrandColors.h"
+#include "Pelmora/design/BrandColors.h"
 
-#include "Brand.h"
+#include "PelmCore/brand/Brand.h"
 
 namespace Pelmora {
 

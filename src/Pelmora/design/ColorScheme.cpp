@@ -1,4 +1,4 @@
-#include "ColorScheme.h"
+#include "Pelmora/design/ColorScheme.h"
 
 #include <QPalette>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "ContinuousRoundedRect.h"
+#include "Pelmora/design/ContinuousRoundedRect.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "FocusRing.h"
+#include "Pelmora/design/FocusRing.h"
 
-#include "ContinuousRoundedRect.h"
-#include "PelmColor.h"
+#include "Pelmora/design/ContinuousRoundedRect.h"
+#include "Pelmora/design/PelmColor.h"
 
 #include <QPainter>
 #include <QWidget>

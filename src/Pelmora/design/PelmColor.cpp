@@ -1,4 +1,4 @@
-#include "PelmColor.h"
+#include "Pelmora/design/PelmColor.h"
 
 namespace Pelmora {
 

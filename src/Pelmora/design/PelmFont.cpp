@@ -1,7 +1,7 @@
-#include "PelmFont.h"
+#include "Pelmora/design/PelmFont.h"
 
-#include "Brand.h"
-#include "PelmFonts.h"
+#include "PelmCore/brand/Brand.h"
+#include "Pelmora/design/PelmFonts.h"
 
 namespace Pelmora {
 

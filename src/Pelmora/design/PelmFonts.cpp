@@ -1,6 +1,6 @@
-#include "PelmFonts.h"
+#include "Pelmora/design/PelmFonts.h"
 
-#include "AppBundle.h"
+#include "PelmCore/platform/AppBundle.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "PelmIcons.h"
+#include "Pelmora/design/PelmIcons.h"
 
-#include "AppBundle.h"
+#include "PelmCore/platform/AppBundle.h"
 
 #include <QDir>
 #include <QFile>

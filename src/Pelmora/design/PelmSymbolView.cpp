@@ -1,6 +1,6 @@
-#include "PelmSymbolView.h"
+#include "Pelmora/design/PelmSymbolView.h"
 
-#include "PelmIcons.h"
+#include "Pelmora/design/PelmIcons.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "StatusTone.h"
+#include "Pelmora/design/StatusTone.h"
 
-#include "BrandColors.h"
-#include "PelmColor.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmColor.h"
 
 #include <QStringList>
 

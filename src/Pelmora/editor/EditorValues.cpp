@@ -1,4 +1,4 @@
-#include "EditorValues.h"
+#include "Pelmora/editor/EditorValues.h"
 
 namespace Pelmora {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SupportDetails.h"
+#include "PelmCore/support/SupportDetails.h"
 
 #include <QSet>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "FinderContextLine.h"
+#include "Pelmora/finder/FinderContextLine.h"
 
-#include "BrandColors.h"
-#include "PelmColor.h"
-#include "PelmFont.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmColor.h"
+#include "Pelmora/design/PelmFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "FinderEmptyNote.h"
+#include "Pelmora/finder/FinderEmptyNote.h"
 
-#include "BrandColors.h"
-#include "FinderTexts.h"
-#include "PelmButton.h"
-#include "PelmFont.h"
+#include "Pelmora/controls/PelmButton.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmFont.h"
+#include "Pelmora/finder/FinderTexts.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkspaceScope.h"
+#include "PelmCore/planning/WorkspaceScope.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include "FinderHintBar.h"
+#include "Pelmora/finder/FinderHintBar.h"
 
-#include "BrandColors.h"
-#include "FinderKeyCap.h"
-#include "PelmFont.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmFont.h"
+#include "Pelmora/finder/FinderKeyCap.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

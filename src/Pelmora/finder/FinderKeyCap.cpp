@@ -1,6 +1,6 @@
-#include "FinderKeyCap.h"
+#include "Pelmora/finder/FinderKeyCap.h"
 
-#include "ContinuousRoundedRect.h"
+#include "Pelmora/design/ContinuousRoundedRect.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "FinderResultList.h"
+#include "Pelmora/finder/FinderResultList.h"
 
-#include "FinderResultModel.h"
-#include "FinderRowDelegate.h"
-#include "PelmScrollBar.h"
+#include "Pelmora/controls/PelmScrollBar.h"
+#include "Pelmora/finder/FinderResultModel.h"
+#include "Pelmora/finder/FinderRowDelegate.h"
 
 #include <QResizeEvent>
 

@@ -1,4 +1,4 @@
-#include "FinderResultModel.h"
+#include "Pelmora/finder/FinderResultModel.h"
 
 #include <utility>
 

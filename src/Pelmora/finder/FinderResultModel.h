@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FinderRow.h"
+#include "Pelmora/finder/FinderRow.h"
 
 #include <QAbstractListModel>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "FinderResults.h"
+#include "Pelmora/finder/FinderResults.h"
 
-#include "TextFolding.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/foundation/TextFolding.h"
+#include "Pelmora/model/WorkspaceModel.h"
 
 #include <QLocale>
 

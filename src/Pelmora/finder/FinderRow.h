@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WorkRecord.h"
-#include "WorkspaceArea.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/model/WorkspaceArea.h"
 
 #include <QString>
 

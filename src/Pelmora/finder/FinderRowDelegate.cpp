@@ -1,11 +1,11 @@
-#include "FinderRowDelegate.h"
+#include "Pelmora/finder/FinderRowDelegate.h"
 
-#include "BrandColors.h"
-#include "ContinuousRoundedRect.h"
-#include "FinderResultModel.h"
-#include "FinderTexts.h"
-#include "PelmFont.h"
-#include "PelmIcons.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/ContinuousRoundedRect.h"
+#include "Pelmora/design/PelmFont.h"
+#include "Pelmora/design/PelmIcons.h"
+#include "Pelmora/finder/FinderResultModel.h"
+#include "Pelmora/finder/FinderTexts.h"
 
 #include <QAbstractScrollArea>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "FinderRule.h"
+#include "Pelmora/finder/FinderRule.h"
 
-#include "BrandColors.h"
+#include "Pelmora/design/BrandColors.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "FinderSearchField.h"
+#include "Pelmora/finder/FinderSearchField.h"
 
-#include "BrandColors.h"
-#include "PelmFont.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmFont.h"
 
 #include <QKeyEvent>
 

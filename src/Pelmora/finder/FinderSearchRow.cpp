@@ -1,10 +1,10 @@
-#include "FinderSearchRow.h"
+#include "Pelmora/finder/FinderSearchRow.h"
 
-#include "BrandColors.h"
-#include "FinderKeyCap.h"
-#include "FinderSearchField.h"
-#include "PelmFont.h"
-#include "PelmIcons.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmFont.h"
+#include "Pelmora/design/PelmIcons.h"
+#include "Pelmora/finder/FinderKeyCap.h"
+#include "Pelmora/finder/FinderSearchField.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

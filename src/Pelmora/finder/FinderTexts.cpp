@@ -1,8 +1,8 @@
-#include "FinderTexts.h"
+#include "Pelmora/finder/FinderTexts.h"
 
-#include "FinderResults.h"
-#include "SourceFreshness.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/records/SourceFreshness.h"
+#include "Pelmora/finder/FinderResults.h"
+#include "Pelmora/model/WorkspaceModel.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WorkRecord.h"
-#include "WorkspaceScope.h"
+#include "PelmCore/planning/WorkspaceScope.h"
+#include "PelmCore/records/WorkRecord.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,14 +1,14 @@
-#include "WorkspaceFinder.h"
+#include "Pelmora/finder/WorkspaceFinder.h"
 
-#include "FinderContextLine.h"
-#include "FinderEmptyNote.h"
-#include "FinderHintBar.h"
-#include "FinderResultList.h"
-#include "FinderResultModel.h"
-#include "FinderRule.h"
-#include "FinderSearchField.h"
-#include "FinderSearchRow.h"
-#include "FinderTexts.h"
+#include "Pelmora/finder/FinderContextLine.h"
+#include "Pelmora/finder/FinderEmptyNote.h"
+#include "Pelmora/finder/FinderHintBar.h"
+#include "Pelmora/finder/FinderResultList.h"
+#include "Pelmora/finder/FinderResultModel.h"
+#include "Pelmora/finder/FinderRule.h"
+#include "Pelmora/finder/FinderSearchField.h"
+#include "Pelmora/finder/FinderSearchRow.h"
+#include "Pelmora/finder/FinderTexts.h"
 
 #include <QVBoxLayout>
 

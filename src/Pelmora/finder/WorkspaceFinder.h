@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FinderResults.h"
-#include "WorkRecord.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/finder/FinderResults.h"
+#include "Pelmora/model/WorkspaceModel.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "HeaderIconButton.h"
+#include "Pelmora/header/HeaderIconButton.h"
 
-#include "BrandColors.h"
-#include "ContinuousRoundedRect.h"
-#include "FocusRing.h"
-#include "PelmIcons.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/ContinuousRoundedRect.h"
+#include "Pelmora/design/FocusRing.h"
+#include "Pelmora/design/PelmIcons.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "HeaderTitle.h"
+#include "Pelmora/header/HeaderTitle.h"
 
-#include "BrandColors.h"
-#include "PelmFont.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

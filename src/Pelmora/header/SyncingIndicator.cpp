@@ -1,7 +1,7 @@
-#include "SyncingIndicator.h"
+#include "Pelmora/header/SyncingIndicator.h"
 
-#include "BrandColors.h"
-#include "PelmFont.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,15 +1,15 @@
-#include "WorkspaceHeader.h"
+#include "Pelmora/header/WorkspaceHeader.h"
 
-#include "Brand.h"
-#include "BrandColors.h"
-#include "HeaderIconButton.h"
-#include "HeaderTitle.h"
-#include "PelmButton.h"
-#include "PelmKicker.h"
-#include "PelmSegmented.h"
-#include "SyncingIndicator.h"
-#include "WorkspaceModel.h"
-#include "WorkspaceShortcuts.h"
+#include "PelmCore/brand/Brand.h"
+#include "Pelmora/controls/PelmButton.h"
+#include "Pelmora/controls/PelmKicker.h"
+#include "Pelmora/controls/PelmSegmented.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/header/HeaderIconButton.h"
+#include "Pelmora/header/HeaderTitle.h"
+#include "Pelmora/header/SyncingIndicator.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/shell/WorkspaceShortcuts.h"
 
 #include <QAction>
 #include <QHBoxLayout>

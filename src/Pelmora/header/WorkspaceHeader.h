@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PelmSurface.h"
-#include "WorkspaceArea.h"
+#include "Pelmora/controls/PelmSurface.h"
+#include "Pelmora/model/WorkspaceArea.h"
 
 class QAction;
 

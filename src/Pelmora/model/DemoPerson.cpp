@@ -1,6 +1,6 @@
-#include "DemoPerson.h"
+#include "Pelmora/model/DemoPerson.h"
 
-#include "WrappedEnum.h"
+#include "PelmCore/foundation/WrappedEnum.h"
 
 namespace Pelmora {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NotionIdentity.h"
+#include "PelmCore/records/NotionIdentity.h"
 
 #include <QHashFunctions>
 #include <QString>

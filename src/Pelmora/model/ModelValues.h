@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CollectionSnapshot.h"
-#include "PelmCollection.h"
-#include "WorkRecord.h"
+#include "PelmCore/records/CollectionSnapshot.h"
+#include "PelmCore/records/PelmCollection.h"
+#include "PelmCore/records/WorkRecord.h"
 
 #include <QHash>
 #include <QList>

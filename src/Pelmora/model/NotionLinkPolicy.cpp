@@ -1,4 +1,4 @@
-#include "NotionLinkPolicy.h"
+#include "Pelmora/model/NotionLinkPolicy.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
-#include "PageIDs.h"
+#include "Pelmora/model/PageIDs.h"
 
-#include "NotionID.h"
-#include "TextFolding.h"
+#include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/records/NotionID.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "PlanLayout.h"
+#include "Pelmora/model/PlanLayout.h"
 
-#include "WrappedEnum.h"
+#include "PelmCore/foundation/WrappedEnum.h"
 
 namespace Pelmora {
 

@@ -1,11 +1,11 @@
-#include "PreviewDataset.h"
+#include "Pelmora/model/PreviewDataset.h"
 
-#include "Contribution.h"
-#include "DayString.h"
-#include "DemoPerson.h"
-#include "NotionField.h"
-#include "SupportDetails.h"
-#include "WorkRecord.h"
+#include "PelmCore/codec/NotionField.h"
+#include "PelmCore/contributions/Contribution.h"
+#include "PelmCore/foundation/DayString.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "PelmCore/support/SupportDetails.h"
+#include "Pelmora/model/DemoPerson.h"
 
 #include <QDate>
 #include <QUrl>

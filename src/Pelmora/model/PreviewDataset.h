@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CollectionSnapshot.h"
-#include "NotionPageContent.h"
-#include "PelmCollection.h"
+#include "PelmCore/records/CollectionSnapshot.h"
+#include "PelmCore/records/NotionPageContent.h"
+#include "PelmCore/records/PelmCollection.h"
 
 #include <QDateTime>
 #include <QHash>

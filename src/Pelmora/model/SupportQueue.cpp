@@ -1,6 +1,6 @@
-#include "SupportQueue.h"
+#include "Pelmora/model/SupportQueue.h"
 
-#include "WrappedEnum.h"
+#include "PelmCore/foundation/WrappedEnum.h"
 
 namespace Pelmora {
 

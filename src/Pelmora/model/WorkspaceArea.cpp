@@ -1,7 +1,7 @@
-#include "WorkspaceArea.h"
+#include "Pelmora/model/WorkspaceArea.h"
 
-#include "Brand.h"
-#include "WrappedEnum.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/foundation/WrappedEnum.h"
 
 namespace Pelmora {
 

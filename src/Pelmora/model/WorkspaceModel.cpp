@@ -1,9 +1,9 @@
-#include "WorkspaceModel.h"
+#include "Pelmora/model/WorkspaceModel.h"
 
-#include "AppBundle.h"
-#include "ApplicationLocation.h"
-#include "ApplicationSupport.h"
-#include "Brand.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/platform/AppBundle.h"
+#include "PelmCore/platform/ApplicationSupport.h"
+#include "Pelmora/app/ApplicationLocation.h"
 
 #include <QDir>
 #include <QSettings>

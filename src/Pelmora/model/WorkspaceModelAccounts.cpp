@@ -1,6 +1,6 @@
-#include "WorkerRun.h"
-#include "WorkspaceCache.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/foundation/WorkerRun.h"
+#include "PelmCore/stores/WorkspaceCache.h"
+#include "Pelmora/model/WorkspaceModel.h"
 
 #include <QCoro/QCoroThread>
 #include <QPointer>

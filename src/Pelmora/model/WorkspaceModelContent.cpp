@@ -1,11 +1,11 @@
-#include "ModelValues.h"
-#include "NotionContentCache.h"
-#include "PageIDs.h"
-#include "PelmWorkspacePage.h"
-#include "RecordHeaders.h"
-#include "SourceFreshness.h"
-#include "WorkerRun.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/brand/PelmWorkspacePage.h"
+#include "PelmCore/foundation/WorkerRun.h"
+#include "PelmCore/records/RecordHeaders.h"
+#include "PelmCore/records/SourceFreshness.h"
+#include "PelmCore/stores/NotionContentCache.h"
+#include "Pelmora/model/ModelValues.h"
+#include "Pelmora/model/PageIDs.h"
+#include "Pelmora/model/WorkspaceModel.h"
 
 #include <QCoro/QCoroThread>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "Brand.h"
-#include "ModelValues.h"
-#include "PelmWorkspacePage.h"
-#include "PreviewDataset.h"
-#include "TeamMember.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/brand/PelmWorkspacePage.h"
+#include "PelmCore/records/TeamMember.h"
+#include "Pelmora/model/ModelValues.h"
+#include "Pelmora/model/PreviewDataset.h"
+#include "Pelmora/model/WorkspaceModel.h"
 
 #include <QDateTime>
 #include <QPointer>

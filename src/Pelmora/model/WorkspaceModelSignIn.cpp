@@ -1,7 +1,7 @@
-#include "AppSecrets.h"
-#include "CLITransport.h"
-#include "NotionLinkPolicy.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/notion/CLITransport.h"
+#include "PelmCore/stores/AppSecrets.h"
+#include "Pelmora/model/NotionLinkPolicy.h"
+#include "Pelmora/model/WorkspaceModel.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
-#include "Brand.h"
-#include "DayString.h"
-#include "ModelValues.h"
-#include "TextFolding.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/foundation/DayString.h"
+#include "PelmCore/foundation/TextFolding.h"
+#include "Pelmora/model/ModelValues.h"
+#include "Pelmora/model/WorkspaceModel.h"
 
 #include <QPointer>
 

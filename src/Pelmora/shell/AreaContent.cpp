@@ -1,11 +1,11 @@
-#include "AreaContent.h"
+#include "Pelmora/shell/AreaContent.h"
 
-#include "AreaPlaceholderPage.h"
-#include "BrandColors.h"
-#include "PelmScrollArea.h"
-#include "PelmSurface.h"
-#include "WorkspaceModel.h"
-#include "WorkspaceNavigation.h"
+#include "Pelmora/controls/PelmScrollArea.h"
+#include "Pelmora/controls/PelmSurface.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/shell/AreaPlaceholderPage.h"
+#include "Pelmora/shell/WorkspaceNavigation.h"
 
 #include <QBoxLayout>
 

@@ -1,7 +1,7 @@
-#include "AreaPlaceholderPage.h"
+#include "Pelmora/shell/AreaPlaceholderPage.h"
 
-#include "PelmCard.h"
-#include "PelmEmptyState.h"
+#include "Pelmora/controls/PelmCard.h"
+#include "Pelmora/controls/PelmEmptyState.h"
 
 #include <QBoxLayout>
 

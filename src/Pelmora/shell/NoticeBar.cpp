@@ -1,11 +1,11 @@
-#include "NoticeBar.h"
+#include "Pelmora/shell/NoticeBar.h"
 
-#include "BrandColors.h"
-#include "PelmFont.h"
-#include "PelmLabel.h"
-#include "PelmPlainButton.h"
-#include "PelmSymbolView.h"
-#include "WorkspaceModel.h"
+#include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/controls/PelmPlainButton.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmFont.h"
+#include "Pelmora/design/PelmSymbolView.h"
+#include "Pelmora/model/WorkspaceModel.h"
 
 #include <QBoxLayout>
 

@@ -1,13 +1,13 @@
-#include "ReadOnlyBanner.h"
+#include "Pelmora/shell/ReadOnlyBanner.h"
 
-#include "Brand.h"
-#include "BrandColors.h"
-#include "PelmButton.h"
-#include "PelmColor.h"
-#include "PelmFont.h"
-#include "PelmLabel.h"
-#include "PelmSymbolView.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/brand/Brand.h"
+#include "Pelmora/controls/PelmButton.h"
+#include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmColor.h"
+#include "Pelmora/design/PelmFont.h"
+#include "Pelmora/design/PelmSymbolView.h"
+#include "Pelmora/model/WorkspaceModel.h"
 
 #include <QBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PelmSurface.h"
+#include "Pelmora/controls/PelmSurface.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
-#include "SheetFrame.h"
+#include "Pelmora/shell/SheetFrame.h"
 
-#include "BrandColors.h"
-#include "ContinuousRoundedRect.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/ContinuousRoundedRect.h"
 
 #include <QBoxLayout>
 #include <QGraphicsDropShadowEffect>

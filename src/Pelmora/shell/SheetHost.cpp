@@ -1,7 +1,7 @@
-#include "SheetHost.h"
+#include "Pelmora/shell/SheetHost.h"
 
-#include "ColorScheme.h"
-#include "SheetFrame.h"
+#include "Pelmora/design/ColorScheme.h"
+#include "Pelmora/shell/SheetFrame.h"
 
 #include <QEvent>
 #include <QKeyEvent>

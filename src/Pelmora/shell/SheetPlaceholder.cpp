@@ -1,7 +1,7 @@
-#include "SheetPlaceholder.h"
+#include "Pelmora/shell/SheetPlaceholder.h"
 
-#include "PelmButton.h"
-#include "PelmEmptyState.h"
+#include "Pelmora/controls/PelmButton.h"
+#include "Pelmora/controls/PelmEmptyState.h"
 
 #include <QBoxLayout>
 

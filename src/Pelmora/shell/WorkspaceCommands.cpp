@@ -1,11 +1,11 @@
-#include "WorkspaceCommands.h"
+#include "Pelmora/shell/WorkspaceCommands.h"
 
-#include "Brand.h"
-#include "EditorRequest.h"
-#include "UpdateController.h"
-#include "WorkspaceModel.h"
-#include "WorkspaceNavigation.h"
-#include "WorkspaceShortcuts.h"
+#include "PelmCore/brand/Brand.h"
+#include "Pelmora/model/EditorRequest.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/shell/WorkspaceNavigation.h"
+#include "Pelmora/shell/WorkspaceShortcuts.h"
+#include "Pelmora/update/UpdateController.h"
 
 #include <QAction>
 #include <QApplication>

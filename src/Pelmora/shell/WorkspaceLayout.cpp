@@ -1,6 +1,6 @@
-#include "WorkspaceLayout.h"
+#include "Pelmora/shell/WorkspaceLayout.h"
 
-#include "BrandColors.h"
+#include "Pelmora/design/BrandColors.h"
 
 namespace Pelmora {
 

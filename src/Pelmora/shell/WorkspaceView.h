@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ColorScheme.h"
-#include "PelmSurface.h"
-#include "WorkRecord.h"
-#include "WorkspaceModel.h"
-#include "WorkspaceSidebar.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/controls/PelmSurface.h"
+#include "Pelmora/design/ColorScheme.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/sidebar/WorkspaceSidebar.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

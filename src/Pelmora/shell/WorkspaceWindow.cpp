@@ -1,8 +1,8 @@
-#include "WorkspaceWindow.h"
+#include "Pelmora/shell/WorkspaceWindow.h"
 
-#include "Brand.h"
-#include "WorkspaceCommands.h"
-#include "WorkspaceView.h"
+#include "PelmCore/brand/Brand.h"
+#include "Pelmora/shell/WorkspaceCommands.h"
+#include "Pelmora/shell/WorkspaceView.h"
 
 #include <QMenuBar>
 

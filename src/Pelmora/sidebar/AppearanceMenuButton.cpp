@@ -1,8 +1,8 @@
-#include "AppearanceMenuButton.h"
+#include "Pelmora/sidebar/AppearanceMenuButton.h"
 
-#include "BrandColors.h"
-#include "FocusRing.h"
-#include "PelmIcons.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/FocusRing.h"
+#include "Pelmora/design/PelmIcons.h"
 
 #include <QActionGroup>
 #include <QMenu>

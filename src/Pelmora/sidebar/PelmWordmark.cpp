@@ -1,9 +1,9 @@
-#include "PelmWordmark.h"
+#include "Pelmora/sidebar/PelmWordmark.h"
 
-#include "Brand.h"
-#include "BrandColors.h"
-#include "ContinuousRoundedRect.h"
-#include "PelmFont.h"
+#include "PelmCore/brand/Brand.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/ContinuousRoundedRect.h"
+#include "Pelmora/design/PelmFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

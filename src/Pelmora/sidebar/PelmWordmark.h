@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppBundle.h"
-#include "ColorScheme.h"
+#include "PelmCore/platform/AppBundle.h"
+#include "Pelmora/design/ColorScheme.h"
 
 #include <QImage>
 #include <QWidget>

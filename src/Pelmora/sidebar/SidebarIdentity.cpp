@@ -1,8 +1,8 @@
-#include "SidebarIdentity.h"
+#include "Pelmora/sidebar/SidebarIdentity.h"
 
-#include "BrandColors.h"
-#include "PelmAvatar.h"
-#include "PelmFont.h"
+#include "Pelmora/controls/PelmAvatar.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

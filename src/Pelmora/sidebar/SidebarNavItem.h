@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkspaceArea.h"
+#include "Pelmora/model/WorkspaceArea.h"
 
 #include <QAbstractButton>
 

@@ -1,10 +1,10 @@
-#include "SidebarRailFooter.h"
+#include "Pelmora/sidebar/SidebarRailFooter.h"
 
-#include "AppearanceMenuButton.h"
-#include "BrandColors.h"
-#include "PelmSurface.h"
-#include "SidebarSettingsButton.h"
-#include "SidebarVersionLine.h"
+#include "Pelmora/controls/PelmSurface.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/sidebar/AppearanceMenuButton.h"
+#include "Pelmora/sidebar/SidebarSettingsButton.h"
+#include "Pelmora/sidebar/SidebarVersionLine.h"
 
 #include <QBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "SidebarSection.h"
+#include "Pelmora/sidebar/SidebarSection.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
-#include "SidebarSectionHeader.h"
+#include "Pelmora/sidebar/SidebarSectionHeader.h"
 
-#include "BrandColors.h"
-#include "PelmFont.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,10 +1,10 @@
-#include "SidebarSettingsButton.h"
+#include "Pelmora/sidebar/SidebarSettingsButton.h"
 
-#include "BrandColors.h"
-#include "FocusRing.h"
-#include "PelmFont.h"
-#include "PelmIcons.h"
-#include "WorkspaceArea.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/FocusRing.h"
+#include "Pelmora/design/PelmFont.h"
+#include "Pelmora/design/PelmIcons.h"
+#include "Pelmora/model/WorkspaceArea.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

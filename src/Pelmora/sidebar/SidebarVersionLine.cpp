@@ -1,8 +1,8 @@
-#include "SidebarVersionLine.h"
+#include "Pelmora/sidebar/SidebarVersionLine.h"
 
-#include "Brand.h"
-#include "BrandColors.h"
-#include "PelmFont.h"
+#include "PelmCore/brand/Brand.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

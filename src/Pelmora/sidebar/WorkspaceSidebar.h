@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppBundle.h"
-#include "PelmSurface.h"
-#include "SidebarSection.h"
+#include "PelmCore/platform/AppBundle.h"
+#include "Pelmora/controls/PelmSurface.h"
+#include "Pelmora/sidebar/SidebarSection.h"
 
 #include <QList>
 

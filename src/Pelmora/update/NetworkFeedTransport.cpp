@@ -1,4 +1,4 @@
-#include "NetworkFeedTransport.h"
+#include "Pelmora/update/NetworkFeedTransport.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpdateFeedTransport.h"
+#include "Pelmora/update/UpdateFeedTransport.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
-#include "UpdateController.h"
+#include "Pelmora/update/UpdateController.h"
 
-#include "AppBundle.h"
-#include "ApplicationLocation.h"
-#include "Brand.h"
-#include "NetworkFeedTransport.h"
-#include "NotionLinkPolicy.h"
-#include "UpdateFeed.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/platform/AppBundle.h"
+#include "Pelmora/app/ApplicationLocation.h"
+#include "Pelmora/model/NotionLinkPolicy.h"
+#include "Pelmora/update/NetworkFeedTransport.h"
+#include "Pelmora/update/UpdateFeed.h"
 
 #include <QApplication>
 #include <QDesktopServices>

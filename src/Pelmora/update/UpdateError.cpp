@@ -1,4 +1,4 @@
-#include "UpdateError.h"
+#include "Pelmora/update/UpdateError.h"
 
 using namespace Qt::StringLiterals;
 

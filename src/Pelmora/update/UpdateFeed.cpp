@@ -1,6 +1,6 @@
-#include "UpdateFeed.h"
+#include "Pelmora/update/UpdateFeed.h"
 
-#include "NotionLinkPolicy.h"
+#include "Pelmora/model/NotionLinkPolicy.h"
 
 #include <QXmlStreamReader>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Result.h"
-#include "UpdateError.h"
-#include "UpdateRelease.h"
+#include "PelmCore/foundation/Result.h"
+#include "Pelmora/update/UpdateError.h"
+#include "Pelmora/update/UpdateRelease.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Result.h"
-#include "UpdateError.h"
+#include "PelmCore/foundation/Result.h"
+#include "Pelmora/update/UpdateError.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

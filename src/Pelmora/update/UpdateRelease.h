@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpdateVersion.h"
+#include "Pelmora/update/UpdateVersion.h"
 
 #include <QUrl>
 

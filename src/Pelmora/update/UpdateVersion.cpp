@@ -1,4 +1,4 @@
-#include "UpdateVersion.h"
+#include "Pelmora/update/UpdateVersion.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "BrandConfig.h"
-#include "BrandFixture.h"
-#include "TestRegistry.h"
+#include "PelmCore/brand/BrandConfig.h"
+#include "support/BrandFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "Brand.h"
-#include "PelmCollection.h"
-#include "PelmWorkspacePage.h"
-#include "TestRegistry.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/brand/PelmWorkspacePage.h"
+#include "PelmCore/records/PelmCollection.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "Brand.h"
-#include "BrandFixture.h"
-#include "TestRegistry.h"
+#include "PelmCore/brand/Brand.h"
+#include "support/BrandFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

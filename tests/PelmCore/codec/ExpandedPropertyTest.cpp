@@ -1,6 +1,6 @@
 #include "DecodingFixture.h"
-#include "PropertyDecoding.h"
-#include "TestRegistry.h"
+#include "PelmCore/codec/PropertyDecoding.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "Brand.h"
 #include "DecodingFixture.h"
-#include "PropertyDecoding.h"
-#include "TestRegistry.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/codec/PropertyDecoding.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

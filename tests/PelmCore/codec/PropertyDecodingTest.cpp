@@ -1,8 +1,8 @@
-#include "PropertyDecoding.h"
+#include "PelmCore/codec/PropertyDecoding.h"
 
 #include "DecodingFixture.h"
-#include "JsonTree.h"
-#include "TestRegistry.h"
+#include "PelmCore/json/JsonTree.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

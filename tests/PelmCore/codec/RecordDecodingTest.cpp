@@ -1,9 +1,9 @@
-#include "RecordDecoding.h"
+#include "PelmCore/codec/RecordDecoding.h"
 
-#include "Brand.h"
 #include "DecodingFixture.h"
-#include "JsonTree.h"
-#include "TestRegistry.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/json/JsonTree.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonDocument>
 #include <QTest>

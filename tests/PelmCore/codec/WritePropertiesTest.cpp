@@ -1,9 +1,9 @@
-#include "WriteProperties.h"
+#include "PelmCore/codec/WriteProperties.h"
 
-#include "Brand.h"
-#include "TestRegistry.h"
-#include "WorkChange.h"
-#include "WorkDraft.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/records/WorkChange.h"
+#include "PelmCore/records/WorkDraft.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

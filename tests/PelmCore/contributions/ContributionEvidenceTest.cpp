@@ -1,8 +1,8 @@
-#include "ContributionEvidence.h"
+#include "PelmCore/contributions/ContributionEvidence.h"
 
-#include "StoredDate.h"
-#include "TestRegistry.h"
-#include "WorkRecord.h"
+#include "PelmCore/foundation/StoredDate.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 #include <QTimeZone>

@@ -1,6 +1,6 @@
-#include "ContributionLedger.h"
+#include "PelmCore/contributions/ContributionLedger.h"
 
-#include "TestRegistry.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "Contribution.h"
+#include "PelmCore/contributions/Contribution.h"
 
-#include "TestRegistry.h"
-#include "WorkRecord.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

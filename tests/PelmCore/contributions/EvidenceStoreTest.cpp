@@ -1,7 +1,7 @@
-#include "EvidenceStore.h"
+#include "PelmCore/contributions/EvidenceStore.h"
 
-#include "StoredDate.h"
-#include "TestRegistry.h"
+#include "PelmCore/foundation/StoredDate.h"
+#include "support/TestRegistry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "SharedEvidenceReport.h"
+#include "PelmCore/contributions/SharedEvidenceReport.h"
 
-#include "EvidenceSettings.h"
-#include "EvidenceSnapshot.h"
-#include "StoredDate.h"
-#include "TestRegistry.h"
-#include "WorkRecord.h"
+#include "PelmCore/contributions/EvidenceSettings.h"
+#include "PelmCore/contributions/EvidenceSnapshot.h"
+#include "PelmCore/foundation/StoredDate.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

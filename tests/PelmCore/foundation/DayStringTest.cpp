@@ -1,6 +1,6 @@
-#include "DayString.h"
+#include "PelmCore/foundation/DayString.h"
 
-#include "TestRegistry.h"
+#include "support/TestRegistry.h"
 
 #include <QDateTime>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "Decimal.h"
+#include "PelmCore/foundation/Decimal.h"
 
-#include "TestRegistry.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "Graphemes.h"
+#include "PelmCore/foundation/Graphemes.h"
 
-#include "TestRegistry.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "SecureFile.h"
+#include "PelmCore/foundation/SecureFile.h"
 
-#include "TestRegistry.h"
+#include "support/TestRegistry.h"
 
 #include <QDir>
 #include <QFile>

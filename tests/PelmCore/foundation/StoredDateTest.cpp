@@ -1,6 +1,6 @@
-#include "StoredDate.h"
+#include "PelmCore/foundation/StoredDate.h"
 
-#include "TestRegistry.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 #include <QTimeZone>

@@ -1,6 +1,6 @@
-#include "TextFolding.h"
+#include "PelmCore/foundation/TextFolding.h"
 
-#include "TestRegistry.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "JsonReader.h"
+#include "PelmCore/json/JsonReader.h"
 
-#include "TestRegistry.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
-#include "JsonTree.h"
+#include "PelmCore/json/JsonTree.h"
 
-#include "JsonNode.h"
-#include "NotionJson.h"
-#include "TestRegistry.h"
+#include "PelmCore/codec/NotionJson.h"
+#include "PelmCore/json/JsonNode.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "JsonWriter.h"
+#include "PelmCore/json/JsonWriter.h"
 
-#include "TestRegistry.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

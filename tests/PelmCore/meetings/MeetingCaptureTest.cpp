@@ -1,7 +1,7 @@
-#include "MeetingCapture.h"
+#include "PelmCore/meetings/MeetingCapture.h"
 
-#include "MeetingCaptureResult.h"
-#include "TestRegistry.h"
+#include "PelmCore/meetings/MeetingCaptureResult.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

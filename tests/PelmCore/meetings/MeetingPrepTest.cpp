@@ -1,7 +1,7 @@
-#include "MeetingPrep.h"
+#include "PelmCore/meetings/MeetingPrep.h"
 
-#include "PlanningFixtures.h"
-#include "TestRegistry.h"
+#include "support/PlanningFixtures.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

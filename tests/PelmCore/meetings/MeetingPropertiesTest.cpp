@@ -1,8 +1,8 @@
-#include "MeetingProperties.h"
+#include "PelmCore/meetings/MeetingProperties.h"
 
-#include "MeetingFixture.h"
-#include "TestRegistry.h"
-#include "WorkRecord.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "support/MeetingFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "CLITransport.h"
+#include "PelmCore/notion/CLITransport.h"
 
-#include "TestRegistry.h"
+#include "support/TestRegistry.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
-#include "EmulatedNotion.h"
-#include "MeetingFixture.h"
-#include "NotionService.h"
-#include "TaskWaiter.h"
-#include "TestRegistry.h"
+#include "PelmCore/notion/NotionService.h"
+#include "support/EmulatedNotion.h"
+#include "support/MeetingFixture.h"
+#include "support/TaskWaiter.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "FakeNotionTransport.h"
-#include "MeetingFixture.h"
-#include "NotionService.h"
-#include "TaskWaiter.h"
-#include "TestRegistry.h"
+#include "PelmCore/notion/NotionService.h"
+#include "support/FakeNotionTransport.h"
+#include "support/MeetingFixture.h"
+#include "support/TaskWaiter.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonDocument>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "TestRegistry.h"
-#include "WritingFixture.h"
+#include "support/TestRegistry.h"
+#include "support/WritingFixture.h"
 
 using namespace PelmCore;
 using namespace PelmTest;

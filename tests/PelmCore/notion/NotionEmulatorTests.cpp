@@ -1,6 +1,6 @@
-#include "NotionEmulator.h"
-#include "NtnWrapper.h"
-#include "TestRegistry.h"
+#include "support/NotionEmulator.h"
+#include "support/NtnWrapper.h"
+#include "support/TestRegistry.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

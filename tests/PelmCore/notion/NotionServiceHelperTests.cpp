@@ -1,7 +1,7 @@
-#include "EmulatedNotion.h"
-#include "NotionService.h"
-#include "TaskWaiter.h"
-#include "TestRegistry.h"
+#include "PelmCore/notion/NotionService.h"
+#include "support/EmulatedNotion.h"
+#include "support/TaskWaiter.h"
+#include "support/TestRegistry.h"
 
 #include <QCollator>
 #include <QTest>

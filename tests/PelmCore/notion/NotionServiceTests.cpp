@@ -1,9 +1,9 @@
-#include "Brand.h"
-#include "FakeNotionTransport.h"
-#include "NotionJson.h"
-#include "NotionService.h"
-#include "TaskWaiter.h"
-#include "TestRegistry.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/codec/NotionJson.h"
+#include "PelmCore/notion/NotionService.h"
+#include "support/FakeNotionTransport.h"
+#include "support/TaskWaiter.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,11 +1,11 @@
-#include "Brand.h"
-#include "EmulatedNotion.h"
-#include "NotionService.h"
-#include "SeededWorkspace.h"
-#include "SupportDetails.h"
-#include "TaskWaiter.h"
-#include "TestRegistry.h"
-#include "WriteProperties.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/codec/WriteProperties.h"
+#include "PelmCore/notion/NotionService.h"
+#include "PelmCore/support/SupportDetails.h"
+#include "support/EmulatedNotion.h"
+#include "support/SeededWorkspace.h"
+#include "support/TaskWaiter.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "Brand.h"
-#include "EmulatedNotion.h"
-#include "NotionService.h"
-#include "SeededWorkspace.h"
-#include "TaskWaiter.h"
-#include "TestRegistry.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/notion/NotionService.h"
+#include "support/EmulatedNotion.h"
+#include "support/SeededWorkspace.h"
+#include "support/TaskWaiter.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

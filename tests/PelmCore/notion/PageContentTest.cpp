@@ -1,8 +1,8 @@
-#include "Brand.h"
-#include "FakeNotionTransport.h"
-#include "NotionService.h"
-#include "TaskWaiter.h"
-#include "TestRegistry.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/notion/NotionService.h"
+#include "support/FakeNotionTransport.h"
+#include "support/TaskWaiter.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

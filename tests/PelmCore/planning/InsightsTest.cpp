@@ -1,10 +1,10 @@
-#include "PlanningFixtures.h"
-#include "RecordHeaders.h"
-#include "SupportDetails.h"
-#include "TestRegistry.h"
-#include "WorkAttention.h"
-#include "WorkFocus.h"
-#include "WorkspaceInsights.h"
+#include "PelmCore/planning/WorkAttention.h"
+#include "PelmCore/planning/WorkFocus.h"
+#include "PelmCore/planning/WorkspaceInsights.h"
+#include "PelmCore/records/RecordHeaders.h"
+#include "PelmCore/support/SupportDetails.h"
+#include "support/PlanningFixtures.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "PersonalWorkspace.h"
+#include "PelmCore/planning/PersonalWorkspace.h"
 
-#include "TestRegistry.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
-#include "PlanningRules.h"
+#include "PelmCore/planning/PlanningRules.h"
 
-#include "DueFilter.h"
-#include "PlanGrouping.h"
-#include "PlanningFixtures.h"
-#include "TestRegistry.h"
-#include "WorkFocus.h"
-#include "WorkPlanning.h"
+#include "PelmCore/planning/DueFilter.h"
+#include "PelmCore/planning/PlanGrouping.h"
+#include "PelmCore/planning/WorkFocus.h"
+#include "PelmCore/planning/WorkPlanning.h"
+#include "support/PlanningFixtures.h"
+#include "support/TestRegistry.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "AppBundle.h"
-#include "TestRegistry.h"
+#include "PelmCore/platform/AppBundle.h"
+#include "support/TestRegistry.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "AppBundle.h"
-#include "ApplicationSupport.h"
-#include "Brand.h"
-#include "TestRegistry.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/platform/AppBundle.h"
+#include "PelmCore/platform/ApplicationSupport.h"
+#include "support/TestRegistry.h"
 
 #include <QStandardPaths>
 #include <QTest>

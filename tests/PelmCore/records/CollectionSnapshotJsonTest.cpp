@@ -1,6 +1,6 @@
-#include "CollectionSnapshot.h"
-#include "StoredDate.h"
-#include "TestRegistry.h"
+#include "PelmCore/foundation/StoredDate.h"
+#include "PelmCore/records/CollectionSnapshot.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
-#include "NotionID.h"
+#include "PelmCore/records/NotionID.h"
 
-#include "TestRegistry.h"
-#include "WorkspaceScope.h"
+#include "PelmCore/planning/WorkspaceScope.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "NotionIdentity.h"
+#include "PelmCore/records/NotionIdentity.h"
 
-#include "NotionIdentityStatus.h"
-#include "TestRegistry.h"
+#include "PelmCore/records/NotionIdentityStatus.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

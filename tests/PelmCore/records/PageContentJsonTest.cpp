@@ -1,5 +1,5 @@
-#include "NotionPageContent.h"
-#include "TestRegistry.h"
+#include "PelmCore/records/NotionPageContent.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

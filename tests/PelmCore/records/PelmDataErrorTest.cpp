@@ -1,7 +1,7 @@
-#include "PelmDataError.h"
+#include "PelmCore/records/PelmDataError.h"
 
-#include "Brand.h"
-#include "TestRegistry.h"
+#include "PelmCore/brand/Brand.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

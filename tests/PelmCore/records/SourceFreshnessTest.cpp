@@ -1,6 +1,6 @@
-#include "SourceFreshness.h"
+#include "PelmCore/records/SourceFreshness.h"
 
-#include "TestRegistry.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 #include <QTimeZone>

@@ -1,5 +1,5 @@
-#include "TestRegistry.h"
-#include "WorkRecord.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
-#include "AppBundle.h"
-#include "AppSecrets.h"
-#include "Brand.h"
-#include "MemorySecretBackend.h"
-#include "SecureStore.h"
-#include "TestRegistry.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/platform/AppBundle.h"
+#include "PelmCore/stores/AppSecrets.h"
+#include "PelmCore/stores/SecureStore.h"
+#include "support/MemorySecretBackend.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -4,8 +4,8 @@
 // `set` takes the secret from standard input, so that it never shows in a process listing.
 // Output: "stored", "value:<secret>", "absent", "removed", or "error:<message>" (exit status 1).
 
-#include "KeychainSecretBackend.h"
-#include "SecureStore.h"
+#include "PelmCore/stores/KeychainSecretBackend.h"
+#include "PelmCore/stores/SecureStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

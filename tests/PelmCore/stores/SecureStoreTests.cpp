@@ -1,6 +1,6 @@
-#include "MemorySecretBackend.h"
-#include "SecureStore.h"
-#include "TestRegistry.h"
+#include "PelmCore/stores/SecureStore.h"
+#include "support/MemorySecretBackend.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
-#include "WorkspaceBindingStore.h"
+#include "PelmCore/stores/WorkspaceBindingStore.h"
 
-#include "Brand.h"
-#include "BrandFixture.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/foundation/StoredDate.h"
 #include "StoreFiles.h"
-#include "StoredDate.h"
-#include "TestRegistry.h"
+#include "support/BrandFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
-#include "WorkspaceCache.h"
+#include "PelmCore/stores/WorkspaceCache.h"
 
+#include "PelmCore/foundation/StoredDate.h"
 #include "StoreFiles.h"
-#include "StoredDate.h"
-#include "TestRegistry.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>

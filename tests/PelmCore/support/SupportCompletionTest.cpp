@@ -1,7 +1,7 @@
-#include "SupportCompletion.h"
+#include "PelmCore/support/SupportCompletion.h"
 
-#include "SupportDetails.h"
-#include "TestRegistry.h"
+#include "PelmCore/support/SupportDetails.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "SupportDetails.h"
+#include "PelmCore/support/SupportDetails.h"
 
-#include "TestRegistry.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "SupportInvestigation.h"
+#include "PelmCore/support/SupportInvestigation.h"
 
-#include "SupportDetails.h"
-#include "TestRegistry.h"
+#include "PelmCore/support/SupportDetails.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

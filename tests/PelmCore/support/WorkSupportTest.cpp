@@ -1,6 +1,6 @@
-#include "WorkSupport.h"
+#include "PelmCore/support/WorkSupport.h"
 
-#include "TestRegistry.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

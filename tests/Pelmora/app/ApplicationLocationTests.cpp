@@ -1,6 +1,6 @@
-#include "AppBundle.h"
-#include "ApplicationLocation.h"
-#include "TestRegistry.h"
+#include "PelmCore/platform/AppBundle.h"
+#include "Pelmora/app/ApplicationLocation.h"
+#include "support/TestRegistry.h"
 
 #include <QDir>
 #include <QFile>

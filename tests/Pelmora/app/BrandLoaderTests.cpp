@@ -1,8 +1,8 @@
-#include "AppBundle.h"
-#include "Brand.h"
-#include "BrandFixture.h"
-#include "BrandLoader.h"
-#include "TestRegistry.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/platform/AppBundle.h"
+#include "Pelmora/app/BrandLoader.h"
+#include "support/BrandFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QBuffer>
 #include <QDir>

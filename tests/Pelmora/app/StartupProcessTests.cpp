@@ -1,5 +1,5 @@
-#include "BrandFixture.h"
-#include "TestRegistry.h"
+#include "support/BrandFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QDir>
 #include <QDirIterator>

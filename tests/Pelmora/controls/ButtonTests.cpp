@@ -1,8 +1,8 @@
-#include "DesignSystemFixture.h"
-#include "PelmButton.h"
-#include "PelmFont.h"
-#include "PelmIcons.h"
-#include "TestRegistry.h"
+#include "Pelmora/controls/PelmButton.h"
+#include "Pelmora/design/PelmFont.h"
+#include "Pelmora/design/PelmIcons.h"
+#include "support/DesignSystemFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -42,6 +42,8 @@ class ButtonTests final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each class registers the bundle's fonts and icons itself, whichever class runs first.
+    void initTestCase() { PelmTest::DesignSystem::registerBundleAssets(); }
     void sizes_data();
     void sizes();
     void fills_data();

@@ -1,19 +1,19 @@
-#include "Brand.h"
-#include "BrandFixture.h"
-#include "DesignSystemFixture.h"
-#include "PelmAvatar.h"
-#include "PelmButton.h"
-#include "PelmCard.h"
-#include "PelmEmptyState.h"
-#include "PelmFont.h"
-#include "PelmIcons.h"
-#include "PelmKicker.h"
-#include "PelmPanel.h"
-#include "PelmPriority.h"
-#include "PelmSegmented.h"
-#include "PelmStatusBadge.h"
-#include "PelmWordmark.h"
-#include "TestRegistry.h"
+#include "PelmCore/brand/Brand.h"
+#include "Pelmora/controls/PelmAvatar.h"
+#include "Pelmora/controls/PelmButton.h"
+#include "Pelmora/controls/PelmCard.h"
+#include "Pelmora/controls/PelmEmptyState.h"
+#include "Pelmora/controls/PelmKicker.h"
+#include "Pelmora/controls/PelmPanel.h"
+#include "Pelmora/controls/PelmPriority.h"
+#include "Pelmora/controls/PelmSegmented.h"
+#include "Pelmora/controls/PelmStatusBadge.h"
+#include "Pelmora/design/PelmFont.h"
+#include "Pelmora/design/PelmIcons.h"
+#include "Pelmora/sidebar/PelmWordmark.h"
+#include "support/BrandFixture.h"
+#include "support/DesignSystemFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +34,8 @@ class ControlTests final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each class registers the bundle's fonts and icons itself, whichever class runs first.
+    void initTestCase() { PelmTest::DesignSystem::registerBundleAssets(); }
     void cleanup() { PelmCore::Brand::use(BrandConfig::pelm()); }
 
     void avatarInitials_data();

@@ -1,7 +1,7 @@
-#include "../DesignSystem/DesignSystemFixture.h"
-#include "BrandColors.h"
-#include "TestRegistry.h"
-#include "WorkspaceSearch.h"
+#include "Pelmora/controls/WorkspaceSearch.h"
+#include "Pelmora/design/BrandColors.h"
+#include "support/DesignSystemFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "DesignSystemFixture.h"
-#include "PelmSegment.h"
-#include "PelmSegmented.h"
-#include "TestRegistry.h"
+#include "Pelmora/controls/PelmSegment.h"
+#include "Pelmora/controls/PelmSegmented.h"
+#include "support/DesignSystemFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QAccessible>
 #include <QSignalSpy>
@@ -49,6 +49,8 @@ class SegmentedTests final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each class registers the bundle's fonts and icons itself, whichever class runs first.
+    void initTestCase() { PelmTest::DesignSystem::registerBundleAssets(); }
     void segmentsFollowTheOptions();
     void clickingChoosesAlsoTheSelectedSegment();
     void keysMoveTheSelection_data();

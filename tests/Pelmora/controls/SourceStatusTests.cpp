@@ -1,9 +1,9 @@
-#include "../DesignSystem/DesignSystemFixture.h"
-#include "BrandColors.h"
-#include "PelmButton.h"
-#include "PelmColor.h"
-#include "TestRegistry.h"
-#include "WorkspaceSourceStatus.h"
+#include "Pelmora/controls/PelmButton.h"
+#include "Pelmora/controls/WorkspaceSourceStatus.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmColor.h"
+#include "support/DesignSystemFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QAbstractButton>
 #include <QDir>

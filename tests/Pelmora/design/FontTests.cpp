@@ -1,10 +1,10 @@
-#include "AppBundle.h"
-#include "Brand.h"
-#include "BrandFixture.h"
-#include "DesignSystemFixture.h"
-#include "PelmFont.h"
-#include "PelmFonts.h"
-#include "TestRegistry.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/platform/AppBundle.h"
+#include "Pelmora/design/PelmFont.h"
+#include "Pelmora/design/PelmFonts.h"
+#include "support/BrandFixture.h"
+#include "support/DesignSystemFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QDir>
 #include <QFile>

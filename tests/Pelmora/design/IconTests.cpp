@@ -1,8 +1,8 @@
-#include "DesignSystemFixture.h"
-#include "PelmIcons.h"
-#include "StatusTone.h"
-#include "TestRegistry.h"
-#include "WorkspaceArea.h"
+#include "Pelmora/design/PelmIcons.h"
+#include "Pelmora/design/StatusTone.h"
+#include "Pelmora/model/WorkspaceArea.h"
+#include "support/DesignSystemFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
-#include "AppearanceColor.h"
-#include "Brand.h"
-#include "BrandColors.h"
-#include "BrandFixture.h"
-#include "DesignSystemFixture.h"
-#include "StatusTone.h"
-#include "TestRegistry.h"
-#include "WorkspaceLayout.h"
+#include "PelmCore/brand/Brand.h"
+#include "Pelmora/design/AppearanceColor.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/StatusTone.h"
+#include "Pelmora/shell/WorkspaceLayout.h"
+#include "support/BrandFixture.h"
+#include "support/DesignSystemFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

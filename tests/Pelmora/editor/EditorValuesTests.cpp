@@ -1,5 +1,5 @@
-#include "EditorValues.h"
-#include "TestRegistry.h"
+#include "Pelmora/editor/EditorValues.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
-#include "Brand.h"
-#include "EmulatedNotion.h"
-#include "NotionContentCache.h"
-#include "SeededWorkspace.h"
-#include "TaskWaiter.h"
-#include "TestRegistry.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/stores/NotionContentCache.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "support/EmulatedNotion.h"
+#include "support/SeededWorkspace.h"
+#include "support/TaskWaiter.h"
+#include "support/TestRegistry.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

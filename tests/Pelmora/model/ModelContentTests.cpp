@@ -1,11 +1,11 @@
-#include "Brand.h"
-#include "FakeNotionTransport.h"
-#include "ModelListsState.h"
-#include "NotionContentCache.h"
-#include "SeededWorkspace.h"
-#include "TaskWaiter.h"
-#include "TestRegistry.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/stores/NotionContentCache.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "support/FakeNotionTransport.h"
+#include "support/ModelListsState.h"
+#include "support/SeededWorkspace.h"
+#include "support/TaskWaiter.h"
+#include "support/TestRegistry.h"
 
 #include <QCoro/QCoroSignal>
 #include <QFile>

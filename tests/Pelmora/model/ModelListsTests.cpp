@@ -1,12 +1,12 @@
-#include "Brand.h"
-#include "FakeNotionTransport.h"
-#include "ModelListsState.h"
-#include "PlanningRules.h"
-#include "RecordHeaders.h"
-#include "ShellFixture.h"
-#include "TestRegistry.h"
-#include "WorkspaceInsights.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/planning/PlanningRules.h"
+#include "PelmCore/planning/WorkspaceInsights.h"
+#include "PelmCore/records/RecordHeaders.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "support/FakeNotionTransport.h"
+#include "support/ModelListsState.h"
+#include "support/ShellFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "Brand.h"
-#include "FakeNotionTransport.h"
-#include "ShellFixture.h"
-#include "TestRegistry.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/brand/Brand.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "support/FakeNotionTransport.h"
+#include "support/ShellFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

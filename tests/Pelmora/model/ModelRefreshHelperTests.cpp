@@ -1,10 +1,10 @@
-#include "Brand.h"
-#include "EmulatedNotion.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/stores/WorkspaceCache.h"
+#include "Pelmora/model/WorkspaceModel.h"
 #include "RefreshFixture.h"
-#include "TaskWaiter.h"
-#include "TestRegistry.h"
-#include "WorkspaceCache.h"
-#include "WorkspaceModel.h"
+#include "support/EmulatedNotion.h"
+#include "support/TaskWaiter.h"
+#include "support/TestRegistry.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,11 +1,11 @@
-#include "Brand.h"
-#include "FakeNotionTransport.h"
-#include "MemorySecretBackend.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/stores/WorkspaceCache.h"
+#include "Pelmora/model/WorkspaceModel.h"
 #include "RefreshFixture.h"
-#include "TaskWaiter.h"
-#include "TestRegistry.h"
-#include "WorkspaceCache.h"
-#include "WorkspaceModel.h"
+#include "support/FakeNotionTransport.h"
+#include "support/MemorySecretBackend.h"
+#include "support/TaskWaiter.h"
+#include "support/TestRegistry.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,11 +1,11 @@
-#include "AppSecrets.h"
-#include "Brand.h"
-#include "EmulatedNotion.h"
-#include "FakeNotionTransport.h"
-#include "MemorySecretBackend.h"
-#include "SeededWorkspace.h"
-#include "TestRegistry.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/stores/AppSecrets.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "support/EmulatedNotion.h"
+#include "support/FakeNotionTransport.h"
+#include "support/MemorySecretBackend.h"
+#include "support/SeededWorkspace.h"
+#include "support/TestRegistry.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

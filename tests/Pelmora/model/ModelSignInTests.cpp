@@ -1,10 +1,10 @@
-#include "AppSecrets.h"
-#include "Brand.h"
-#include "CLITransport.h"
-#include "FakeNotionTransport.h"
-#include "MemorySecretBackend.h"
-#include "TestRegistry.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/notion/CLITransport.h"
+#include "PelmCore/stores/AppSecrets.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "support/FakeNotionTransport.h"
+#include "support/MemorySecretBackend.h"
+#include "support/TestRegistry.h"
 
 #include <QFile>
 #include <QSettings>

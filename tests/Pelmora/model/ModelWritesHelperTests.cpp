@@ -1,9 +1,9 @@
-#include "EmulatedNotion.h"
-#include "MeetingFixture.h"
-#include "TaskWaiter.h"
-#include "TestRegistry.h"
-#include "WorkspaceCache.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/stores/WorkspaceCache.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "support/EmulatedNotion.h"
+#include "support/MeetingFixture.h"
+#include "support/TaskWaiter.h"
+#include "support/TestRegistry.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
-#include "TaskWaiter.h"
-#include "TestRegistry.h"
-#include "WorkspaceCache.h"
-#include "WorkspaceModel.h"
-#include "WritingFixture.h"
+#include "PelmCore/stores/WorkspaceCache.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "support/TaskWaiter.h"
+#include "support/TestRegistry.h"
+#include "support/WritingFixture.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "Brand.h"
-#include "PlanLayout.h"
-#include "SupportQueue.h"
-#include "TestRegistry.h"
-#include "WorkspaceArea.h"
+#include "PelmCore/brand/Brand.h"
+#include "Pelmora/model/PlanLayout.h"
+#include "Pelmora/model/SupportQueue.h"
+#include "Pelmora/model/WorkspaceArea.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "NotionLinkPolicy.h"
-#include "TestRegistry.h"
+#include "Pelmora/model/NotionLinkPolicy.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 #include <QUrl>

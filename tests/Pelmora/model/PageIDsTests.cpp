@@ -1,5 +1,5 @@
-#include "PageIDs.h"
-#include "TestRegistry.h"
+#include "Pelmora/model/PageIDs.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
-#include "Contribution.h"
-#include "ContributionLedger.h"
-#include "DemoPerson.h"
-#include "NotionID.h"
-#include "PersonalWorkspace.h"
-#include "PreviewDataset.h"
-#include "SupportDetails.h"
-#include "TestRegistry.h"
-#include "WorkspaceScope.h"
+#include "PelmCore/contributions/Contribution.h"
+#include "PelmCore/contributions/ContributionLedger.h"
+#include "PelmCore/planning/PersonalWorkspace.h"
+#include "PelmCore/planning/WorkspaceScope.h"
+#include "PelmCore/records/NotionID.h"
+#include "PelmCore/support/SupportDetails.h"
+#include "Pelmora/model/DemoPerson.h"
+#include "Pelmora/model/PreviewDataset.h"
+#include "support/TestRegistry.h"
 
 #include <QSet>
 #include <QTest>

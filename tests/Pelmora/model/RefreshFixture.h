@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Brand.h"
-#include "CollectionSnapshot.h"
-#include "PelmCollection.h"
-#include "TaskWaiter.h"
-#include "WorkRecord.h"
-#include "WorkspaceModel.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/records/CollectionSnapshot.h"
+#include "PelmCore/records/PelmCollection.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "support/TaskWaiter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "AppBundle.h"
-#include "ApplicationLocation.h"
-#include "Brand.h"
-#include "BrandFixture.h"
-#include "TestRegistry.h"
-#include "UpdateController.h"
-#include "UpdateFeedTransport.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/platform/AppBundle.h"
+#include "Pelmora/app/ApplicationLocation.h"
+#include "Pelmora/update/UpdateController.h"
+#include "Pelmora/update/UpdateFeedTransport.h"
+#include "support/BrandFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QAbstractButton>
 #include <QApplication>

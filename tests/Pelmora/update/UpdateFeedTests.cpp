@@ -1,6 +1,6 @@
-#include "TestRegistry.h"
-#include "UpdateFeed.h"
-#include "UpdateVersion.h"
+#include "Pelmora/update/UpdateFeed.h"
+#include "Pelmora/update/UpdateVersion.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
