@@ -13,7 +13,6 @@ SheetPlaceholder::SheetPlaceholder(const QString &title, std::function<void()> c
     : QWidget(parent)
 {
     setObjectName(u"sheet-placeholder"_s);
-    setFixedWidth(460);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 12, 24, 20);
     column->setSpacing(8);

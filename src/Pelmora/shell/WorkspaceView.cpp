@@ -3,13 +3,12 @@
 #include "PelmCore/stores/WorkspaceBindingStore.h"
 #include "Pelmora/design/AppearancePalette.h"
 #include "Pelmora/design/BrandColors.h"
-#include "Pelmora/finder/WorkspaceFinder.h"
 #include "Pelmora/header/WorkspaceHeader.h"
 #include "Pelmora/shell/AreaContent.h"
 #include "Pelmora/shell/NoticeBar.h"
 #include "Pelmora/shell/ReadOnlyBanner.h"
+#include "Pelmora/shell/SheetDescriptor.h"
 #include "Pelmora/shell/SheetHost.h"
-#include "Pelmora/shell/SheetPlaceholder.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/sidebar/WorkspaceSidebar.h"
 
@@ -41,13 +40,6 @@ QWidget *rule(Qt::Orientation orientation, qreal opacity)
     return line;
 }
 
-QString editorTitle(const EditorRequest &request)
-{
-    if (request.record)
-        return request.record->title;
-    return newRecordTitle(request.collection, request.support);
-}
-
 } // namespace
 
 WorkspaceView::WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigation,
@@ -59,6 +51,7 @@ WorkspaceView::WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigat
     , m_runningFromReadOnlyLocation(runningFromReadOnlyLocation)
     , m_systemScheme(systemScheme)
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
+    , m_sheetState{model, navigation, {}, std::nullopt}
 {
     setObjectName(u"workspace-view"_s);
     setMinimumSize(minimumWindowSize);
@@ -163,38 +156,18 @@ void WorkspaceView::syncNotice()
 
 bool WorkspaceView::isShowing(Sheet sheet) const
 {
-    switch (sheet) {
-    case Sheet::editor:
-        return m_model.editor().has_value();
-    case Sheet::meetingCapture:
-        return m_model.meetingCapture().has_value();
-    case Sheet::detail:
-        return m_model.selected().has_value();
-    case Sheet::finder:
-        return m_navigation.showingFinder();
-    default:
-        return m_flaggedSheets.contains(sheet);
-    }
+    return sheetDescriptor(sheet).request(m_sheetState).has_value();
 }
 
 void WorkspaceView::setShowing(Sheet sheet, bool showing)
 {
-    switch (sheet) {
-    case Sheet::finder:
-        m_navigation.setShowingFinder(showing);
+    if (!showing) {
+        dismissSheet(sheet);
         return;
-    case Sheet::editor:
-    case Sheet::meetingCapture:
-    case Sheet::detail:
-        // These follow the model's requests; only closing them is the window's.
-        if (!showing)
-            dismissSheet(sheet);
-        return;
-    default:
-        if (showing)
-            m_flaggedSheets.insert(sheet);
-        else
-            m_flaggedSheets.remove(sheet);
+    }
+    // The sheets without a way to open them follow the model's requests.
+    if (const SheetDescriptor &descriptor = sheetDescriptor(sheet); descriptor.open) {
+        descriptor.open(m_sheetState);
         syncSheets();
     }
 }
@@ -208,16 +181,9 @@ std::optional<WorkspaceView::Sheet> WorkspaceView::shownSheet() const
 
 std::optional<WorkspaceView::ShownSheet> WorkspaceView::wantedSheet() const
 {
-    if (const std::optional<EditorRequest> &editor = m_model.editor())
-        return ShownSheet{Sheet::editor, editor->id.toString()};
-    if (const std::optional<MeetingCaptureRequest> &meeting = m_model.meetingCapture())
-        return ShownSheet{Sheet::meetingCapture, meeting->id.toString()};
-    if (const std::optional<WorkRecord> &selected = m_model.selected())
-        return ShownSheet{Sheet::detail, selected->id};
-    for (const Sheet sheet : {Sheet::assistant, Sheet::aiSettings, Sheet::workspaceSetup, Sheet::onboarding,
-                              Sheet::feedback, Sheet::finder}) {
-        if (isShowing(sheet))
-            return ShownSheet{sheet, QString()};
+    for (const SheetDescriptor &descriptor : sheetDescriptors()) {
+        if (std::optional<QString> key = descriptor.request(m_sheetState))
+            return ShownSheet{descriptor.sheet, *std::move(key)};
     }
     return std::nullopt;
 }
@@ -229,8 +195,12 @@ void WorkspaceView::syncSheets()
         return;
     const std::optional<ShownSheet> previous = std::exchange(m_shownSheet, wanted);
     if (wanted) {
-        const Sheet sheet = wanted->sheet;
-        m_sheetHost->present(makeSheet(sheet), [this, sheet] { dismissSheet(sheet); });
+        const SheetDescriptor &descriptor = sheetDescriptor(wanted->sheet);
+        const auto dismiss = [this, sheet = wanted->sheet] { dismissSheet(sheet); };
+        const QString title = descriptor.title ? descriptor.title(m_sheetState) : QString();
+        QWidget *view = descriptor.make(m_sheetState, title, dismiss);
+        view->setFixedWidth(descriptor.width);
+        m_sheetHost->present(view, dismiss);
     } else {
         m_sheetHost->clear();
     }
@@ -238,80 +208,25 @@ void WorkspaceView::syncSheets()
         sheetClosed(previous->sheet);
 }
 
-QWidget *WorkspaceView::makeSheet(Sheet sheet)
-{
-    if (sheet == Sheet::finder) {
-        auto *finder =
-            new WorkspaceFinder(m_model, [this](const WorkRecord &record) { m_finderRecord = record; });
-        QObject::connect(finder, &WorkspaceFinder::closeRequested, this,
-                         [this] { m_navigation.setShowingFinder(false); });
-        return finder;
-    }
-    QString title;
-    switch (sheet) {
-    case Sheet::editor:
-        title = editorTitle(*m_model.editor());
-        break;
-    case Sheet::meetingCapture:
-        title = u"Record meeting"_s;
-        break;
-    case Sheet::detail:
-        title = m_model.selected()->title;
-        break;
-    case Sheet::assistant:
-        title = u"Workspace assistant"_s;
-        break;
-    case Sheet::aiSettings:
-        title = u"AI settings"_s;
-        break;
-    case Sheet::workspaceSetup:
-        title = u"Choose workspace"_s;
-        break;
-    case Sheet::onboarding:
-        title = u"Setup guide"_s;
-        break;
-    case Sheet::feedback:
-        title = u"Send feedback"_s;
-        break;
-    case Sheet::finder:
-        break;
-    }
-    return new SheetPlaceholder(title, [this, sheet] { dismissSheet(sheet); });
-}
-
 void WorkspaceView::dismissSheet(Sheet sheet)
 {
-    switch (sheet) {
-    case Sheet::editor:
-        m_model.setEditor(std::nullopt);
-        break;
-    case Sheet::meetingCapture:
-        m_model.setMeetingCapture(std::nullopt);
-        break;
-    case Sheet::detail:
-        m_model.setSelected(std::nullopt);
-        break;
-    default:
-        setShowing(sheet, false);
-        break;
-    }
+    sheetDescriptor(sheet).dismiss(m_sheetState);
+    syncSheets();
 }
 
 void WorkspaceView::sheetClosed(Sheet sheet)
 {
-    // What waited for the record detail opens once it has gone.
-    if (sheet == Sheet::detail) {
-        QTimer::singleShot(0, this, [this] { m_model.recordDetailDismissed(); });
-    }
+    if (sheetDescriptor(sheet).closed)
+        QTimer::singleShot(0, this, [this, sheet] { sheetDescriptor(sheet).closed(m_sheetState); });
 }
 
 void WorkspaceView::finderClosed()
 {
     // The record picked in the finder opens once the finder has gone, in its current form.
     QTimer::singleShot(0, this, [this] {
-        if (!m_finderRecord)
+        if (!m_sheetState.finderRecord)
             return;
-        const WorkRecord picked = *std::exchange(m_finderRecord, std::nullopt);
+        const WorkRecord picked = *std::exchange(m_sheetState.finderRecord, std::nullopt);
         std::optional<WorkRecord> current;
         for (const WorkRecord &record : m_model.personalWorkspace().records(m_model.scope())) {
             if (record.id == picked.id && record.collection == picked.collection) {
@@ -325,7 +240,7 @@ void WorkspaceView::finderClosed()
 
 void WorkspaceView::identityChanged()
 {
-    m_finderRecord.reset();
+    m_sheetState.finderRecord.reset();
     m_navigation.setShowingFinder(false);
 }
 

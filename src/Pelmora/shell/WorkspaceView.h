@@ -32,7 +32,8 @@ class WorkspaceView final : public PelmSurface {
     Q_OBJECT
 
 public:
-    // The sheets, in the order they take precedence when several are asked for.
+    // The sheets, in the order they take precedence when several are asked for; each is described
+    // once in `sheetDescriptors()`.
     enum class Sheet {
         editor,
         meetingCapture,
@@ -45,6 +46,17 @@ public:
         finder
     };
     Q_ENUM(Sheet)
+
+    // What the sheets are shown from and write back to: the model's requests, the navigation's
+    // finder flag and what the window keeps itself.
+    struct SheetState {
+        WorkspaceModel &model;
+        WorkspaceNavigation &navigation;
+        // The sheets pages ask for by a flag: assistant, AI settings, setup, onboarding, feedback.
+        QSet<Sheet> flagged;
+        // The record picked in the finder, opened once the finder has gone.
+        std::optional<PelmCore::WorkRecord> finderRecord;
+    };
 
     static constexpr int sidebarWidth = WorkspaceSidebar::columnWidth;
     static constexpr QSize minimumWindowSize{1180, 720};
@@ -59,12 +71,13 @@ public:
     // View state the pages share.
     bool showFilters() const { return m_showFilters; }
     void setShowFilters(bool show) { m_showFilters = show; }
-    // The flag-driven sheets (assistant, AI settings, workspace setup, onboarding, feedback).
+    // Whether the state asks for `sheet`; asking for it or dismissing it. The editor, the meeting
+    // capture and the detail follow the model's requests: only dismissing them is the window's.
     bool isShowing(Sheet sheet) const;
     void setShowing(Sheet sheet, bool showing);
     // The sheet on screen, if any.
     std::optional<Sheet> shownSheet() const;
-    const std::optional<PelmCore::WorkRecord> &finderRecord() const { return m_finderRecord; }
+    const std::optional<PelmCore::WorkRecord> &finderRecord() const { return m_sheetState.finderRecord; }
 
     // The application came to the front: refresh when some collection's data is older than 900
     // seconds or has no read time. Never in preview mode.
@@ -88,7 +101,6 @@ private:
     void syncNotice();
     // Shows the sheet the state asks for, replacing or removing the one on screen.
     void syncSheets();
-    QWidget *makeSheet(Sheet sheet);
     void dismissSheet(Sheet sheet);
     void sheetClosed(Sheet sheet);
     void finderClosed();
@@ -103,9 +115,7 @@ private:
     std::function<QDateTime()> m_clock;
 
     bool m_showFilters = false;
-    // The sheets pages ask for by a flag: assistant, AI settings, setup, onboarding, feedback.
-    QSet<Sheet> m_flaggedSheets;
-    std::optional<PelmCore::WorkRecord> m_finderRecord;
+    SheetState m_sheetState;
     std::optional<PelmCore::NotionIdentity> m_lastIdentity;
     bool m_launched = false;
 

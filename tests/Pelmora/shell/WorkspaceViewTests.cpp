@@ -1,11 +1,13 @@
 #include "PelmCore/brand/Brand.h"
 #include "Pelmora/controls/PelmButton.h"
+#include "Pelmora/controls/PelmEmptyState.h"
 #include "Pelmora/controls/PelmPlainButton.h"
 #include "Pelmora/finder/WorkspaceFinder.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/shell/AreaContent.h"
 #include "Pelmora/shell/NoticeBar.h"
 #include "Pelmora/shell/ReadOnlyBanner.h"
+#include "Pelmora/shell/SheetDescriptor.h"
 #include "Pelmora/shell/SheetHost.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/shell/WorkspaceView.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMetaEnum>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +60,35 @@ CollectionSnapshot snapshotAged(PelmCollection collection, const QDateTime &now,
     return snapshot;
 }
 
+WorkRecord recordTitled(const QString &title)
+{
+    WorkRecord record;
+    record.id = u"page-1"_s;
+    record.collection = PelmCollection::tasks;
+    record.title = title;
+    return record;
+}
+
+// Asks for `sheet` the way the workspace does: the model's requests for the editor, the meeting
+// capture and the detail, the window's own flags for the rest.
+void askFor(Shell &shell, WorkspaceView::Sheet sheet)
+{
+    switch (sheet) {
+    case WorkspaceView::Sheet::editor:
+        shell.model.setEditor(EditorRequest());
+        break;
+    case WorkspaceView::Sheet::meetingCapture:
+        shell.model.setMeetingCapture(MeetingCaptureRequest());
+        break;
+    case WorkspaceView::Sheet::detail:
+        shell.model.setSelected(recordTitled(u"Renew the studio lease"_s));
+        break;
+    default:
+        shell.view.setShowing(sheet, true);
+        break;
+    }
+}
+
 } // namespace
 
 class WorkspaceViewTests final : public QObject {
@@ -78,6 +110,9 @@ private Q_SLOTS:
     void activationRefreshesOnlyOldData_data();
     void activationRefreshesOnlyOldData();
     void sheetsFollowTheModelAndCloseOnEscape();
+    void eachSheetShowsWithItsTitleAndWidth_data();
+    void eachSheetShowsWithItsTitleAndWidth();
+    void sheetsTakePrecedenceInTheirOrder();
     void editorWaitsForTheDetailToClose();
     void finderTakesTheKeyboard();
     void finderPickOpensTheDetailAfterTheFinderCloses();
@@ -287,6 +322,77 @@ void WorkspaceViewTests::sheetsFollowTheModelAndCloseOnEscape()
     QCOMPARE(shell.view.shownSheet(), std::optional(WorkspaceView::Sheet::assistant));
     shell.view.sheetHost()->dismiss();
     QVERIFY(!shell.view.isShowing(WorkspaceView::Sheet::assistant));
+}
+
+void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth_data()
+{
+    using Sheet = WorkspaceView::Sheet;
+    QTest::addColumn<Sheet>("sheet");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("width");
+    QTest::newRow("editor for a new work item") << Sheet::editor << u"New work item"_s << 460;
+    QTest::newRow("meeting capture") << Sheet::meetingCapture << u"Record meeting"_s << 460;
+    QTest::newRow("detail, titled by its record") << Sheet::detail << u"Renew the studio lease"_s << 460;
+    QTest::newRow("assistant") << Sheet::assistant << u"Workspace assistant"_s << 460;
+    QTest::newRow("AI settings") << Sheet::aiSettings << u"AI settings"_s << 460;
+    QTest::newRow("workspace setup") << Sheet::workspaceSetup << u"Choose workspace"_s << 460;
+    QTest::newRow("onboarding") << Sheet::onboarding << u"Setup guide"_s << 460;
+    QTest::newRow("feedback") << Sheet::feedback << u"Send feedback"_s << 460;
+    QTest::newRow("finder, headed by its search row")
+        << Sheet::finder << QString() << WorkspaceFinder::sheetWidth;
+}
+
+void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth()
+{
+    QFETCH(WorkspaceView::Sheet, sheet);
+    QFETCH(QString, title);
+    QFETCH(int, width);
+    // Never shown: no launch refresh asks for a sheet of its own.
+    Shell shell(m_folder.path(), {});
+
+    askFor(shell, sheet);
+    QVERIFY(shell.view.isShowing(sheet));
+    QCOMPARE(shell.view.shownSheet(), std::optional(sheet));
+    QWidget *view = shell.view.sheetHost()->sheet();
+    QVERIFY(view);
+    QCOMPARE(view->minimumWidth(), width);
+    QCOMPARE(view->maximumWidth(), width);
+    if (sheet == WorkspaceView::Sheet::finder) {
+        QVERIFY(qobject_cast<WorkspaceFinder *>(view));
+    } else {
+        auto *placeholder = view->findChild<PelmEmptyState *>();
+        QVERIFY(placeholder);
+        QCOMPARE(placeholder->title(), title);
+    }
+
+    // The sheet's own way out writes the state that asked for it back.
+    shell.view.sheetHost()->dismiss();
+    QVERIFY(!shell.view.isShowing(sheet));
+    QCOMPARE(shell.view.shownSheet(), std::nullopt);
+    QCOMPARE(shell.view.sheetHost()->sheet(), nullptr);
+}
+
+void WorkspaceViewTests::sheetsTakePrecedenceInTheirOrder()
+{
+    // The table lists every sheet once, in the enumeration's order of precedence.
+    const QMetaEnum sheets = QMetaEnum::fromType<WorkspaceView::Sheet>();
+    QCOMPARE(sheetDescriptors().size(), sheets.keyCount());
+    for (int i = 0; i < sheets.keyCount(); ++i)
+        QCOMPARE(sheetDescriptors()[i].sheet, WorkspaceView::Sheet(sheets.value(i)));
+
+    Shell shell(m_folder.path(), {});
+    // Asked for from the last to the first, so that each request outranks the one on screen.
+    for (int i = sheets.keyCount() - 1; i >= 0; --i) {
+        const auto sheet = WorkspaceView::Sheet(sheets.value(i));
+        askFor(shell, sheet);
+        QCOMPARE(shell.view.shownSheet(), std::optional(sheet));
+    }
+    // Dismissing each reveals the next.
+    for (int i = 0; i < sheets.keyCount(); ++i) {
+        QCOMPARE(shell.view.shownSheet(), std::optional(WorkspaceView::Sheet(sheets.value(i))));
+        shell.view.sheetHost()->dismiss();
+    }
+    QCOMPARE(shell.view.shownSheet(), std::nullopt);
 }
 
 void WorkspaceViewTests::editorWaitsForTheDetailToClose()

@@ -1,0 +1,152 @@
+#include "Pelmora/shell/SheetDescriptor.h"
+
+#include "Pelmora/finder/WorkspaceFinder.h"
+#include "Pelmora/shell/SheetPlaceholder.h"
+#include "Pelmora/shell/WorkspaceNavigation.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using namespace PelmCore;
+
+namespace Pelmora {
+
+namespace {
+
+using Sheet = SheetDescriptor::Sheet;
+using SheetState = SheetDescriptor::SheetState;
+
+// The width of every sheet whose own view this build does not have yet.
+constexpr int placeholderWidth = 460;
+
+QWidget *makePlaceholder(SheetState &, const QString &title, std::function<void()> dismiss)
+{
+    return new SheetPlaceholder(title, std::move(dismiss));
+}
+
+QWidget *makeFinder(SheetState &state, const QString &, std::function<void()> dismiss)
+{
+    auto *finder = new WorkspaceFinder(
+        state.model, [&picked = state.finderRecord](const WorkRecord &record) { picked = record; });
+    QObject::connect(finder, &WorkspaceFinder::closeRequested, finder, std::move(dismiss));
+    return finder;
+}
+
+std::function<QString(const SheetState &)> fixedTitle(const QString &title)
+{
+    return [title](const SheetState &) { return title; };
+}
+
+// A sheet the window raises by a flag of its own, with a placeholder for its view.
+SheetDescriptor flaggedSheet(Sheet sheet, const QString &title)
+{
+    return {
+        .sheet = sheet,
+        .request = [sheet](const SheetState &state) -> std::optional<QString> {
+            if (state.flagged.contains(sheet))
+                return QString();
+            return std::nullopt;
+        },
+        .open = [sheet](SheetState &state) { state.flagged.insert(sheet); },
+        .dismiss = [sheet](SheetState &state) { state.flagged.remove(sheet); },
+        .title = fixedTitle(title),
+        .width = placeholderWidth,
+        .make = makePlaceholder,
+        .closed = {},
+    };
+}
+
+QList<SheetDescriptor> makeDescriptors()
+{
+    return {
+        {
+            .sheet = Sheet::editor,
+            .request = [](const SheetState &state) -> std::optional<QString> {
+                if (const std::optional<EditorRequest> &editor = state.model.editor())
+                    return editor->id.toString();
+                return std::nullopt;
+            },
+            .open = {},
+            .dismiss = [](SheetState &state) { state.model.setEditor(std::nullopt); },
+            .title =
+                [](const SheetState &state) {
+                    const EditorRequest &request = *state.model.editor();
+                    if (request.record)
+                        return request.record->title;
+                    return newRecordTitle(request.collection, request.support);
+                },
+            .width = placeholderWidth,
+            .make = makePlaceholder,
+            .closed = {},
+        },
+        {
+            .sheet = Sheet::meetingCapture,
+            .request = [](const SheetState &state) -> std::optional<QString> {
+                if (const std::optional<MeetingCaptureRequest> &meeting = state.model.meetingCapture())
+                    return meeting->id.toString();
+                return std::nullopt;
+            },
+            .open = {},
+            .dismiss = [](SheetState &state) { state.model.setMeetingCapture(std::nullopt); },
+            .title = fixedTitle(u"Record meeting"_s),
+            .width = placeholderWidth,
+            .make = makePlaceholder,
+            .closed = {},
+        },
+        {
+            .sheet = Sheet::detail,
+            .request = [](const SheetState &state) -> std::optional<QString> {
+                if (const std::optional<WorkRecord> &selected = state.model.selected())
+                    return selected->id;
+                return std::nullopt;
+            },
+            .open = {},
+            .dismiss = [](SheetState &state) { state.model.setSelected(std::nullopt); },
+            .title = [](const SheetState &state) { return state.model.selected()->title; },
+            .width = placeholderWidth,
+            .make = makePlaceholder,
+            // What waited for the record detail opens once it has gone.
+            .closed = [](SheetState &state) { state.model.recordDetailDismissed(); },
+        },
+        flaggedSheet(Sheet::assistant, u"Workspace assistant"_s),
+        flaggedSheet(Sheet::aiSettings, u"AI settings"_s),
+        flaggedSheet(Sheet::workspaceSetup, u"Choose workspace"_s),
+        flaggedSheet(Sheet::onboarding, u"Setup guide"_s),
+        flaggedSheet(Sheet::feedback, u"Send feedback"_s),
+        {
+            .sheet = Sheet::finder,
+            .request = [](const SheetState &state) -> std::optional<QString> {
+                if (state.navigation.showingFinder())
+                    return QString();
+                return std::nullopt;
+            },
+            .open = [](SheetState &state) { state.navigation.setShowingFinder(true); },
+            .dismiss = [](SheetState &state) { state.navigation.setShowingFinder(false); },
+            // The search row heads the finder.
+            .title = {},
+            .width = WorkspaceFinder::sheetWidth,
+            .make = makeFinder,
+            .closed = {},
+        },
+    };
+}
+
+} // namespace
+
+const QList<SheetDescriptor> &sheetDescriptors()
+{
+    static const QList<SheetDescriptor> descriptors = makeDescriptors();
+    return descriptors;
+}
+
+const SheetDescriptor &sheetDescriptor(WorkspaceView::Sheet sheet)
+{
+    const QList<SheetDescriptor> &descriptors = sheetDescriptors();
+    const auto found =
+        std::find_if(descriptors.cbegin(), descriptors.cend(),
+                     [sheet](const SheetDescriptor &descriptor) { return descriptor.sheet == sheet; });
+    Q_ASSERT(found != descriptors.cend());
+    return *found;
+}
+
+} // namespace Pelmora
