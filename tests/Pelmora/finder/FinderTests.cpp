@@ -15,6 +15,7 @@
 #include "support/ShellFixture.h"
 #include "support/TestRegistry.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
@@ -90,7 +91,8 @@ QStringList areasOf(const QStringList &resultIDs)
     return resultIDs.filter(QRegularExpression(u"^area:"_s));
 }
 
-// What one presentation of the finder needs: the record action's log and the close requests.
+// What one presentation of the finder needs: the record action's log, the close requests and a
+// check of the result model's contract through every change the test drives.
 struct Presented {
     explicit Presented(WorkspaceModel &model)
         : finder(model, [this](const WorkRecord &record) { opened.append(record); })
@@ -115,6 +117,7 @@ struct Presented {
     QList<WorkRecord> opened;
     WorkspaceFinder finder;
     QSignalSpy closes{&finder, &WorkspaceFinder::closeRequested};
+    QAbstractItemModelTester rowsTester{&rows(), QAbstractItemModelTester::FailureReportingMode::QtTest};
 };
 
 } // namespace
