@@ -3,21 +3,15 @@
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/platform/AppBundle.h"
 #include "PelmCore/platform/ApplicationSupport.h"
+#include "PelmCore/platform/Settings.h"
 #include "Pelmora/app/ApplicationLocation.h"
 
 #include <QDir>
-#include <QSettings>
 
 namespace Pelmora {
 
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const QString appearanceKey = u"appearance"_s;
-
-} // namespace
 
 WorkspaceModel::WorkspaceModel(NotionService service, const QString &cacheRoot, const QStringList &arguments,
                                QObject *parent)
@@ -29,7 +23,7 @@ WorkspaceModel::WorkspaceModel(NotionService service, const QString &cacheRoot, 
     , m_cacheRoot(cacheRoot.isEmpty() ? QDir(ApplicationSupport::folder()).filePath(u"cache"_s) : cacheRoot)
 {
     startListCache();
-    const QVariant stored = QSettings().value(appearanceKey);
+    const QVariant stored = Settings().value(SettingKey::appearance);
     if (stored.isValid())
         m_appearance = stored.toString();
     else
@@ -161,7 +155,7 @@ void WorkspaceModel::recordDetailDismissed()
 void WorkspaceModel::setAppearance(const QString &appearance)
 {
     assign(m_appearance, appearance, Field::appearance);
-    QSettings().setValue(appearanceKey, appearance);
+    Settings().setValue(SettingKey::appearance, appearance);
 }
 
 std::optional<ColorScheme> WorkspaceModel::colorScheme() const

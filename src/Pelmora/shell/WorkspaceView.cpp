@@ -1,5 +1,6 @@
 #include "Pelmora/shell/WorkspaceView.h"
 
+#include "PelmCore/platform/Settings.h"
 #include "PelmCore/stores/WorkspaceBindingStore.h"
 #include "Pelmora/design/AppearancePalette.h"
 #include "Pelmora/design/BrandColors.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QPointer>
-#include <QSettings>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -279,7 +279,7 @@ void WorkspaceView::presentOnboardingIfNeeded()
 {
     if (m_model.isDemo())
         return;
-    if (QSettings().value(u"onboarding.completed"_s).toBool())
+    if (Settings().value(SettingKey::onboardingCompleted).toBool())
         return;
     if (m_model.verifiedIdentity())
         return;
