@@ -1,6 +1,8 @@
 #include "PelmCore/notion/CLITransport.h"
 
 #include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/notion/HelperErrorOutput.h"
+#include "PelmCore/notion/HelperRuns.h"
 #include "PelmCore/platform/AppBundle.h"
 
 #include <QByteArrayList>
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QPromise>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -109,7 +112,10 @@ struct HelperLaunch {
     QStringList arguments;
     std::optional<QByteArray> input;
     QByteArrayList environment;
+    // The token in `environment`, which no failure's detail may carry.
+    std::optional<QString> token;
     CLITransport::Limits limits;
+    std::shared_ptr<HelperRuns> runs;
 };
 
 // A file descriptor that is closed when it goes out of scope, unless closed before.
@@ -187,6 +193,15 @@ public:
     {
         return m_statusKnown && WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0;
     }
+    // How a reaped helper ended, for a failure's detail.
+    QString statusText() const
+    {
+        if (m_statusKnown && WIFEXITED(m_status))
+            return u"The helper exited with code %1."_s.arg(WEXITSTATUS(m_status));
+        if (m_statusKnown && WIFSIGNALED(m_status))
+            return u"The helper was ended by signal %1."_s.arg(WTERMSIG(m_status));
+        return u"The helper's exit status is unknown."_s;
+    }
 
 private:
     bool reap(int options)
@@ -227,6 +242,14 @@ public:
         }
     }
     bool killDue() const { return m_kill.hasExpired(); }
+    // The run is ended before its time: terminate now, kill after `grace` unless that is due sooner.
+    void endNow(std::chrono::milliseconds grace)
+    {
+        if (!m_terminateSent)
+            m_terminate = QDeadlineTimer(0, Qt::PreciseTimer);
+        if (m_kill.remainingTimeAsDuration() > grace)
+            m_kill = QDeadlineTimer(grace, Qt::PreciseTimer);
+    }
     // Milliseconds until the next timer is due, rounded up.
     int untilNext() const
     {
@@ -329,9 +352,16 @@ public:
         sigaddset(&pipeSignal, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
 
+        HelperRuns &runs = *m_launch.runs;
+        if (!runs.enter())
+            return incompleteRun().withDetail(u"The helper was not started: its runs were ended."_s);
+        // Counted out only once the helper is reaped, which every road below ends with.
+        const auto leave = qScopeGuard([&runs] { runs.leave(); });
+
         if (const int error = launch())
             return platformFailure(error);
         while (m_input.isOpen() || m_output.isOpen()) {
+            noticeEnd();
             if (m_deadlines->killDue()) {
                 // Out of time with the output unfinished: whatever holds the pipe cannot hold the run.
                 fail(incompleteRun());
@@ -341,10 +371,11 @@ public:
             transfer();
         }
         waitForExit();
+        drainErrors();
         if (m_failure)
-            return *m_failure;
+            return m_failure->withDetail(failureDetail());
         if (!m_child->exitedWithSuccess())
-            return incompleteRun();
+            return incompleteRun().withDetail(failureDetail());
         return m_collected;
     }
 
@@ -353,13 +384,16 @@ private:
     int launch()
     {
         Descriptor outputWriteEnd;
+        Descriptor errorsWriteEnd;
         Descriptor inputReadEnd;
-        if (!openPipe(m_output, outputWriteEnd))
+        if (!openPipe(m_output, outputWriteEnd) || !openPipe(m_errors, errorsWriteEnd))
             return errno;
         if (m_launch.input && !openPipe(inputReadEnd, m_input))
             return errno;
-        if (m_input.isOpen() &&
-            ::fcntl(m_input.get(), F_SETFL, ::fcntl(m_input.get(), F_GETFL) | O_NONBLOCK) != 0)
+        if (m_input.isOpen() && !setNonBlocking(m_input))
+            return errno;
+        // Standard error is read only as far as it is ready, wherever the run happens to be.
+        if (!setNonBlocking(m_errors))
             return errno;
 
         QByteArrayList argumentBytes{QFile::encodeName(m_launch.program)};
@@ -373,7 +407,7 @@ private:
                     inputReadEnd.isOpen()
                         ? posix_spawn_file_actions_adddup2(&actions, inputReadEnd.get(), STDIN_FILENO)
                         : posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0),
-                    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0)});
+                    posix_spawn_file_actions_adddup2(&actions, errorsWriteEnd.get(), STDERR_FILENO)});
             });
         if (error != 0)
             return error;
@@ -385,15 +419,34 @@ private:
         return 0;
     }
 
-    // Waits for the pipes until the next timer is due, then moves what they allow.
+    static bool setNonBlocking(const Descriptor &descriptor)
+    {
+        return ::fcntl(descriptor.get(), F_SETFL, ::fcntl(descriptor.get(), F_GETFL) | O_NONBLOCK) == 0;
+    }
+
+    // Once the runs are ended, this one is cut short: terminated now, killed after the grace.
+    void noticeEnd()
+    {
+        if (m_endNoticed || !m_launch.runs->ended())
+            return;
+        m_endNoticed = true;
+        m_deadlines->endNow(m_launch.runs->grace());
+    }
+
+    // Waits for the pipes until the next timer is due or the runs are ended, then moves what they allow.
     void transfer()
     {
-        std::array<pollfd, 2> watched{};
+        std::array<pollfd, 4> watched{};
         nfds_t count = 0;
         if (m_input.isOpen())
             watched[count++] = pollfd{m_input.get(), POLLOUT, 0};
         if (m_output.isOpen())
             watched[count++] = pollfd{m_output.get(), POLLIN, 0};
+        if (m_errors.isOpen())
+            watched[count++] = pollfd{m_errors.get(), POLLIN, 0};
+        // Readable for good once the runs are ended, so it is watched only until that is noticed.
+        if (!m_endNoticed)
+            watched[count++] = pollfd{m_launch.runs->wakeDescriptor(), POLLIN, 0};
         const int ready = ::poll(watched.data(), count, m_deadlines->untilNext());
         if (ready < 0 && errno != EINTR)
             return stop(errno);
@@ -404,6 +457,8 @@ private:
                 writeInput();
             else if (watched[index].fd == m_output.get())
                 readOutput();
+            else if (watched[index].fd == m_errors.get())
+                readErrors();
         }
     }
 
@@ -453,6 +508,39 @@ private:
         }
     }
 
+    // One chunk of standard error, at most; gives whether the pipe still had something to give.
+    bool readErrors()
+    {
+        std::array<char, 4'096> chunk;
+        const ssize_t count = ::read(m_errors.get(), chunk.data(), chunk.size());
+        if (count > 0) {
+            m_errorOutput.append(chunk.data(), count);
+            return true;
+        }
+        if (count == 0 || (errno != EAGAIN && errno != EINTR))
+            m_errors.close();
+        return false;
+    }
+
+    // What the pipe still holds once the helper is gone: a pipe holds 64 KB by default, and a
+    // grandchild that keeps writing must not hold the run.
+    void drainErrors()
+    {
+        for (int chunks = 0; chunks < 16 && m_errors.isOpen() && readErrors(); ++chunks) {
+        }
+    }
+
+    // How the helper ended and what it wrote to its standard error, without any credential.
+    QString failureDetail() const
+    {
+        QString detail = m_child->statusText();
+        if (m_endNoticed)
+            detail.prepend(u"The run was ended as its owner went away. "_s);
+        if (!m_errorOutput.isEmpty())
+            detail += u"\nStandard error:\n"_s + m_errorOutput.text();
+        return detail;
+    }
+
     // A platform failure after the launch: the pipes are given up and the process is left to the timers.
     void stop(int error) { fail(platformFailure(error)); }
 
@@ -468,13 +556,17 @@ private:
     {
         int pause = 1;
         while (!m_child->tryReap()) {
+            noticeEnd();
             if (m_deadlines->killDue()) {
                 m_child->signal(SIGKILL);
                 m_child->waitUntilGone();
                 return;
             }
             m_deadlines->fireTerminate(*m_child);
-            ::poll(nullptr, 0, std::min(pause, m_deadlines->untilNext()));
+            // Standard error is read meanwhile, so a helper writing its last words never blocks on it.
+            pollfd errors{m_errors.get(), POLLIN, 0};
+            if (::poll(&errors, 1, std::min(pause, m_deadlines->untilNext())) > 0)
+                readErrors();
             pause = std::min(pause * 2, 50);
         }
     }
@@ -482,10 +574,13 @@ private:
     HelperLaunch m_launch;
     Descriptor m_input;
     Descriptor m_output;
+    Descriptor m_errors;
     std::optional<Child> m_child;
     std::optional<Deadlines> m_deadlines;
     QByteArray m_collected;
+    HelperErrorOutput m_errorOutput{m_launch.token};
     qsizetype m_written = 0;
+    bool m_endNoticed = false;
     std::optional<PelmDataError> m_failure;
 };
 
@@ -494,12 +589,37 @@ struct SignInLaunch {
     QByteArrayList environment;
     std::chrono::milliseconds pollInterval;
     std::chrono::milliseconds timeLimit;
+    std::shared_ptr<HelperRuns> runs;
 };
 
-// `ntn login` with its output discarded, polled until it ends or the time limit passes, then asked
-// to end. Gives whether it could be started, as soon as the sign-in is over.
+// Waits for a helper asked to end, for at most `grace`, then kills it; it is reaped either way.
+void endWithin(Child &child, std::chrono::milliseconds grace)
+{
+    const QDeadlineTimer kill(grace, Qt::PreciseTimer);
+    int pause = 1;
+    while (!child.tryReap()) {
+        if (kill.hasExpired()) {
+            child.signal(SIGKILL);
+            child.waitUntilGone();
+            return;
+        }
+        ::poll(nullptr, 0, int(std::min<qint64>(pause, kill.remainingTime())));
+        pause = std::min(pause * 2, 50);
+    }
+}
+
+// `ntn login` with its output discarded, polled until it ends, the time limit passes or its runs
+// are ended, then asked to end. Gives whether it could be started, as soon as the sign-in is over.
 void runSignIn(SignInLaunch launch, QPromise<bool> promise)
 {
+    HelperRuns &runs = *launch.runs;
+    if (!runs.enter()) {
+        promise.addResult(false);
+        promise.finish();
+        return;
+    }
+    // Declared before the child, so it counts the sign-in out only after the child is reaped.
+    const auto leave = qScopeGuard([&runs] { runs.leave(); });
     QByteArrayList arguments{launch.program, QByteArrayLiteral("login")};
     pid_t pid = 0;
     const int error = spawn(pid, arguments, launch.environment, [](posix_spawn_file_actions_t &actions) {
@@ -514,17 +634,21 @@ void runSignIn(SignInLaunch launch, QPromise<bool> promise)
     }
     Child child(pid);
     const auto deadline = std::chrono::steady_clock::now() + launch.timeLimit;
+    const int pause =
+        int(std::clamp<qint64>(launch.pollInterval.count(), 0, std::numeric_limits<int>::max()));
     bool running = !child.tryReap();
-    while (running && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(launch.pollInterval);
+    while (running && !runs.ended() && std::chrono::steady_clock::now() < deadline) {
+        // The pause between polls ends early when the runs are ended.
+        pollfd wake{runs.wakeDescriptor(), POLLIN, 0};
+        ::poll(&wake, 1, pause);
         running = !child.tryReap();
     }
     if (running)
         child.signal(SIGTERM);
     promise.addResult(true);
     promise.finish();
-    // The sign-in does not wait for a helper asked to end; this thread stays to reap it.
-    child.waitUntilGone();
+    // The sign-in does not wait for a helper asked to end; this thread stays to end and reap it.
+    endWithin(child, runs.grace());
 }
 
 } // namespace
@@ -536,12 +660,23 @@ CLITransport::CLITransport(const std::optional<QString> &token)
 CLITransport::CLITransport(const std::optional<QString> &token, QStringList helperCandidates, Limits limits)
     : m_helperCandidates(std::move(helperCandidates))
     , m_limits(limits)
+    , m_runs(HelperRuns::create(endingGrace(limits)))
 {
     if (!token)
         return;
     QString trimmed = TextFolding::trimmed(*token);
     if (!trimmed.isEmpty())
         m_token = std::move(trimmed);
+}
+
+CLITransport::~CLITransport()
+{
+    m_runs->endAll();
+}
+
+std::chrono::milliseconds CLITransport::endingGrace(const Limits &limits)
+{
+    return limits.killAfter - limits.terminateAfter;
 }
 
 QStringList CLITransport::defaultHelperCandidates()
@@ -563,7 +698,10 @@ QStringList CLITransport::defaultHelperCandidates()
 QFuture<bool> CLITransport::signIn(const QString &helper, std::chrono::milliseconds pollInterval,
                                    std::chrono::milliseconds timeLimit)
 {
-    SignInLaunch launch{QFile::encodeName(helper), signInEnvironment(), pollInterval, timeLimit};
+    // The sign-in's thread is its only owner; the application's quit still ends it, with the
+    // grace of a data run by default.
+    SignInLaunch launch{QFile::encodeName(helper), signInEnvironment(), pollInterval, timeLimit,
+                        HelperRuns::create(endingGrace(Limits{}))};
     QPromise<bool> promise;
     QFuture<bool> future = promise.future();
     promise.start();
@@ -592,8 +730,9 @@ QCoro::Task<Result<QByteArray, PelmDataError>> CLITransport::run(QStringList arg
     if (!helper)
         co_return helper.error();
 
-    HelperLaunch launch{helper.value(), std::move(arguments), std::move(input), childEnvironment(m_token),
-                        m_limits};
+    HelperLaunch launch{
+        helper.value(), std::move(arguments), std::move(input), childEnvironment(m_token), m_token, m_limits,
+        m_runs};
     QPromise<RunResult> promise;
     QFuture<RunResult> future = promise.future();
     promise.start();

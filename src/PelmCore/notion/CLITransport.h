@@ -7,14 +7,20 @@
 #include <QStringList>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace PelmCore {
 
+class HelperRuns;
+
 // Reaches Notion through its command-line helper `ntn`: each request is one run of the helper as
 // a child process with a scrubbed environment, the request body on its standard input and Notion's
 // answer on its standard output, bounded in time and in size. The runs happen on threads of their
-// own, so awaiting one never blocks the caller's thread.
+// own, so awaiting one never blocks the caller's thread. When the transport goes or the application
+// quits, every helper still running is ended (terminated, then killed after the limits' gap between
+// the two) and reaped before that returns. A failed run's error carries in its detail how the helper
+// ended and the start of its standard error, with credentials redacted.
 class CLITransport final : public NotionTransport {
 public:
     // The bounds of one run, counted from the moment the helper is launched.
@@ -29,6 +35,8 @@ public:
     // A token that is absent or blank after trimming leaves the helper to its own sign-in.
     explicit CLITransport(const std::optional<QString> &token = std::nullopt);
     CLITransport(const std::optional<QString> &token, QStringList helperCandidates, Limits limits);
+    ~CLITransport() override;
+    Q_DISABLE_COPY_MOVE(CLITransport)
 
     bool hasExplicitToken() const { return m_token.has_value(); }
 
@@ -39,13 +47,14 @@ public:
     helperURL(const QStringList &candidates = defaultHelperCandidates());
 
     // The helper's browser sign-in, `ntn login`, run on a thread of its own so its pauses and waits
-    // hold no caller; nothing of the caller is kept, so a caller gone meanwhile is simply not told.
+    // hold no caller; nothing of the caller is kept, so a caller gone meanwhile is simply not told,
+    // but the application's quit ends it as it ends a data run.
     // Its output is discarded and its environment is the application's own, byte for byte, without
     // every variable whose name starts with "NOTION_" or "NTN_" and without XDG_CONFIG_HOME: unlike a
     // data request's, it names no server, configuration or token of ours. The helper is polled every
-    // `pollInterval` until it ends or `timeLimit` from its start passes, then asked to end. The
-    // result is whether it could be started; it comes as soon as the sign-in is over, before a
-    // helper asked to end is reaped.
+    // `pollInterval` until it ends or `timeLimit` from its start passes, then asked to end, and
+    // killed when it outlasts a data run's gap between the two. The result is whether it could be
+    // started; it comes as soon as the sign-in is over, before a helper asked to end is reaped.
     static QFuture<bool> signIn(const QString &helper, std::chrono::milliseconds pollInterval,
                                 std::chrono::milliseconds timeLimit);
 
@@ -53,9 +62,14 @@ public:
                                                        std::optional<QByteArray> input) const override;
 
 private:
+    // How long a helper ended before its time is given between the request to terminate and the kill.
+    static std::chrono::milliseconds endingGrace(const Limits &limits);
+
     std::optional<QString> m_token;
     QStringList m_helperCandidates;
     Limits m_limits;
+    // The one owner of this transport's running helpers; each run's thread keeps it alive until done.
+    std::shared_ptr<HelperRuns> m_runs;
 };
 
 } // namespace PelmCore

@@ -6,7 +6,8 @@
 
 namespace PelmCore {
 
-// The error of Notion data access. Its message is what the views show.
+// The error of Notion data access. Its message is what the views show; its detail, when there is
+// one, is what helps diagnose the failure and is never shown in the message's place.
 class PelmDataError final {
 public:
     enum class Kind {
@@ -39,6 +40,15 @@ public:
     // named by `disconnected` is the current brand's at the moment of asking.
     QString message() const;
 
+    // Empty unless the failure has more to tell than its message, as a failed helper run does.
+    const QString &detail() const { return m_detail; }
+    PelmDataError withDetail(QString detail) const
+    {
+        PelmDataError error = *this;
+        error.m_detail = std::move(detail);
+        return error;
+    }
+
     friend bool operator==(const PelmDataError &, const PelmDataError &) = default;
 
 private:
@@ -49,6 +59,7 @@ private:
 
     Kind m_kind;
     QString m_text;
+    QString m_detail;
 };
 
 } // namespace PelmCore

@@ -2,6 +2,7 @@
 
 #include "support/TestRegistry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <signal.h>
 #include <unistd.h>
@@ -63,6 +65,12 @@ Outcome runToEnd(const CLITransport &transport, QStringList arguments = {},
 QCoro::Task<> record(const CLITransport &transport, QStringList arguments, std::optional<Outcome> &outcome)
 {
     outcome = co_await transport.run(std::move(arguments), std::nullopt);
+}
+
+// What the application does as it quits, before its objects go.
+void announceQuit()
+{
+    QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
 }
 
 QHash<QByteArray, QByteArray> environmentOf(const QByteArray &envOutput)
@@ -116,6 +124,9 @@ class CLITransportTest final : public QObject {
 private:
     QString helperPath() const { return m_root->filePath(u"bin/ntn"_s); }
     QString pidPath() const { return m_root->filePath(u"pid"_s); }
+    // A helper that touches it has set itself up and is about to wait.
+    QString readyPath() const { return m_root->filePath(u"ready"_s); }
+    QByteArray touchReady() const { return "touch '" + QFile::encodeName(readyPath()) + "'\n"; }
 
     // A shell script that first records its process id, then runs `body`.
     void writeHelper(const QString &path, const QByteArray &body, bool executable = true)
@@ -432,6 +443,137 @@ private Q_SLOTS:
         QCOMPARE(variables.value("NOTION_OTHER_SETTING"), "kept"_ba);
         QCOMPARE(variables.value("PELM_TEST_VARIABLE"), "kept = as is"_ba);
         QCOMPARE(variables.value("PATH"), qgetenv("PATH"));
+    }
+
+    // A helper still running when its owner ends the transport, or when the application quits, is
+    // ended at once and reaped before that returns, even when it ignores the request to terminate;
+    // the time limits are far away.
+    void runningHelperIsEnded_data()
+    {
+        QTest::addColumn<QByteArray>("setup");
+        QTest::addColumn<bool>("byQuit");
+
+        QTest::newRow("owner goes, stops when asked") << QByteArray() << false;
+        QTest::newRow("owner goes, ignores terminate") << "trap '' TERM"_ba << false;
+        QTest::newRow("application quits, stops when asked") << QByteArray() << true;
+        QTest::newRow("application quits, ignores terminate") << "trap '' TERM"_ba << true;
+    }
+
+    void runningHelperIsEnded()
+    {
+        QFETCH(QByteArray, setup);
+        QFETCH(bool, byQuit);
+
+        writeHelper(helperPath(), setup + '\n' + touchReady() + "exec sleep 30");
+        auto owned = std::make_unique<CLITransport>(std::nullopt, QStringList{helperPath()},
+                                                    shortLimits(20s, 20'500ms));
+        std::optional<Outcome> outcome;
+        QCoro::Task<> running = record(*owned, {}, outcome);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(readyPath()), 5'000);
+
+        QElapsedTimer clock;
+        clock.start();
+        if (byQuit)
+            announceQuit();
+        else
+            owned.reset();
+        QVERIFY2(clock.elapsed() < 3'000, "ending the helper waited for the time limits");
+        verifyHelperGone();
+
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 5'000);
+        verifyFailure(*outcome, PelmDataError::Kind::sourceUnavailable, incompleteMessage);
+        QVERIFY2(outcome->error().detail().startsWith(u"The run was ended as its owner went away."_s),
+                 qPrintable(outcome->error().detail()));
+
+        if (byQuit) {
+            // Once ended, the transport starts no helper.
+            QVERIFY(QFile::remove(pidPath()));
+            verifyFailure(runToEnd(*owned), PelmDataError::Kind::sourceUnavailable, incompleteMessage);
+            QVERIFY(!QFile::exists(pidPath()));
+        }
+    }
+
+    void signInIsEndedOnQuit_data()
+    {
+        QTest::addColumn<QByteArray>("setup");
+
+        QTest::newRow("stops when asked") << QByteArray();
+        QTest::newRow("ignores terminate") << "trap '' TERM"_ba;
+    }
+
+    void signInIsEndedOnQuit()
+    {
+        QFETCH(QByteArray, setup);
+
+        writeHelper(helperPath(), setup + '\n' + touchReady() + "exec sleep 30");
+        QFuture<bool> started = CLITransport::signIn(helperPath(), 10ms, 60s);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(readyPath()), 5'000);
+
+        QElapsedTimer clock;
+        clock.start();
+        announceQuit();
+        QVERIFY2(clock.elapsed() < 5'000, "ending the sign-in waited for its time limit");
+        verifyHelperGone();
+        QTRY_VERIFY_WITH_TIMEOUT(started.isFinished(), 5'000);
+        QCOMPARE(started.result(), true);
+    }
+
+    // A failed run keeps how the helper ended and the start of its standard error in the detail,
+    // never the token it was given nor anything that looks like one; the message stays as it is.
+    void failureDetail_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("kept");
+
+        QTest::newRow("exit 3 with standard error")
+            << "echo 'cannot reach api.notion.com' >&2\nexit 3"_ba << u"The helper exited with code 3."_s
+            << QStringList{u"Standard error:\ncannot reach api.notion.com\n"_s};
+        QTest::newRow("exit 1 without standard error")
+            << "exit 1"_ba << u"The helper exited with code 1."_s << QStringList();
+        QTest::newRow("ended by a signal")
+            << "echo dying >&2\nkill -KILL $$"_ba << u"The helper was ended by signal 9."_s
+            << QStringList{u"dying"_s};
+        QTest::newRow("credentials redacted")
+            << "echo \"token $NOTION_API_TOKEN refused\" >&2\n"
+               "echo 'Authorization: Bearer eyJhbGciOi.payload' >&2\n"
+               "echo 'also secret_AbC123xyz and ntn_998877aabb' >&2\n"
+               "env >&2\nexit 4"_ba
+            << u"The helper exited with code 4."_s
+            << QStringList{u"token [redacted] refused"_s, u"Authorization: Bearer [redacted]"_s,
+                           u"also [redacted] and [redacted]"_s, u"NOTION_API_TOKEN=[redacted]"_s};
+    }
+
+    void failureDetail()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, status);
+        QFETCH(QStringList, kept);
+
+        const QString token = u"plain-token-7f3c9a"_s;
+        writeHelper(helperPath(), body);
+        const Outcome outcome = runToEnd(transport(relaxedLimits(), token));
+        verifyFailure(outcome, PelmDataError::Kind::sourceUnavailable, incompleteMessage);
+        const QString detail = outcome.error().detail();
+        QVERIFY2(detail.startsWith(status), qPrintable(detail));
+        QCOMPARE(detail.contains(u"Standard error:"_s), !kept.isEmpty());
+        for (const QString &text : kept)
+            QVERIFY2(detail.contains(text), qPrintable(text));
+        for (const QString &secret : {token, u"eyJhbGciOi"_s, u"AbC123xyz"_s, u"998877aabb"_s})
+            QVERIFY2(!detail.contains(secret), qPrintable(secret));
+    }
+
+    // A helper that floods its standard error neither blocks on it nor fills the detail.
+    void standardErrorIsCapped()
+    {
+        writeHelper(helperPath(), "head -c 1000000 /dev/zero | tr '\\0' e >&2\nexit 2");
+        const Outcome outcome = runToEnd(transport());
+        verifyFailure(outcome, PelmDataError::Kind::sourceUnavailable, incompleteMessage);
+        const QString detail = outcome.error().detail();
+        QVERIFY(detail.contains(u"The helper exited with code 2."_s));
+        QVERIFY(detail.size() < 5'000);
+        QVERIFY(detail.endsWith(u"eee…"_s));
+        verifyHelperGone();
     }
 
     void missingHelper()

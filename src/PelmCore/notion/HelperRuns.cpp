@@ -1,0 +1,80 @@
+#include "PelmCore/notion/HelperRuns.h"
+
+#include <QCoreApplication>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace PelmCore {
+
+namespace {
+
+// The last steps of a run's thread once its helper is killed: the reaping and the answer.
+constexpr std::chrono::seconds endMargin{1};
+
+} // namespace
+
+HelperRuns::HelperRuns(std::chrono::milliseconds grace)
+    : m_grace(std::max(grace, std::chrono::milliseconds::zero()))
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return;
+    // Neither end may reach a helper.
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    m_wakeRead = fds[0];
+    m_wakeWrite = fds[1];
+}
+
+std::shared_ptr<HelperRuns> HelperRuns::create(std::chrono::milliseconds grace)
+{
+    std::shared_ptr<HelperRuns> runs(new HelperRuns(grace));
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        // Emitted on the GUI thread, which then waits for the set; the set itself may be gone by then.
+        runs->m_quitHook = QObject::connect(application, &QCoreApplication::aboutToQuit,
+                                            [weak = std::weak_ptr<HelperRuns>(runs)] {
+                                                if (const std::shared_ptr<HelperRuns> live = weak.lock())
+                                                    live->endAll();
+                                            });
+    }
+    return runs;
+}
+
+HelperRuns::~HelperRuns()
+{
+    QObject::disconnect(m_quitHook);
+    if (m_wakeRead >= 0)
+        ::close(m_wakeRead);
+    if (m_wakeWrite >= 0)
+        ::close(m_wakeWrite);
+}
+
+bool HelperRuns::enter()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_ended)
+        return false;
+    ++m_running;
+    return true;
+}
+
+void HelperRuns::leave()
+{
+    const std::lock_guard lock(m_mutex);
+    if (--m_running == 0)
+        m_idle.notify_all();
+}
+
+void HelperRuns::endAll()
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_ended.exchange(true) && m_wakeWrite >= 0) {
+        // Never read: the pipe stays readable for every run that polls it from now on.
+        const char wake = 0;
+        [[maybe_unused]] const ssize_t written = ::write(m_wakeWrite, &wake, 1);
+    }
+    m_idle.wait_for(lock, m_grace + endMargin, [this] { return m_running == 0; });
+}
+
+} // namespace PelmCore
