@@ -3,6 +3,7 @@
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/notion/HelperErrorOutput.h"
 #include "PelmCore/notion/HelperRuns.h"
+#include "PelmCore/notion/NotionMessages.h"
 #include "PelmCore/platform/AppBundle.h"
 
 #include <QByteArrayList>
@@ -52,8 +53,7 @@ constexpr std::array<const char *, 10> scrubbedVariables{
 
 PelmDataError incompleteRun()
 {
-    return PelmDataError::sourceUnavailable(
-        u"Notion could not complete this request. Check your connection and sign-in."_s);
+    return PelmDataError::sourceUnavailable(NotionMessages::incompleteRun());
 }
 
 PelmDataError platformFailure(int error)
@@ -197,10 +197,10 @@ public:
     QString statusText() const
     {
         if (m_statusKnown && WIFEXITED(m_status))
-            return u"The helper exited with code %1."_s.arg(WEXITSTATUS(m_status));
+            return NotionMessages::helperExited(WEXITSTATUS(m_status));
         if (m_statusKnown && WIFSIGNALED(m_status))
-            return u"The helper was ended by signal %1."_s.arg(WTERMSIG(m_status));
-        return u"The helper's exit status is unknown."_s;
+            return NotionMessages::helperSignalled(WTERMSIG(m_status));
+        return NotionMessages::helperStatusUnknown();
     }
 
 private:
@@ -354,7 +354,7 @@ public:
 
         HelperRuns &runs = *m_launch.runs;
         if (!runs.enter())
-            return incompleteRun().withDetail(u"The helper was not started: its runs were ended."_s);
+            return incompleteRun().withDetail(NotionMessages::runNotStarted());
         // Counted out only once the helper is reaped, which every road below ends with.
         const auto leave = qScopeGuard([&runs] { runs.leave(); });
 
@@ -503,8 +503,7 @@ private:
         }
         if (m_collected.size() > m_launch.limits.largestOutput) {
             m_child->signal(SIGTERM);
-            fail(PelmDataError::invalidResponse(
-                u"Notion returned more data than this app can safely read."_s));
+            fail(PelmDataError::invalidResponse(NotionMessages::oversizeOutput()));
         }
     }
 
@@ -535,9 +534,9 @@ private:
     {
         QString detail = m_child->statusText();
         if (m_endNoticed)
-            detail.prepend(u"The run was ended as its owner went away. "_s);
+            detail.prepend(NotionMessages::runEndedByOwner() + u' ');
         if (!m_errorOutput.isEmpty())
-            detail += u"\nStandard error:\n"_s + m_errorOutput.text();
+            detail += u'\n' + NotionMessages::standardErrorHeading() + u'\n' + m_errorOutput.text();
         return detail;
     }
 

@@ -3,6 +3,7 @@
 #include "PelmCore/codec/NotionJson.h"
 #include "PelmCore/foundation/NameOrder.h"
 #include "PelmCore/notion/CLITransport.h"
+#include "PelmCore/notion/NotionMessages.h"
 
 #include <QCollator>
 #include <QJsonArray>
@@ -15,14 +16,6 @@
 namespace PelmCore {
 
 namespace {
-
-const QString notConnectedReason = QStringLiteral(
-    "Notion is not connected. Check your internet connection, finish Notion sign-in, or approve the "
-    "Notion helper's macOS Keychain prompt, then refresh.");
-const QString unreadableIdentityReason = QStringLiteral(
-    "Notion returned an unreadable account identity. Refresh the connection before viewing saved records.");
-const QString untiedIdentityReason = QStringLiteral(
-    "Notion sign-in could not be tied to a person account. Check your own Notion sign-in, then refresh.");
 
 std::optional<QString> text(const QJsonObject &object, QLatin1String key)
 {
@@ -88,7 +81,7 @@ std::optional<NotionIdentity> workspaceIntegration(const QJsonObject &user)
     if (!workspaceID || !owner || !hasText(*owner, QLatin1String("type"), QLatin1String("workspace")))
         return std::nullopt;
     const QString name =
-        text(*bot, QLatin1String("workspace_name")).value_or(QStringLiteral("Workspace integration"));
+        text(*bot, QLatin1String("workspace_name")).value_or(NotionMessages::workspaceIntegration());
     return NotionIdentity::fromWorkspaceBotID(*botID, name, *workspaceID);
 }
 
@@ -96,9 +89,9 @@ NotionIdentityStatus identityFromAnswer(const QByteArray &answer, bool usesInteg
 {
     const Result<QJsonObject, PelmDataError> user = NotionJson::jsonObject(answer);
     if (!user)
-        return NotionIdentityStatus::unverified(unreadableIdentityReason);
+        return NotionIdentityStatus::unverified(NotionMessages::unreadableIdentity());
     if (!hasText(*user, QLatin1String("object"), QLatin1String("user")))
-        return NotionIdentityStatus::unverified(untiedIdentityReason);
+        return NotionIdentityStatus::unverified(NotionMessages::untiedIdentity());
     if (std::optional<NotionIdentity> identity = person(*user))
         return NotionIdentityStatus::verified(*std::move(identity));
     if (std::optional<NotionIdentity> identity = personThroughBot(*user))
@@ -107,7 +100,7 @@ NotionIdentityStatus identityFromAnswer(const QByteArray &answer, bool usesInteg
         if (std::optional<NotionIdentity> identity = workspaceIntegration(*user))
             return NotionIdentityStatus::verified(*std::move(identity));
     }
-    return NotionIdentityStatus::unverified(untiedIdentityReason);
+    return NotionIdentityStatus::unverified(NotionMessages::untiedIdentity());
 }
 
 // Built outside the coroutines: GCC cannot take QStringLiteral's static data into a coroutine frame.
@@ -144,7 +137,7 @@ QString dataSourceTitle(const QJsonObject &result)
 {
     const QJsonValue title = result.value(QLatin1String("title"));
     if (!NotionJson::isArrayOfObjects(title))
-        return QStringLiteral("Untitled database");
+        return NotionMessages::untitledDatabase();
     QString plain;
     for (const QJsonValue &item : title.toArray()) {
         if (const std::optional<QString> piece = text(item.toObject(), QLatin1String("plain_text")))
@@ -168,8 +161,7 @@ Result<QList<NotionDataSource>, PelmDataError> dataSourcesFromAnswer(const QByte
         return search.error();
     const QJsonValue results = search->value(QLatin1String("results"));
     if (!NotionJson::isArrayOfObjects(results))
-        return PelmDataError::invalidResponse(
-            QStringLiteral("Notion returned an unreadable workspace search."));
+        return PelmDataError::invalidResponse(NotionMessages::unreadableSearch());
 
     QList<NotionDataSource> dataSources;
     QSet<QString> taken;
@@ -222,7 +214,7 @@ QCoro::Task<NotionIdentityStatus> NotionService::identityStatus() const
     const Result<QByteArray, PelmDataError> answer =
         co_await transport->run(usersMeArguments(), std::nullopt);
     if (!answer)
-        co_return NotionIdentityStatus::disconnected(notConnectedReason);
+        co_return NotionIdentityStatus::disconnected(NotionMessages::notConnected());
     co_return identityFromAnswer(*answer, usesIntegrationToken);
 }
 

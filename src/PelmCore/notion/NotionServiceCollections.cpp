@@ -1,8 +1,8 @@
-#include "PelmCore/brand/Brand.h"
 #include "PelmCore/codec/NotionJson.h"
 #include "PelmCore/codec/RecordDecoding.h"
 #include "PelmCore/foundation/NameOrder.h"
 #include "PelmCore/foundation/WorkerRun.h"
+#include "PelmCore/notion/NotionMessages.h"
 #include "PelmCore/notion/NotionService.h"
 
 #include <QCoro/QCoroThread>
@@ -24,12 +24,6 @@ namespace {
 
 // Pages of 100 rows and at most 1,000 of them: one read never holds more than 100,000 rows.
 constexpr int maximumPages = 1000;
-
-PelmDataError notConfigured()
-{
-    return PelmDataError::sourceUnavailable(u"This collection is not configured for "_s +
-                                            Brand::current().companyName + u"."_s);
-}
 
 // The collection's data-source id when it may go into a command line. A brand file or a saved
 // binding that holds anything but a Notion id could otherwise pass the helper an option or a path.
@@ -86,16 +80,14 @@ struct PagingMessages {
 PagingMessages recordMessages(PelmCollection collection)
 {
     const QString name = collection.displayName();
-    return {u"Notion returned an incomplete "_s + name + u" page."_s,
-            u"Notion pagination stopped before "_s + name + u" was complete."_s,
-            u"Notion returned too many "_s + name + u" pages to verify."_s};
+    return {NotionMessages::incompletePage(name), NotionMessages::paginationStopped(name),
+            NotionMessages::tooManyPages(name)};
 }
 
 PagingMessages memberSourceMessages()
 {
-    return {u"The Pelm member source is incomplete."_s,
-            u"The Pelm member source stopped before pagination completed."_s,
-            u"The Pelm member source exceeded its safety limit."_s};
+    return {NotionMessages::memberSourceIncomplete(), NotionMessages::memberSourceStopped(),
+            NotionMessages::memberSourceTooLarge()};
 }
 
 // Takes one row, given with the data-source id its page was asked for; an error ends the read.
@@ -155,7 +147,7 @@ QCoro::Task<Result<void, PelmDataError>> readAllRows(std::shared_ptr<const Notio
     while (!paging.finished()) {
         const std::optional<QString> dataSourceID = usableDataSourceID(collection);
         if (!dataSourceID)
-            co_return notConfigured();
+            co_return PelmDataError::sourceUnavailable(NotionMessages::notConfigured());
         const Result<QByteArray, PelmDataError> answer =
             co_await transport->run(queryArguments(*dataSourceID, paging.cursor()), std::nullopt);
         if (!answer)
@@ -179,8 +171,7 @@ public:
         if (!record)
             return record.error();
         if (m_seenIDs.contains(record->id))
-            return PelmDataError::invalidResponse(u"Notion repeated a "_s + m_collection.displayName() +
-                                                  u" record."_s);
+            return PelmDataError::invalidResponse(NotionMessages::repeatedRecord(m_collection.displayName()));
         m_seenIDs.insert(record->id);
         m_records.append(std::move(record).value());
         return std::nullopt;
@@ -218,8 +209,7 @@ public:
     {
         const QString id = row.value("id"_L1).toString();
         if (!NotionJson::validID(id) || m_seenIDs.contains(id) || !livesIn(row, dataSourceID))
-            return PelmDataError::invalidResponse(
-                u"The Pelm member source returned a duplicate or foreign record."_s);
+            return PelmDataError::invalidResponse(NotionMessages::foreignMember());
         m_seenIDs.insert(id);
         // Kept past the answer's tree, for decoding on another thread.
         m_rows.append(row.toJsonValue().toObject());
@@ -240,9 +230,7 @@ Result<CollectionSchema, PelmDataError> schemaFromAnswer(const QByteArray &answe
         return dataSource.error();
     // Compared with the id as configured now, which a saved binding may have changed meanwhile.
     if (!namesDataSource(dataSource->value("id"_L1), collection.dataSourceID()))
-        return PelmDataError::invalidResponse(u"The "_s + collection.displayName() +
-                                              u" schema did not match the "_s + Brand::current().companyName +
-                                              u" source."_s);
+        return PelmDataError::invalidResponse(NotionMessages::schemaMismatch(collection.displayName()));
 
     CollectionSchema schema{collection, {}, {}};
     const QJsonObject properties =
@@ -269,8 +257,7 @@ Result<CollectionSchema, PelmDataError> schemaFromAnswer(const QByteArray &answe
 
 PelmDataError outsideSource(PelmCollection collection)
 {
-    return PelmDataError::invalidEdit(u"This record is outside the Pelm "_s + collection.displayName() +
-                                      u" source."_s);
+    return PelmDataError::invalidEdit(NotionMessages::outsideSource(collection.displayName()));
 }
 
 Result<QJsonObject, PelmDataError> pageInCollection(const QByteArray &answer, PelmCollection collection)
@@ -373,7 +360,7 @@ QCoro::Task<Result<CollectionSchema, PelmDataError>> NotionService::schema(PelmC
     const std::shared_ptr<const NotionTransport> transport = m_transport;
     const std::optional<QString> dataSourceID = usableDataSourceID(collection);
     if (!dataSourceID)
-        co_return notConfigured();
+        co_return PelmDataError::sourceUnavailable(NotionMessages::notConfigured());
     const Result<QByteArray, PelmDataError> answer =
         co_await transport->run(dataSourceArguments(*dataSourceID), std::nullopt);
     if (!answer)

@@ -2,6 +2,7 @@
 #include "PelmCore/codec/RecordDecoding.h"
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/meetings/MeetingProperties.h"
+#include "PelmCore/notion/NotionMessages.h"
 #include "PelmCore/notion/NotionService.h"
 
 #include <QJsonDocument>
@@ -100,30 +101,6 @@ bool linksMeeting(const WorkRecord &followUp, const WorkRecord &meeting)
     return followUp.meetingIDs && followUp.meetingIDs->contains(meeting.id);
 }
 
-PelmDataError meetingNotSaved()
-{
-    return PelmDataError::sourceUnavailable(
-        u"The meeting may not have been saved. Check Pelm Meetings in Notion before trying again."_s);
-}
-
-// The title exactly as typed, so the user finds the row that failed.
-QString decisionItem(const QString &title)
-{
-    return u"decision \u201C"_s + title + u"\u201D"_s;
-}
-
-QString followUpItem(const QString &title)
-{
-    return u"follow-up \u201C"_s + title + u"\u201D"_s;
-}
-
-QString partialFailure(const MeetingCaptureResult &result, qsizetype total, const QString &item)
-{
-    return u"Saved "_s + QString::number(result.saved().size()) + u" of "_s + QString::number(total) +
-           u" records, then the "_s + item +
-           u" could not be confirmed. Check the meeting in Notion before adding anything again."_s;
-}
-
 } // namespace
 
 QCoro::Task<Result<MeetingCaptureResult, PelmDataError>>
@@ -183,7 +160,7 @@ NotionService::recordMeeting(MeetingCapture capture, NotionIdentity expectedIden
     const Result<WorkRecord, PelmDataError> meeting = co_await service.createChecked(
         PelmCollection::meetings, planned->meeting, capture.title, capture.projectIDs, capture.clientIDs);
     if (!meeting)
-        co_return meetingNotSaved();
+        co_return PelmDataError::sourceUnavailable(NotionMessages::meetingNotSaved());
     result.meeting = *meeting;
 
     // From here on a failure stops the writing and names what was saved; nothing is retried.
@@ -195,7 +172,8 @@ NotionService::recordMeeting(MeetingCapture capture, NotionIdentity expectedIden
             MeetingProperties::withSourceLink(planned->decisions.at(index), *meeting), decision.title,
             capture.projectIDs, capture.clientIDs);
         if (!written) {
-            result.failure = partialFailure(result, total, decisionItem(decision.title));
+            result.failure = NotionMessages::partialFailure(result.saved().size(), total,
+                                                            NotionMessages::decisionItem(decision.title));
             co_return result;
         }
         result.decisions.append(*written);
@@ -213,7 +191,8 @@ NotionService::recordMeeting(MeetingCapture capture, NotionIdentity expectedIden
                 result.actions.append(*written);
         }
         if (!confirmed) {
-            result.failure = partialFailure(result, total, followUpItem(action.title));
+            result.failure = NotionMessages::partialFailure(result.saved().size(), total,
+                                                            NotionMessages::followUpItem(action.title));
             co_return result;
         }
     }

@@ -3,6 +3,7 @@
 #include "PelmCore/codec/RecordDecoding.h"
 #include "PelmCore/foundation/Graphemes.h"
 #include "PelmCore/foundation/NameOrder.h"
+#include "PelmCore/notion/NotionMessages.h"
 #include "PelmCore/notion/NotionService.h"
 
 #include <QDateTime>
@@ -53,51 +54,6 @@ struct Expansion {
 };
 
 // Built outside the coroutines: GCC cannot take QStringLiteral's static data into a coroutine frame.
-PelmDataError invalidPageID()
-{
-    return PelmDataError::invalidResponse(u"Invalid Notion page ID."_s);
-}
-
-PelmDataError invalidPropertyID()
-{
-    return PelmDataError::invalidResponse(u"Invalid property ID."_s);
-}
-
-PelmDataError incompletePropertyPage()
-{
-    return PelmDataError::invalidResponse(u"Notion returned an incomplete property page."_s);
-}
-
-PelmDataError propertySafetyLimit()
-{
-    return PelmDataError::invalidResponse(u"Notion property exceeded the safety limit."_s);
-}
-
-PelmDataError paginationStoppedEarly()
-{
-    return PelmDataError::invalidResponse(u"Notion property pagination stopped early."_s);
-}
-
-PelmDataError propertyPageLimit()
-{
-    return PelmDataError::invalidResponse(u"Notion property exceeded the page limit."_s);
-}
-
-QString partlyAvailable(const QString &name)
-{
-    return name + u" is only partly available."_s;
-}
-
-QString notFullyLoaded(const QString &name)
-{
-    return name + u" could not be fully loaded."_s;
-}
-
-QString partlyRepresented(const QString &name)
-{
-    return name + u" is only partly represented in this read."_s;
-}
-
 QStringList apiArguments(const QString &path)
 {
     return {u"api"_s, path};
@@ -159,11 +115,11 @@ Result<DecodedPage, PelmDataError> decodedPage(const QByteArray &answer, const Q
     const QJsonValue parent = page->value("parent"_L1);
     if (!isString(*page, "object"_L1, "page"_L1) || !namesPage(*page, pageID) || !parent.isObject() ||
         !PropertyDecoding::allowedParent(parent.toObject(), source, pageID))
-        return PelmDataError::invalidResponse(u"This page is outside the requested Pelm source."_s);
+        return PelmDataError::invalidResponse(NotionMessages::pageOutsideSource());
 
     const std::optional<QJsonObject> readable = NotionJson::objectOfObjects(page->value("properties"_L1));
     if (!readable)
-        return PelmDataError::invalidResponse(u"Notion returned a page without readable properties."_s);
+        return PelmDataError::invalidResponse(NotionMessages::pageWithoutProperties());
     const QJsonObject &properties = *readable;
 
     std::optional<QString> title;
@@ -178,8 +134,7 @@ Result<DecodedPage, PelmDataError> decodedPage(const QByteArray &answer, const Q
         if (!title)
             title = workspacePage->title();
     } else if (!title) {
-        return PelmDataError::invalidResponse(
-            u"Notion returned a collection page without a readable title."_s);
+        return PelmDataError::invalidResponse(NotionMessages::pageWithoutTitle());
     }
 
     DecodedPage decoded{page->value("id"_L1).toString(), *title, properties, {}};
@@ -212,7 +167,7 @@ Result<ItemPage, PelmDataError> itemPage(const QByteArray &answer)
     const QJsonValue hasMore = list->value("has_more"_L1);
     if (!isString(*list, "object"_L1, "list"_L1) || !NotionJson::isArrayOfObjects(results) ||
         !hasMore.isBool())
-        return incompletePropertyPage();
+        return PelmDataError::invalidResponse(NotionMessages::incompletePropertyPage());
     return ItemPage{results.toArray(), hasMore.toBool(), list->value("next_cursor"_L1)};
 }
 
@@ -231,7 +186,7 @@ Result<PageText, PelmDataError> pageText(const QByteArray &answer, const QString
         });
     if (!isString(*text, "object"_L1, "page_markdown"_L1) || !namesPage(*text, pageID) ||
         !markdown.isString() || !truncated.isBool() || !unknownReadable)
-        return PelmDataError::invalidResponse(u"Notion returned incomplete page content metadata."_s);
+        return PelmDataError::invalidResponse(NotionMessages::incompleteContentMetadata());
 
     PageText result{markdown.toString(), {}};
     // A text no longer in UTF-16 units than the limit cannot hold more characters than it.
@@ -242,11 +197,11 @@ Result<PageText, PelmDataError> pageText(const QByteArray &answer, const QString
         result.markdown = std::move(kept);
     }
     if (truncated.toBool() || cut)
-        result.warnings.append(u"Page text was truncated by Notion or the app limit."_s);
+        result.warnings.append(NotionMessages::textTruncated());
     if (!unknown.isEmpty())
-        result.warnings.append(u"Some Notion blocks could not be represented."_s);
+        result.warnings.append(NotionMessages::blocksNotRepresented());
     if (result.markdown.contains("<unknown "_L1))
-        result.warnings.append(u"Some unsupported or inaccessible Notion blocks appear in the page text."_s);
+        result.warnings.append(NotionMessages::unsupportedBlocksInText());
     return result;
 }
 
@@ -273,7 +228,7 @@ NotionService::fetchContent(QString pageID, NotionPageSource source, NotionIdent
 {
     const NotionService service(m_transport, m_usesIntegrationToken);
     if (!NotionJson::validID(pageID))
-        co_return invalidPageID();
+        co_return PelmDataError::invalidResponse(NotionMessages::invalidPageID());
 
     const Result<void, PelmDataError> before = co_await service.verifyIdentity(expected);
     if (!before)
@@ -295,18 +250,18 @@ NotionService::fetchContent(QString pageID, NotionPageSource source, NotionIdent
             continue;
         const std::optional<Expansion> expansion = expansionOf(page.properties.value(field.name).toObject());
         if (!expansion) {
-            warnings.append(partlyRepresented(field.name));
+            warnings.append(NotionMessages::partlyRepresented(field.name));
             continue;
         }
         Result<NotionField, PelmDataError> expanded =
             co_await service.expandedField(field.name, expansion->kind, expansion->propertyID, pageID);
         if (!expanded) {
-            warnings.append(notFullyLoaded(field.name));
+            warnings.append(NotionMessages::notFullyLoaded(field.name));
             continue;
         }
         field = std::move(expanded).value();
         if (!field.complete)
-            warnings.append(partlyAvailable(field.name));
+            warnings.append(NotionMessages::partlyAvailable(field.name));
     }
 
     const Result<QByteArray, PelmDataError> textAnswer =
@@ -329,7 +284,7 @@ NotionService::expandedField(QString name, QString kind, QString propertyID, QSt
     const std::shared_ptr<const NotionTransport> transport = m_transport;
     const std::optional<QString> encodedID = PropertyDecoding::encodedPropertyID(propertyID);
     if (!encodedID || encodedID->isEmpty())
-        co_return invalidPropertyID();
+        co_return PelmDataError::invalidResponse(NotionMessages::invalidPropertyID());
 
     QJsonArray items;
     QSet<QString> seenCursors;
@@ -346,18 +301,18 @@ NotionService::expandedField(QString name, QString kind, QString propertyID, QSt
         for (const QJsonValue &item : page->results)
             items.append(item);
         if (items.size() > propertyItemLimit)
-            co_return propertySafetyLimit();
+            co_return PelmDataError::invalidResponse(NotionMessages::propertySafetyLimit());
         if (!page->hasMore)
             co_return PropertyDecoding::notionField(name, kind, items, true);
 
         const QString next = page->nextCursor.toString();
         if (next.isEmpty() || seenCursors.contains(next))
-            co_return paginationStoppedEarly();
+            co_return PelmDataError::invalidResponse(NotionMessages::propertyPaginationStopped());
         seenCursors.insert(next);
         const std::optional<QString> encodedNext = encodedCursor(next);
         // The answer that fills the last allowed request must not announce more.
         if (requests == propertyRequestLimit - 1 || !encodedNext)
-            co_return propertyPageLimit();
+            co_return PelmDataError::invalidResponse(NotionMessages::propertyPageLimit());
         ++requests;
         cursor = *encodedNext;
     }

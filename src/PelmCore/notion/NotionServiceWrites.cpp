@@ -2,6 +2,7 @@
 #include "PelmCore/codec/RecordDecoding.h"
 #include "PelmCore/codec/WriteProperties.h"
 #include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/notion/NotionMessages.h"
 #include "PelmCore/notion/NotionService.h"
 #include "PelmCore/support/SupportCompletion.h"
 #include "PelmCore/support/SupportDetails.h"
@@ -19,28 +20,13 @@ namespace PelmCore {
 
 namespace {
 
-// Messages and command lines are built here, outside the coroutines: GCC cannot take string
-// literals' static data into a coroutine frame.
-PelmDataError notEditable()
-{
-    return PelmDataError::invalidEdit(u"Only valid Pelm projects and work items can be edited here."_s);
-}
-
-PelmDataError notCreatable()
-{
-    return PelmDataError::invalidEdit(u"Only Pelm projects and work items can be edited here."_s);
-}
-
-PelmDataError nothingToChange()
-{
-    return PelmDataError::invalidEdit(u"Select at least one field to change."_s);
-}
+// Command lines are built here, outside the coroutines: GCC cannot take string literals' static
+// data into a coroutine frame.
 
 // Once the helper has started a write, a failure cannot tell whether Notion applied it.
 PelmDataError saveResultUnknown()
 {
-    return PelmDataError::sourceUnavailable(
-        u"The save result is unknown. Check Notion before trying again."_s);
+    return PelmDataError::sourceUnavailable(NotionMessages::saveResultUnknown());
 }
 
 QStringList patchArguments(const QString &pageID)
@@ -105,15 +91,13 @@ std::optional<PelmDataError> partlyLoadedRelation(const QJsonObject &page, const
     const QList<std::pair<QString, bool>> relations = replaceableRelations(change);
     for (const auto &[name, replaced] : relations) {
         if (replaced && hasMore(properties->value(name)))
-            return PelmDataError::invalidEdit(
-                u"This relation is only partly loaded. Open it in Notion before replacing its links."_s);
+            return PelmDataError::invalidEdit(NotionMessages::relationPartlyLoaded());
     }
     if (!supportRelationEdit)
         return std::nullopt;
     for (const std::pair<QString, bool> &relation : relations) {
         if (hasMore(properties->value(relation.first)))
-            return PelmDataError::invalidEdit(u"Support links are only partly loaded. Open them in Notion "
-                                              u"before changing client or project links."_s);
+            return PelmDataError::invalidEdit(NotionMessages::supportLinksPartlyLoaded());
     }
     return std::nullopt;
 }
@@ -259,17 +243,14 @@ std::optional<PelmDataError> projectClientRefusal(const QJsonObject &projectPage
 {
     const std::optional<QJsonObject> client = projectClientProperty(projectPage);
     if (!client)
-        return PelmDataError::invalidEdit(u"The project's client links could not be checked. Refresh the "
-                                          u"project in Notion before linking support."_s);
+        return PelmDataError::invalidEdit(NotionMessages::projectClientsUnchecked());
     if (hasMore(*client))
-        return PelmDataError::invalidEdit(u"A project's client links are only partly loaded. Check them in "
-                                          u"Notion before linking support."_s);
+        return PelmDataError::invalidEdit(NotionMessages::projectClientsPartlyLoaded());
     const QStringList linked = RecordDecoding::relationIDs(*client);
     const bool sharesClient = std::any_of(linked.cbegin(), linked.cend(),
                                           [&](const QString &id) { return chosenClients.contains(id); });
     if (!linked.isEmpty() && !sharesClient)
-        return PelmDataError::invalidEdit(u"A selected project belongs to a different client. Check the "
-                                          u"client and project links before saving."_s);
+        return PelmDataError::invalidEdit(NotionMessages::projectOfOtherClient());
     return std::nullopt;
 }
 
@@ -284,7 +265,7 @@ NotionService::update(WorkChange change, std::optional<NotionIdentity> expectedI
     const NotionService service(m_transport, m_usesIntegrationToken);
     const PelmCollection collection = change.collection();
     if (!collection.editable() || !NotionJson::validID(change.id()))
-        co_return notEditable();
+        co_return PelmDataError::invalidEdit(NotionMessages::notEditable());
 
     const Result<QJsonObject, PelmDataError> page = co_await service.readPage(change.id(), collection);
     if (!page)
@@ -319,7 +300,7 @@ NotionService::update(WorkChange change, std::optional<NotionIdentity> expectedI
     if (!properties)
         co_return properties.error();
     if (properties->isEmpty())
-        co_return nothingToChange();
+        co_return PelmDataError::invalidEdit(NotionMessages::nothingToChange());
 
     const LinkedPages linked = linkedPagesOfChange(change, current, supportRelationEdit);
     const Result<void, PelmDataError> relations =
@@ -355,7 +336,7 @@ NotionService::create(WorkDraft draft, std::optional<NotionIdentity> expectedIde
     const NotionService service(m_transport, m_usesIntegrationToken);
     const PelmCollection collection = draft.collection;
     if (!collection.editable())
-        co_return notCreatable();
+        co_return PelmDataError::invalidEdit(NotionMessages::notCreatable());
 
     const Result<CollectionSchema, PelmDataError> schema = co_await service.schema(collection);
     if (!schema)
