@@ -1,5 +1,7 @@
 #include "PelmCore/codec/NotionJson.h"
 
+#include "PelmCore/codec/CodecMessages.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -12,7 +14,7 @@ namespace {
 
 PelmDataError unreadable()
 {
-    return PelmDataError::invalidResponse(QStringLiteral("Notion returned an unreadable response."));
+    return PelmDataError::invalidResponse(CodecMessages::unreadableResponse());
 }
 
 } // namespace

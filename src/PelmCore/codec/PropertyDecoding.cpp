@@ -1,6 +1,7 @@
 #include "PelmCore/codec/PropertyDecoding.h"
 
 #include "PelmCore/brand/Brand.h"
+#include "PelmCore/codec/CodecMessages.h"
 #include "PelmCore/foundation/Graphemes.h"
 #include "PelmCore/json/JsonReading.h"
 
@@ -311,7 +312,7 @@ std::optional<QString> formulaText(const Value &value)
     if (!text && entry.isObject())
         text = stringAt(entry.toObject(), "name"_L1);
     if (*type == "boolean"_L1 && formula.value("boolean"_L1).isBool())
-        text = formula.value("boolean"_L1).toBool() ? u"Yes"_s : u"No"_s;
+        text = formula.value("boolean"_L1).toBool() ? CodecMessages::yes() : CodecMessages::no();
     if (*type == "date"_L1 && formula.value("date"_L1).isObject())
         text = dateRangeText(formula.value("date"_L1).toObject());
     return text;
@@ -426,7 +427,7 @@ NotionField decodedField(const QString &name, const Object &property, bool autho
     case Kind::checkbox:
         wellShaped = value.isBool();
         if (value.isBool())
-            text = value.toBool() ? u"Yes"_s : u"No"_s;
+            text = value.toBool() ? CodecMessages::yes() : CodecMessages::no();
         break;
     case Kind::number:
         wellShaped = value.isNull() || value.isDouble();
@@ -463,10 +464,10 @@ NotionField decodedField(const QString &name, const Object &property, bool autho
         break;
     }
     case Kind::button:
-        text = u"Button in Notion"_s;
+        text = CodecMessages::buttonProperty();
         break;
     case Kind::unsupported:
-        text = u"Unsupported Notion property"_s;
+        text = CodecMessages::unsupportedProperty();
         break;
     }
     complete = complete && wellShaped;

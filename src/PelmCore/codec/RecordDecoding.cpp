@@ -1,5 +1,6 @@
 #include "PelmCore/codec/RecordDecoding.h"
 
+#include "PelmCore/codec/CodecMessages.h"
 #include "PelmCore/codec/NotionJson.h"
 #include "PelmCore/codec/PropertyDecoding.h"
 #include "PelmCore/foundation/NameOrder.h"
@@ -133,7 +134,7 @@ QList<TeamMember> peopleOf(const Value &property)
     for (const Value item : *items) {
         const auto person = item.toObject();
         if (const std::optional<QString> id = stringAt(person, "id"_L1))
-            people.append({*id, stringAt(person, "name"_L1).value_or(u"Team member"_s)});
+            people.append({*id, stringAt(person, "name"_L1).value_or(CodecMessages::unnamedPerson())});
     }
     return people;
 }
@@ -183,7 +184,7 @@ std::optional<QUrl> absoluteLink(const Object &page)
 
 PelmDataError withoutIDOrTitle()
 {
-    return PelmDataError::invalidResponse(u"Notion returned a record without an ID or title."_s);
+    return PelmDataError::invalidResponse(CodecMessages::recordWithoutIDOrTitle());
 }
 
 template <typename Object>
@@ -195,8 +196,7 @@ Result<WorkRecord, PelmDataError> decodedRecord(const Object &page, PelmCollecti
     const std::optional<QString> dataSourceID =
         stringAt(page.value("parent"_L1).toObject(), "data_source_id"_L1);
     if (!dataSourceID || dataSourceID->isEmpty() || dataSourceID->toLower() != collection.dataSourceID()) {
-        return PelmDataError::invalidResponse(u"Notion returned a record outside the Pelm "_s +
-                                              collection.displayName() + u" source."_s);
+        return PelmDataError::invalidResponse(CodecMessages::recordOutsideSource(collection.displayName()));
     }
 
     const std::optional<QString> id = stringAt(page, "id"_L1);

@@ -1,6 +1,6 @@
 #include "PelmCore/codec/WriteProperties.h"
 
-#include "PelmCore/brand/Brand.h"
+#include "PelmCore/codec/CodecMessages.h"
 #include "PelmCore/codec/NotionJson.h"
 #include "PelmCore/foundation/DayString.h"
 #include "PelmCore/foundation/Graphemes.h"
@@ -45,8 +45,7 @@ QString kindText(IdsKind kind)
 
 PelmDataError workTypeOnProject()
 {
-    return PelmDataError::invalidEdit(u"Work Type is available only on "_s + Brand::current().companyName +
-                                      u" work items."_s);
+    return PelmDataError::invalidEdit(CodecMessages::workTypeOnProject());
 }
 
 // Stores the select value of an optional option under `name`; nothing when the value is absent.
@@ -76,7 +75,7 @@ Result<QString, PelmDataError> validatedText(QStringView text, const QString &na
 {
     QString trimmed = TextFolding::trimmed(text);
     if ((trimmed.isEmpty() && !allowEmpty) || Graphemes::count(trimmed) > maximumTextLength)
-        return PelmDataError::invalidEdit(name + u" must be 1 to 2,000 characters."_s);
+        return PelmDataError::invalidEdit(CodecMessages::textLength(name));
     return trimmed;
 }
 
@@ -89,7 +88,7 @@ QJsonObject titleProperty(const QString &text)
 Result<QJsonObject, PelmDataError> dateProperty(const QString &day)
 {
     if (!DayString::toDate(day))
-        return PelmDataError::invalidEdit(u"Use a date in YYYY-MM-DD format."_s);
+        return PelmDataError::invalidEdit(CodecMessages::invalidDate());
     return QJsonObject{{u"date"_s, QJsonObject{{u"start"_s, day}}}};
 }
 
@@ -99,7 +98,7 @@ Result<QJsonObject, PelmDataError> idsProperty(const QStringList &ids, IdsKind k
     const bool allValid =
         std::all_of(ids.cbegin(), ids.cend(), [](const QString &id) { return NotionJson::validID(id); });
     if (!allValid || QSet<QString>(ids.cbegin(), ids.cend()).size() != ids.size())
-        return PelmDataError::invalidEdit(key + u" must contain unique Notion IDs."_s);
+        return PelmDataError::invalidEdit(CodecMessages::duplicateIDs(key));
 
     QJsonArray items;
     for (const QString &id : ids)
@@ -130,8 +129,7 @@ Result<std::optional<QJsonObject>, PelmDataError> option(const std::optional<QSt
         return each.normalized(QString::NormalizationForm_C) == wanted;
     });
     if (!current) {
-        return PelmDataError::invalidEdit(*value + u" is not a current "_s + name + u" option in "_s +
-                                          Brand::current().companyName + u"."_s);
+        return PelmDataError::invalidEdit(CodecMessages::notAnOption(*value, name));
     }
     return std::optional<QJsonObject>(QJsonObject{{u"select"_s, QJsonObject{{u"name"_s, *value}}}});
 }
@@ -150,7 +148,7 @@ Result<QJsonObject, PelmDataError> propertiesForChange(const WorkChange &change,
         properties.insert(names.title, titleProperty(title.value()));
     }
     if (change.clearDueDate && change.dueDate)
-        return PelmDataError::invalidEdit(u"Choose a due date or clear it, not both."_s);
+        return PelmDataError::invalidEdit(CodecMessages::dueDateConflict());
     if (auto failed = addOption(properties, change.status, u"Status"_s, schema))
         return *failed;
     if (auto failed = addOption(properties, change.priority, u"Priority"_s, schema))
@@ -176,7 +174,7 @@ Result<QJsonObject, PelmDataError> propertiesForChange(const WorkChange &change,
                                          idsProperty(*change.projectIDs, IdsKind::relation)))
                 return *failed;
         } else if (!change.projectIDs->isEmpty()) {
-            return PelmDataError::invalidEdit(u"Projects cannot be linked as task children."_s);
+            return PelmDataError::invalidEdit(CodecMessages::projectAsTaskChild());
         }
     }
     if (change.clientIDs) {
