@@ -1,5 +1,7 @@
 #include "PelmCore/stores/KeychainSecretBackend.h"
 
+#include "PelmCore/stores/StoreMessages.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -75,7 +77,7 @@ Outcome ask(JobFactory makeJob, std::chrono::milliseconds timeout)
 {
     KeychainThread &worker = keychainThread();
     if (worker.stopped)
-        return {QKeychain::NoBackendAvailable, u"No keychain service available"_s, {}};
+        return {QKeychain::NoBackendAvailable, StoreMessages::noKeychainService(), {}};
 
     auto answer = std::make_shared<Answer>();
     QMetaObject::invokeMethod(
@@ -101,7 +103,7 @@ Outcome ask(JobFactory makeJob, std::chrono::milliseconds timeout)
     QMutexLocker lock(&answer->mutex);
     while (!answer->finished) {
         if (!answer->arrived.wait(&answer->mutex, deadline))
-            return {QKeychain::OtherError, u"The keychain service did not answer in time."_s, {}};
+            return {QKeychain::OtherError, StoreMessages::keychainTimedOut(), {}};
     }
     return {answer->error, answer->errorText, answer->data};
 }

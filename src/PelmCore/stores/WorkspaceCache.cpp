@@ -3,6 +3,7 @@
 #include "PelmCore/foundation/SecureFile.h"
 #include "PelmCore/json/JsonReader.h"
 #include "PelmCore/json/JsonWriter.h"
+#include "PelmCore/stores/StoreMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +64,7 @@ QHash<PelmCollection, CollectionSnapshot> WorkspaceCache::load(const NotionIdent
         // A file filed under the wrong collection is never taken, under either name.
         if (!snapshot || snapshot->collection != collection || !isGood(*snapshot))
             continue;
-        snapshot->error = u"Saved for this Notion account. Refresh to check the shared source."_s;
+        snapshot->error = StoreMessages::savedForAccount();
         snapshot->complete = false;
         snapshot->stale = true;
         snapshots.insert(collection, std::move(*snapshot));
