@@ -2,11 +2,10 @@
 
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/support/SupportDetails.h"
+#include "PelmCore/support/SupportMessages.h"
 #include "PelmCore/support/WorkSupport.h"
 
 namespace PelmCore::SupportCompletion {
-
-using namespace Qt::StringLiterals;
 
 bool isSupportCompletionStatus(const std::optional<QString> &status)
 {
@@ -18,8 +17,7 @@ Result<void, PelmDataError> validateSupportCompletion(const std::optional<QStrin
 {
     const std::optional<SupportDetails> details = SupportDetails::parse(summary);
     if (!details)
-        return PelmDataError::invalidEdit(
-            u"Complete the structured support details before closing this request."_s);
+        return PelmDataError::invalidEdit(SupportMessages::detailsIncomplete());
     if (const std::optional<QString> blocked = WorkSupport::completionError(*details, status))
         return PelmDataError::invalidEdit(*blocked);
     return {};

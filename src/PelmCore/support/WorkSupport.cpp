@@ -1,6 +1,7 @@
 #include "PelmCore/support/WorkSupport.h"
 
 #include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/support/SupportMessages.h"
 
 #include <QSet>
 
@@ -69,9 +70,9 @@ std::optional<QString> completionError(const SupportDetails &details, QStringVie
     if (!isCompletionStatus(status))
         return std::nullopt;
     if (isBlank(details.verification))
-        return u"Record how the result was verified before completing this support request."_s;
+        return SupportMessages::verificationMissing();
     if (isBlank(details.remedy))
-        return u"Record the remedy in plain language before completing this support request."_s;
+        return SupportMessages::remedyMissing();
     return std::nullopt;
 }
 
