@@ -3,6 +3,7 @@
 #include "PelmCore/foundation/DayString.h"
 #include "PelmCore/foundation/Graphemes.h"
 #include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/meetings/MeetingMessages.h"
 
 #include <QUrl>
 
@@ -67,36 +68,34 @@ QStringList MeetingCapture::problems() const
 {
     QStringList found;
     if (TextFolding::trimmed(title).isEmpty())
-        found << u"Give the meeting a name."_s;
+        found << MeetingMessages::nameMissing();
     if (isTooLong(title))
-        found << u"Shorten the meeting name."_s;
+        found << MeetingMessages::nameTooLong();
     if (!isDay(date))
-        found << u"Choose the meeting date."_s;
+        found << MeetingMessages::dateMissing();
     if (!isAcceptableNotesLink(notesURL))
-        found << u"The notes or recording link must start with https://."_s;
+        found << MeetingMessages::notesLinkNotHTTPS();
     if (isTooLong(nextAction))
-        found << u"Shorten the meeting's next action to 2,000 characters."_s;
+        found << MeetingMessages::nextActionTooLong();
 
     // Rows are numbered among the filled ones only, as the form shows them.
     const QList<DecisionDraft> filledDecisionRows = filledDecisions();
     for (qsizetype index = 0; index < filledDecisionRows.size(); ++index) {
         const DecisionDraft &decision = filledDecisionRows.at(index);
-        const QString number = QString::number(index + 1);
         if (TextFolding::trimmed(decision.title).isEmpty())
-            found << u"Decision "_s + number + u" needs a short statement of what was decided."_s;
+            found << MeetingMessages::decisionStatementMissing(index + 1);
         if (isTooLong(decision.rationale))
-            found << u"Shorten the reason for decision "_s + number + u"."_s;
+            found << MeetingMessages::decisionReasonTooLong(index + 1);
         if (decision.reviewDate && !isDay(*decision.reviewDate))
-            found << u"Decision "_s + number + u" has an invalid review date."_s;
+            found << MeetingMessages::decisionReviewDateInvalid(index + 1);
     }
     const QList<ActionItemDraft> filledActionRows = filledActions();
     for (qsizetype index = 0; index < filledActionRows.size(); ++index) {
         const ActionItemDraft &action = filledActionRows.at(index);
-        const QString number = QString::number(index + 1);
         if (action.ownerIDs.isEmpty())
-            found << u"Follow-up "_s + number + u" needs an owner."_s;
+            found << MeetingMessages::followUpOwnerMissing(index + 1);
         if (action.dueDate && !isDay(*action.dueDate))
-            found << u"Follow-up "_s + number + u" has an invalid due date."_s;
+            found << MeetingMessages::followUpDueDateInvalid(index + 1);
     }
     return found;
 }

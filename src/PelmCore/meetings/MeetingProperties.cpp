@@ -5,6 +5,7 @@
 #include "PelmCore/meetings/ActionItemDraft.h"
 #include "PelmCore/meetings/DecisionDraft.h"
 #include "PelmCore/meetings/MeetingCapture.h"
+#include "PelmCore/meetings/MeetingMessages.h"
 #include "PelmCore/records/RecordJson.h"
 #include "PelmCore/records/WorkRecord.h"
 
@@ -91,7 +92,7 @@ bool isBlank(const QString &text)
 Result<QJsonObject, PelmDataError> meeting(const MeetingCapture &capture, const CollectionSchema &meetings)
 {
     PropertyList properties(meetings);
-    properties.addTitle(u"Meeting"_s, capture.title, u"Meeting name"_s);
+    properties.addTitle(u"Meeting"_s, capture.title, MeetingMessages::meetingNameField());
     properties.add(u"Date"_s, WriteProperties::dateProperty(capture.date));
     properties.addOption(u"Status"_s, u"Held"_s);
     properties.add(u"Owner"_s, WriteProperties::idsProperty(capture.ownerIDs, IdsKind::people));
