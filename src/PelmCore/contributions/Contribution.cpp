@@ -1,5 +1,6 @@
 #include "PelmCore/contributions/Contribution.h"
 
+#include "PelmCore/contributions/ContributionMessages.h"
 #include "PelmCore/foundation/DayString.h"
 #include "PelmCore/foundation/Graphemes.h"
 #include "PelmCore/foundation/TextFolding.h"
@@ -96,23 +97,23 @@ std::optional<QString> Contribution::validationError() const
 {
     // Only an exact ten-character day of the calendar reads, so it always formats back the same.
     if (!DayString::toDate(date))
-        return u"Choose a valid contribution date."_s;
+        return ContributionMessages::invalidDate();
     if (amount.isNaN() || amount < Decimal() || amount >= oneBillion)
-        return u"Enter a nonnegative amount below 1 billion."_s;
+        return ContributionMessages::invalidAmount();
     if (amount.rounded(2) != amount)
-        return u"Use at most two decimal places."_s;
+        return ContributionMessages::tooManyDecimals();
     if (merisPercent < 0 || merisPercent > 100)
-        return u"Meris's allocation must be from 0 to 100%."_s;
+        return ContributionMessages::allocationOutOfRange();
     if (!isEvidenceLink(source))
-        return u"Add an HTTPS evidence link without credentials."_s;
+        return ContributionMessages::evidenceLinkInvalid();
     if (TextFolding::trimmed(note).isEmpty())
-        return u"Explain the work, revenue credit, or payer attribution."_s;
+        return ContributionMessages::explanationMissing();
     // A text never has more user-perceived characters than code units: count only long ones.
     const auto longerThan = [](const QString &text, qsizetype limit) {
         return text.size() > limit && Graphemes::count(text) > limit;
     };
     if (longerThan(note, 700) || longerThan(source, 500))
-        return u"Shorten the note or evidence link."_s;
+        return ContributionMessages::noteTooLong();
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "PelmCore/contributions/EvidenceStore.h"
 
+#include "PelmCore/contributions/ContributionMessages.h"
 #include "PelmCore/foundation/SecureFile.h"
 #include "PelmCore/json/JsonReader.h"
 #include "PelmCore/json/JsonWriter.h"
@@ -47,7 +48,7 @@ EvidenceSnapshot EvidenceStore::snapshot() const
     std::optional<EvidenceSnapshot> snapshot = json ? EvidenceSnapshot::fromJson(*json) : std::nullopt;
     if (snapshot)
         return *snapshot;
-    return EvidenceSnapshot({}, {}, QStringLiteral("Not synced"));
+    return EvidenceSnapshot({}, {}, ContributionMessages::notSynced());
 }
 
 std::optional<EvidenceStore::WriteError> EvidenceStore::save(const EvidenceSettings &settings) const
@@ -59,8 +60,7 @@ std::optional<EvidenceStore::WriteError> EvidenceStore::write(const QJsonObject 
                                                               const QString &name) const
 {
     if (!SecureFile::ensureFolder(m_root))
-        return WriteError{
-            QStringLiteral("The folder “%1” could not be created.").arg(QDir::toNativeSeparators(m_root))};
+        return WriteError{ContributionMessages::folderNotCreated(m_root)};
 
     const QString path = QDir(m_root).filePath(name);
     QSaveFile file(path);
