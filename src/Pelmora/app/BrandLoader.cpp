@@ -4,6 +4,7 @@
 #include "PelmCore/brand/BrandConfig.h"
 #include "PelmCore/platform/AppBundle.h"
 #include "PelmCore/records/PelmCollection.h"
+#include "Pelmora/app/BrandMessages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,23 +26,22 @@ std::optional<BrandConfig> readBrand(const QString &path, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = u"The brand file could not be read: "_s + file.errorString() + u"."_s;
+        *error = BrandMessages::unreadable(file.errorString());
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        *error = u"The brand file could not be read: "_s + file.errorString() + u"."_s;
+        *error = BrandMessages::unreadable(file.errorString());
         return std::nullopt;
     }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        *error = u"The brand file is not valid JSON: "_s + parseError.errorString() + u" at offset "_s +
-                 QString::number(parseError.offset) + u"."_s;
+        *error = BrandMessages::notJSON(parseError.errorString(), parseError.offset);
         return std::nullopt;
     }
     if (!document.isObject()) {
-        *error = u"The brand file does not hold a JSON object."_s;
+        *error = BrandMessages::notAnObject();
         return std::nullopt;
     }
     return BrandConfig::fromJson(document.object(), error);
@@ -73,7 +73,7 @@ bool BrandLoader::load(const PelmCore::AppBundle &bundle, QIODevice &errors)
         }
         reason = error->message;
     }
-    errors.write((u"This build has an invalid brand configuration. "_s + reason + u"\n"_s).toUtf8());
+    errors.write(BrandMessages::invalidConfiguration(reason).toUtf8());
     return false;
 }
 
@@ -81,19 +81,18 @@ std::optional<BrandError> BrandLoader::validate(const BrandConfig &brand,
                                                 const std::optional<QString> &bundleIdentifier)
 {
     if (brand.schemaVersion != 1)
-        return BrandError{1,
-                          u"Unsupported schema version "_s + QString::number(brand.schemaVersion) + u"."_s};
+        return BrandError{1, BrandMessages::unsupportedSchemaVersion(brand.schemaVersion)};
 
     if (brand.id.isEmpty() || brand.appName.isEmpty() || brand.companyName.isEmpty() ||
         brand.bundleIdentifier.isEmpty())
-        return BrandError{2, u"Brand identity fields cannot be empty."_s};
+        return BrandError{2, BrandMessages::identityMissing()};
 
     const auto &collections = brand.notion.collections;
     for (const PelmCore::PelmCollection required :
          {PelmCore::PelmCollection::projects, PelmCore::PelmCollection::tasks,
           PelmCore::PelmCollection::clients, PelmCore::PelmCollection::people}) {
         if (!collections.contains(required.rawValue()))
-            return BrandError{3, u"Projects, tasks, clients, and people must be configured."_s};
+            return BrandError{3, BrandMessages::coreCollectionsMissing()};
     }
 
     if (bundleIdentifier) {
@@ -102,13 +101,12 @@ std::optional<BrandError> BrandLoader::validate(const BrandConfig &brand,
             running == brand.bundleIdentifier ||
             (running.endsWith(u".preview"_s) && running == brand.bundleIdentifier + u".preview"_s);
         if (!matches)
-            return BrandError{4, u"Bundle identifier "_s + running +
-                                     u" does not match the brand configuration."_s};
+            return BrandError{4, BrandMessages::bundleIdentifierMismatch(running)};
     }
 
     for (auto it = collections.begin(); it != collections.end(); ++it) {
         if (it->dataSourceID.isEmpty() || it->databaseID.isEmpty())
-            return BrandError{5, u"Collection "_s + it.key() + u" is missing a Notion ID."_s};
+            return BrandError{5, BrandMessages::collectionWithoutID(it.key())};
     }
 
     const PelmCore::BrandFeatures &features = brand.features;
@@ -124,15 +122,15 @@ std::optional<BrandError> BrandLoader::validate(const BrandConfig &brand,
         const QString rawValue = collection.rawValue();
         if (on && !collections.contains(rawValue)) {
             const QString name = rawValue.left(1).toUpper() + rawValue.mid(1);
-            return BrandError{6, name + u" is enabled but not configured."_s};
+            return BrandError{6, BrandMessages::featureNotConfigured(name)};
         }
     }
 
     if (features.automation && !features.contributions)
-        return BrandError{7, u"Automation requires contributions."_s};
+        return BrandError{7, BrandMessages::automationWithoutContributions()};
 
     if (features.meetings && !features.decisions)
-        return BrandError{8, u"Meetings require decisions."_s};
+        return BrandError{8, BrandMessages::meetingsWithoutDecisions()};
 
     return std::nullopt;
 }
