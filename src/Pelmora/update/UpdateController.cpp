@@ -6,6 +6,7 @@
 #include "Pelmora/model/NotionLinkPolicy.h"
 #include "Pelmora/update/NetworkFeedTransport.h"
 #include "Pelmora/update/UpdateFeed.h"
+#include "Pelmora/update/UpdateMessages.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -111,12 +112,12 @@ void UpdateController::finishCheck(const Result<QByteArray, UpdateError> &appcas
 void UpdateController::showAvailable(const UpdateRelease &release)
 {
     const QString appName = PelmCore::Brand::current().appName;
-    auto *dialog = new QMessageBox(QMessageBox::Information, appName,
-                                   appName + u" "_s + release.version.text() +
-                                       u" is available.\nYou have "_s + m_currentVersion.trimmed() + u"."_s,
-                                   QMessageBox::NoButton, QApplication::activeWindow());
-    QPushButton *open = dialog->addButton(u"Open Release Page"_s, QMessageBox::AcceptRole);
-    dialog->addButton(u"Not Now"_s, QMessageBox::RejectRole);
+    auto *dialog = new QMessageBox(
+        QMessageBox::Information, appName,
+        UpdateMessages::available(appName, release.version.text(), m_currentVersion.trimmed()),
+        QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton *open = dialog->addButton(UpdateMessages::openReleasePage(), QMessageBox::AcceptRole);
+    dialog->addButton(UpdateMessages::notNow(), QMessageBox::RejectRole);
     dialog->setDefaultButton(open);
     const QUrl page = release.releasePage;
     connect(dialog, &QMessageBox::buttonClicked, this, [open, page](QAbstractButton *clicked) {
@@ -130,15 +131,14 @@ void UpdateController::showUpToDate()
 {
     const QString appName = PelmCore::Brand::current().appName;
     show(new QMessageBox(QMessageBox::Information, appName,
-                         u"You're up to date.\n"_s + appName + u" "_s + m_currentVersion.trimmed() +
-                             u" is the newest version."_s,
-                         QMessageBox::Ok, QApplication::activeWindow()));
+                         UpdateMessages::upToDate(appName, m_currentVersion.trimmed()), QMessageBox::Ok,
+                         QApplication::activeWindow()));
 }
 
 void UpdateController::showFailure(const UpdateError &error)
 {
     show(new QMessageBox(QMessageBox::Warning, PelmCore::Brand::current().appName,
-                         u"Couldn't check for updates.\n"_s + error.message(), QMessageBox::Ok,
+                         UpdateMessages::checkFailed(error.message()), QMessageBox::Ok,
                          QApplication::activeWindow()));
 }
 

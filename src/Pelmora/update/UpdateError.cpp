@@ -1,6 +1,6 @@
 #include "Pelmora/update/UpdateError.h"
 
-using namespace Qt::StringLiterals;
+#include "Pelmora/update/UpdateMessages.h"
 
 namespace Pelmora {
 
@@ -8,21 +8,21 @@ QString UpdateError::message() const
 {
     switch (kind) {
     case Kind::unreachable:
-        return u"The update feed could not be reached."_s;
+        return UpdateMessages::feedUnreachable();
     case Kind::timedOut:
-        return u"The update feed did not answer in time."_s;
+        return UpdateMessages::feedTimedOut();
     case Kind::tooLarge:
-        return u"The update feed is too large."_s;
+        return UpdateMessages::feedTooLarge();
     case Kind::insecureAddress:
-        return u"The update feed's address is not secure."_s;
+        return UpdateMessages::feedAddressInsecure();
     case Kind::unreadable:
-        return u"The update feed could not be read."_s;
+        return UpdateMessages::feedUnreadable();
     case Kind::noRelease:
-        return u"The update feed lists no release."_s;
+        return UpdateMessages::noRelease();
     case Kind::insecurePage:
-        return u"The new release has no secure page to open."_s;
+        return UpdateMessages::releasePageInsecure();
     case Kind::noBuildVersion:
-        return u"This build has no version to compare."_s;
+        return UpdateMessages::noBuildVersion();
     }
     return {};
 }
