@@ -38,8 +38,8 @@ PelmButton *linkButton(const QString &text, QWidget *parent)
 
 FinderEmptyNote::FinderEmptyNote(QWidget *parent)
     : QWidget(parent)
-    , m_searchTeam(linkButton(u"Search Team workspace"_s, this))
-    , m_browseAll(linkButton(u"Browse all records"_s, this))
+    , m_searchTeam(linkButton(FinderTexts::searchTeamLink(), this))
+    , m_browseAll(linkButton(FinderTexts::browseAllLink(), this))
 {
     // The note is one line of text drawn above the buttons' row.
     const QFontMetricsF metrics(noteFont());

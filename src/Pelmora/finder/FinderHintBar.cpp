@@ -3,6 +3,7 @@
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/finder/FinderKeyCap.h"
+#include "Pelmora/finder/FinderTexts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -49,11 +50,6 @@ QFont markFont()
     return font;
 }
 
-QString mark()
-{
-    return u"PELM COMMAND"_s;
-}
-
 } // namespace
 
 FinderHintBar::FinderHintBar(QWidget *parent)
@@ -70,7 +66,8 @@ QSize FinderHintBar::sizeHint() const
 {
     const QFontMetricsF label(labelFont());
     const qreal content = std::max({keyCap(u"esc"_s).size().height(), label.ascent() + label.descent()});
-    qreal width = 2 * horizontalPadding + QFontMetricsF(markFont()).horizontalAdvance(mark());
+    qreal width =
+        2 * horizontalPadding + QFontMetricsF(markFont()).horizontalAdvance(FinderTexts::commandMark());
     for (const Hint &hint : hints())
         width +=
             keyCap(hint.key).size().width() + keySpacing + label.horizontalAdvance(hint.label) + hintSpacing;
@@ -109,7 +106,9 @@ void FinderHintBar::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.setPen(faint);
     painter.drawText(
-        QPointF(width() - horizontalPadding - metrics.horizontalAdvance(mark()), baseline(metrics)), mark());
+        QPointF(width() - horizontalPadding - metrics.horizontalAdvance(FinderTexts::commandMark()),
+                baseline(metrics)),
+        FinderTexts::commandMark());
 }
 
 } // namespace Pelmora

@@ -2,6 +2,7 @@
 
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
+#include "Pelmora/finder/FinderTexts.h"
 
 #include <QKeyEvent>
 
@@ -12,7 +13,7 @@ namespace Pelmora {
 FinderSearchField::FinderSearchField(QWidget *parent)
     : QLineEdit(parent)
 {
-    const QString title = u"Find work or jump to a workspace"_s;
+    const QString title = FinderTexts::searchTitle();
     setObjectName(u"finder-search"_s);
     setAccessibleName(title);
     setPlaceholderText(title);

@@ -10,6 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace Pelmora::FinderTexts {
 
+QString searchTitle()
+{
+    return u"Find work or jump to a workspace"_s;
+}
+
 QString contextLine(bool hasQuery, PelmCore::WorkspaceScope scope)
 {
     if (!hasQuery)
@@ -59,6 +64,21 @@ QString status(const WorkspaceModel &model, const PelmCore::WorkRecord &record, 
 QString emptyNote(PelmCore::WorkspaceScope scope)
 {
     return u"No records in "_s + scope.rawValue().toLower() + u" match."_s;
+}
+
+QString searchTeamLink()
+{
+    return u"Search Team workspace"_s;
+}
+
+QString browseAllLink()
+{
+    return u"Browse all records"_s;
+}
+
+QString commandMark()
+{
+    return u"PELM COMMAND"_s;
 }
 
 } // namespace Pelmora::FinderTexts
