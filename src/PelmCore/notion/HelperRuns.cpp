@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
