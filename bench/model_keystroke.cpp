@@ -122,7 +122,7 @@ void BM_KeystrokeTyping(benchmark::State &state)
     for (auto _ : state) {
         typed = typed == phrase.size() ? 0 : typed + 1;
         model.setSearch(phrase.first(typed));
-        benchmark::DoNotOptimize(model.visibleRecords());
+        benchmark::DoNotOptimize(model.lists().visibleRecords());
     }
     model.setSearch(QString());
 }
@@ -137,7 +137,7 @@ void BM_KeystrokeNewSearch(benchmark::State &state, const QString &first, const 
     for (auto _ : state) {
         model.setSearch(useSecond ? second : first);
         useSecond = !useSecond;
-        benchmark::DoNotOptimize(model.visibleRecords());
+        benchmark::DoNotOptimize(model.lists().visibleRecords());
     }
     model.setSearch(QString());
 }
@@ -151,7 +151,7 @@ void BM_ListWithoutSearch(benchmark::State &state)
 {
     WorkspaceModel &model = *fixture().model;
     for (auto _ : state)
-        benchmark::DoNotOptimize(model.visibleRecords());
+        benchmark::DoNotOptimize(model.lists().visibleRecords());
 }
 BENCHMARK(BM_ListWithoutSearch)->Unit(benchmark::kMillisecond);
 
@@ -163,10 +163,10 @@ void BM_FirstSearchAfterContentChange(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         model.setSearch(QString());
-        Q_EMIT model.changed(WorkspaceModel::Field::contentByID);
+        Q_EMIT model.content().pagesChanged();
         state.ResumeTiming();
         model.setSearch(QStringLiteral("zqxw"));
-        benchmark::DoNotOptimize(model.visibleRecords());
+        benchmark::DoNotOptimize(model.lists().visibleRecords());
     }
 }
 BENCHMARK(BM_FirstSearchAfterContentChange)->Unit(benchmark::kMillisecond);

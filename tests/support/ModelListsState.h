@@ -5,34 +5,34 @@
 namespace Pelmora {
 
 // Tests of the model and its views put exact state in place as the model's own operations
-// publish it, through the same announcing setter.
+// publish it, through the model's and the page-content loader's seams for tests.
 class ModelListsState {
 public:
     static void setSnapshots(WorkspaceModel &model,
                              const QHash<PelmCore::PelmCollection, PelmCore::CollectionSnapshot> &snapshots)
     {
-        model.assign(model.m_snapshots, snapshots, WorkspaceModel::Field::snapshots);
+        model.setSnapshotsForTests(snapshots);
     }
     static void setIdentity(WorkspaceModel &model, const std::optional<PelmCore::NotionIdentity> &identity)
     {
-        model.assign(model.m_verifiedIdentity, identity, WorkspaceModel::Field::verifiedIdentity);
+        model.setIdentityForTests(identity);
     }
     static void setCurrentCollections(WorkspaceModel &model,
                                       const QSet<PelmCore::PelmCollection> &collections)
     {
-        model.assign(model.m_currentCollections, collections, WorkspaceModel::Field::currentCollections);
+        model.setCurrentCollectionsForTests(collections);
     }
     static void setContent(WorkspaceModel &model, const QHash<QString, PelmCore::NotionPageContent> &content)
     {
-        model.assign(model.m_contentByID, content, WorkspaceModel::Field::contentByID);
+        model.content().setContentForTests(content);
     }
     static void setContentErrors(WorkspaceModel &model, const QHash<QString, QString> &errors)
     {
-        model.assign(model.m_contentErrors, errors, WorkspaceModel::Field::contentErrors);
+        model.content().setContentErrorsForTests(errors);
     }
     static void setMembers(WorkspaceModel &model, const QHash<QString, QString> &members)
     {
-        model.assign(model.m_memberNames, members, WorkspaceModel::Field::memberNames);
+        model.setMemberNamesForTests(members);
     }
 };
 

@@ -35,7 +35,7 @@ FinderResults FinderResults::derive(const WorkspaceModel &model, const QString &
 
     // A query without words finds no records.
     const QList<WorkRecord> found =
-        model.searchRecords(query, model.personalWorkspace().records(model.scope()));
+        model.lists().searchRecords(query, model.lists().personalWorkspace().records(model.scope()));
     results.recordCount = found.size();
     results.visibleRecords = found.first(std::min(found.size(), recordLimit));
 

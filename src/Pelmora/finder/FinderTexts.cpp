@@ -38,7 +38,7 @@ QString recordsCaption(qsizetype count)
 QString metadata(const WorkspaceModel &model, const PelmCore::WorkRecord &record)
 {
     QStringList parts{record.collection.displayName(), record.status.value_or(QString()),
-                      model.contextNames(record)};
+                      model.lists().contextNames(record)};
     parts.removeAll(QString());
     return parts.join(u" · "_s);
 }

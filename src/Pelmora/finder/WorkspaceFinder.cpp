@@ -39,7 +39,7 @@ QList<FinderRow> listRows(const FinderResults &results, const WorkspaceModel &mo
     }
     if (!results.visibleRecords.isEmpty()) {
         rows.append({.title = FinderTexts::recordsCaption(results.recordCount)});
-        const PelmCore::PersonalWorkspace personal = model.personalWorkspace();
+        const PelmCore::PersonalWorkspace personal = model.lists().personalWorkspace();
         for (const WorkRecord &record : results.visibleRecords) {
             rows.append({.kind = FinderRow::Kind::record,
                          .resultID = FinderResults::resultID(record),
@@ -53,23 +53,6 @@ QList<FinderRow> listRows(const FinderResults &results, const WorkspaceModel &mo
         }
     }
     return rows;
-}
-
-// The published fields the results, their texts and their status labels are made from.
-bool shapesResults(WorkspaceModel::Field field)
-{
-    switch (field) {
-    case WorkspaceModel::Field::scope:
-    case WorkspaceModel::Field::snapshots:
-    case WorkspaceModel::Field::verifiedIdentity:
-    case WorkspaceModel::Field::currentCollections:
-    case WorkspaceModel::Field::contentByID:
-    case WorkspaceModel::Field::contentErrors:
-    case WorkspaceModel::Field::currentContentIDs:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -99,7 +82,10 @@ WorkspaceFinder::WorkspaceFinder(WorkspaceModel &model, std::function<void(const
     layout->addWidget(new FinderHintBar(this));
 
     rederive();
-    connect(&m_model, &WorkspaceModel::changed, this, &WorkspaceFinder::modelChanged);
+    // The results, their texts and their status labels are made from the lists' records and the
+    // page texts their search looks into.
+    connect(&m_model.lists(), &WorkspaceLists::recordsChanged, this, &WorkspaceFinder::resultsChanged);
+    connect(&m_model.lists(), &WorkspaceLists::pageTextsChanged, this, &WorkspaceFinder::resultsChanged);
 
     connect(m_field, &QLineEdit::textChanged, this, &WorkspaceFinder::setQuery);
     connect(m_field, &QLineEdit::returnPressed, this, &WorkspaceFinder::activateSelection);
@@ -160,10 +146,8 @@ void WorkspaceFinder::showEvent(QShowEvent *event)
     selectFirst();
 }
 
-void WorkspaceFinder::modelChanged(WorkspaceModel::Field field)
+void WorkspaceFinder::resultsChanged()
 {
-    if (!shapesResults(field))
-        return;
     if (rederive()) {
         const std::optional<QString> &selected = selection();
         if (selected && m_results.resultIDs.contains(*selected))

@@ -52,7 +52,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void modelChanged(WorkspaceModel::Field field);
+    void resultsChanged();
     // Derives the results again; gives whether their ids changed.
     bool rederive();
     void setSelection(const std::optional<QString> &resultID);

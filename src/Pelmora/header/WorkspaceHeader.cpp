@@ -138,7 +138,6 @@ WorkspaceHeader::WorkspaceHeader(WorkspaceModel &model, QWidget *parent)
         case WorkspaceModel::Field::area:
         case WorkspaceModel::Field::scope:
         case WorkspaceModel::Field::syncing:
-        case WorkspaceModel::Field::saving:
         case WorkspaceModel::Field::editor:
         case WorkspaceModel::Field::meetingCapture:
         case WorkspaceModel::Field::demoPerson:
@@ -148,6 +147,7 @@ WorkspaceHeader::WorkspaceHeader(WorkspaceModel &model, QWidget *parent)
             break;
         }
     });
+    connect(&m_model.writes(), &WriteGate::savingChanged, this, &WorkspaceHeader::reload);
     reload();
 }
 
@@ -162,7 +162,7 @@ void WorkspaceHeader::reload()
 {
     const WorkspaceArea area = m_model.area();
     const bool today = area == WorkspaceArea::overview;
-    m_kicker->setText(Brand::current().companyName + u" / "_s + m_model.workspaceTitle());
+    m_kicker->setText(Brand::current().companyName + u" / "_s + m_model.lists().workspaceTitle());
     m_kicker->setVisible(today);
     m_title->setText(area.rawValue(), area.subtitle());
     m_title->setVisible(!today);
@@ -177,13 +177,13 @@ void WorkspaceHeader::reload()
     m_refresh->setEnabled(!m_model.syncing());
 
     m_recordMeeting->setVisible(hasRecordMeeting(area));
-    m_recordMeeting->setEnabled(!m_model.meetingCapture() && !m_model.saving());
+    m_recordMeeting->setEnabled(!m_model.meetingCapture() && !m_model.writes().saving());
     m_recordMeetingShortcut->setEnabled(!m_recordMeeting->isHidden() && m_recordMeeting->isEnabled());
 
     m_create->setVisible(hasCreate(area));
     if (hasCreate(area))
         m_create->setText(createTitle(area));
-    m_create->setEnabled(!m_model.editor() && !m_model.saving());
+    m_create->setEnabled(!m_model.editor() && !m_model.writes().saving());
 }
 
 void WorkspaceHeader::refresh()

@@ -5,6 +5,7 @@
 #include "PelmCore/platform/ApplicationSupport.h"
 #include "PelmCore/platform/Settings.h"
 #include "Pelmora/app/ApplicationLocation.h"
+#include "Pelmora/model/ModelMessages.h"
 
 #include <QDir>
 
@@ -16,13 +17,12 @@ using namespace Qt::StringLiterals;
 WorkspaceModel::WorkspaceModel(NotionService service, const QString &cacheRoot, const QStringList &arguments,
                                QObject *parent)
     : QObject(parent)
-    , m_connectionMessage(u"Connect your Notion account to the shared "_s + Brand::current().companyName +
-                          u" workspace."_s)
+    , m_connectionMessage(ModelMessages::connectPrompt())
     , m_service(std::move(service))
     , m_isDemo(ApplicationLocation::demoModeEnabled(arguments, AppBundle::main()))
     , m_cacheRoot(cacheRoot.isEmpty() ? QDir(ApplicationSupport::folder()).filePath(u"cache"_s) : cacheRoot)
+    , m_caches(ModelCaches::under(m_cacheRoot))
 {
-    startListCache();
     const QVariant stored = Settings().value(SettingKey::appearance);
     if (stored.isValid())
         m_appearance = stored.toString();

@@ -1,5 +1,6 @@
 #include "PelmCore/foundation/WorkerRun.h"
-#include "PelmCore/stores/WorkspaceCache.h"
+#include "Pelmora/model/ModelMessages.h"
+#include "Pelmora/model/ModelValues.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
 #include <QCoro/QCoroThread>
@@ -14,25 +15,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A large workspace's cache takes longer to read or write than the GUI thread may stall, so the
-// refresh does it on a thread of its own.
-WorkerRun<QHash<PelmCollection, CollectionSnapshot>> startCacheLoad(const WorkspaceCache &cache,
-                                                                    const NotionIdentity &identity)
+// A large workspace's cache takes longer to read or write than the GUI thread may stall, so it is
+// read and written on a thread of its own.
+WorkerRun<ModelCaches::Snapshots> startCacheLoad(const ModelCaches &caches, const NotionIdentity &identity)
 {
-    return startWorker<QHash<PelmCollection, CollectionSnapshot>>(
-        [cache, identity] { return cache.load(identity); });
+    return startWorker<ModelCaches::Snapshots>(
+        [load = caches.loadWorkspace, identity] { return load(identity); });
 }
 
 // The result: whether every snapshot was written. `replaced` is let go on the thread.
-WorkerRun<bool> startCacheSave(const WorkspaceCache &cache, const QList<CollectionSnapshot> &snapshots,
-                               const NotionIdentity &identity,
-                               QHash<PelmCollection, CollectionSnapshot> replaced)
+WorkerRun<bool> startCacheSave(const ModelCaches &caches, const QList<CollectionSnapshot> &snapshots,
+                               const NotionIdentity &identity, ModelCaches::Snapshots replaced)
 {
-    auto held = std::make_shared<QHash<PelmCollection, CollectionSnapshot>>(std::move(replaced));
-    return startWorker<bool>([cache, snapshots, identity, held] {
+    auto held = std::make_shared<ModelCaches::Snapshots>(std::move(replaced));
+    return startWorker<bool>([save = caches.saveWorkspace, snapshots, identity, held] {
         bool saved = true;
         for (const CollectionSnapshot &snapshot : snapshots) {
-            if (!cache.save(snapshot, identity))
+            if (!save(snapshot, identity))
                 saved = false;
         }
         held->clear();
@@ -40,27 +39,14 @@ WorkerRun<bool> startCacheSave(const WorkspaceCache &cache, const QList<Collecti
     });
 }
 
-QString offlineCopyFailed()
-{
-    return u"Shared data loaded, but this Mac could not save an offline copy."_s;
-}
-
 } // namespace
-
-void WorkspaceModel::useAccount(const NotionIdentity &identity)
-{
-    if (m_verifiedIdentity == identity)
-        return;
-    switchAccount(identity, WorkspaceCache(m_cacheRoot).load(identity));
-}
 
 QCoro::Task<> WorkspaceModel::adoptAccount(NotionIdentity identity)
 {
     if (m_verifiedIdentity == identity)
         co_return;
     QPointer<WorkspaceModel> self(this);
-    const WorkerRun<QHash<PelmCollection, CollectionSnapshot>> load =
-        startCacheLoad(WorkspaceCache(m_cacheRoot), identity);
+    const WorkerRun<ModelCaches::Snapshots> load = startCacheLoad(m_caches, identity);
     auto finished = qCoro(load.thread.get());
     co_await finished.waitForFinished();
     if (!self)
@@ -99,18 +85,14 @@ void WorkspaceModel::forgetUnverifiedAccount()
 
 void WorkspaceModel::dropFetchedContent()
 {
-    stopContentLoading(false);
-    assign(m_contentByID, QHash<QString, NotionPageContent>(), Field::contentByID);
-    assign(m_contentErrors, QHash<QString, QString>(), Field::contentErrors);
+    m_content.dropContent();
     assign(m_currentCollections, QSet<PelmCollection>(), Field::currentCollections);
 }
 
 void WorkspaceModel::markDisconnected(const QString &reason)
 {
     assign(m_currentCollections, QSet<PelmCollection>(), Field::currentCollections);
-    assign(m_contentByID, QHash<QString, NotionPageContent>(), Field::contentByID);
-    assign(m_contentErrors, QHash<QString, QString>(), Field::contentErrors);
-    assign(m_currentContentIDs, QSet<QString>(), Field::currentContentIDs);
+    m_content.forgetContent();
 
     // What is shown stays, but no collection counts as current and each carries the reason.
     QHash<PelmCollection, CollectionSnapshot> snapshots = m_snapshots;
@@ -129,27 +111,36 @@ void WorkspaceModel::markDisconnected(const QString &reason)
     assign(m_connectionMessage, reason, Field::connectionMessage);
 }
 
-void WorkspaceModel::saveCache(const CollectionSnapshot &snapshot, const NotionIdentity &identity)
-{
-    // A read that finishes after an account change must never land in the new account's cache.
-    if (m_verifiedIdentity != identity)
-        return;
-    if (!WorkspaceCache(m_cacheRoot).save(snapshot, identity))
-        setNotice(offlineCopyFailed());
-}
-
 QCoro::Task<> WorkspaceModel::saveCaches(QList<CollectionSnapshot> snapshots, NotionIdentity identity,
                                          QHash<PelmCollection, CollectionSnapshot> replaced)
 {
     if (snapshots.isEmpty() || m_verifiedIdentity != identity)
         co_return;
     QPointer<WorkspaceModel> self(this);
-    const WorkerRun<bool> save =
-        startCacheSave(WorkspaceCache(m_cacheRoot), snapshots, identity, std::move(replaced));
+    const WorkerRun<bool> save = startCacheSave(m_caches, snapshots, identity, std::move(replaced));
     auto finished = qCoro(save.thread.get());
     co_await finished.waitForFinished();
     if (self && !*save.result)
-        self->setNotice(offlineCopyFailed());
+        self->setNotice(ModelMessages::sharedDataNotCached());
+}
+
+void WorkspaceModel::reconnect(NotionService service)
+{
+    dropFetchedContent();
+    assign(m_snapshots, QHash<PelmCollection, CollectionSnapshot>(), Field::snapshots);
+    assign(m_verifiedIdentity, std::optional<NotionIdentity>(), Field::verifiedIdentity);
+    setSelected(std::nullopt);
+    m_service = std::move(service);
+}
+
+void WorkspaceModel::publishSnapshot(const CollectionSnapshot &snapshot)
+{
+    assign(m_snapshots, ModelValues::inserted(m_snapshots, snapshot.collection, snapshot), Field::snapshots);
+}
+
+void WorkspaceModel::setConnectionMessage(const QString &message)
+{
+    assign(m_connectionMessage, message, Field::connectionMessage);
 }
 
 } // namespace Pelmora

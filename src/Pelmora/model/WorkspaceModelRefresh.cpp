@@ -1,6 +1,6 @@
-#include "PelmCore/brand/Brand.h"
 #include "PelmCore/brand/PelmWorkspacePage.h"
 #include "PelmCore/records/TeamMember.h"
+#include "Pelmora/model/ModelMessages.h"
 #include "Pelmora/model/ModelValues.h"
 #include "Pelmora/model/PreviewDataset.h"
 #include "Pelmora/model/WorkspaceModel.h"
@@ -17,18 +17,6 @@ using namespace PelmCore;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The texts live outside the coroutines: GCC cannot take string literals' static data into a
-// coroutine frame.
-QString previewMessage()
-{
-    return u"Preview mode \u00B7 synthetic company records \u00B7 shared writes are disabled"_s;
-}
-
-QString connectedMessage()
-{
-    return u"Connected to "_s + Brand::current().companyName + u" \u00B7 your Notion permissions apply"_s;
-}
 
 bool isGood(const CollectionSnapshot &snapshot)
 {
@@ -61,16 +49,6 @@ QHash<QString, QString> namesByID(const QList<TeamMember> &members)
 
 } // namespace
 
-QString WorkspaceModel::attentionMessage()
-{
-    return u"Some sources need attention. Open their status below for details."_s;
-}
-
-QString WorkspaceModel::accountChangedMessage()
-{
-    return u"Notion account changed. Refresh to load this account's shared records."_s;
-}
-
 QCoro::Task<> WorkspaceModel::refresh()
 {
     // A refresh asked for meanwhile (a new sign-in, a reloaded connection) runs once the current
@@ -90,15 +68,14 @@ QCoro::Task<> WorkspaceModel::refresh()
 QCoro::Task<> WorkspaceModel::refreshOnce()
 {
     assign(m_syncing, true, Field::syncing);
-    stopContentLoading(false);
+    m_content.stopContentLoading(false);
     // The previous snapshots stay on screen while the reads run, none of them current.
     assign(m_currentCollections, QSet<PelmCollection>(), Field::currentCollections);
-    assign(m_contentByID, QHash<QString, NotionPageContent>(), Field::contentByID);
-    assign(m_contentErrors, QHash<QString, QString>(), Field::contentErrors);
+    m_content.dropContent();
 
     if (m_isDemo) {
         loadDemo(std::nullopt);
-        assign(m_connectionMessage, previewMessage(), Field::connectionMessage);
+        assign(m_connectionMessage, ModelMessages::previewMode(), Field::connectionMessage);
         assign(m_syncing, false, Field::syncing);
         co_return;
     }
@@ -143,7 +120,7 @@ QCoro::Task<> WorkspaceModel::refreshOnce()
         co_await adoptAccount(*second.identity());
         if (!self)
             co_return;
-        assign(m_connectionMessage, accountChangedMessage(), Field::connectionMessage);
+        assign(m_connectionMessage, ModelMessages::accountChanged(), Field::connectionMessage);
         assign(m_syncing, false, Field::syncing);
         co_return;
     }
@@ -172,18 +149,19 @@ QCoro::Task<> WorkspaceModel::refreshOnce()
     assign(m_currentCollections, std::move(current), Field::currentCollections);
     if (members)
         assign(m_memberNames, namesByID(*members), Field::memberNames);
-    assign(m_connectionMessage, unavailableSources() == 0 ? connectedMessage() : attentionMessage(),
+    assign(m_connectionMessage,
+           m_lists.unavailableSources() == 0 ? ModelMessages::connected() : ModelMessages::attention(),
            Field::connectionMessage);
 
     // The cache is written while the cached page texts are read, both off the GUI thread. Page
     // texts load once the restored ones show, unless loading was stopped meanwhile.
     QCoro::Task<> caching = saveCaches(std::move(good), expected, std::move(replaced));
-    const int generation = m_contentGeneration;
-    co_await restoreCachedContent(expected);
+    const int generation = m_content.generation();
+    co_await m_content.restoreCachedContent(expected);
     if (!self)
         co_return;
-    if (m_contentGeneration == generation)
-        startContentLoading(expected);
+    if (m_content.generation() == generation)
+        m_content.startContentLoading(expected);
     co_await caching;
     if (!self)
         co_return;
@@ -227,9 +205,7 @@ void WorkspaceModel::loadDemo(std::optional<DemoPerson> person)
     const NotionIdentity identity = m_demoPerson.identity();
     if (m_verifiedIdentity != identity) {
         // Another person (or the first load): nothing of the previous view carries over.
-        stopContentLoading(false);
-        assign(m_contentByID, QHash<QString, NotionPageContent>(), Field::contentByID);
-        assign(m_contentErrors, QHash<QString, QString>(), Field::contentErrors);
+        m_content.dropContent();
         clearSupportFilters();
         setSupportQueue(SupportQueue::open);
         setWorkFocus(WorkFocus::all);
@@ -251,11 +227,7 @@ void WorkspaceModel::loadDemo(std::optional<DemoPerson> person)
     for (const PelmCollection collection : PelmCollection::allCases())
         everyCollection.insert(collection);
     assign(m_currentCollections, std::move(everyCollection), Field::currentCollections);
-    const QList<QString> pageIDs = dataset.contentByID.keys();
-    assign(m_contentByID, std::move(dataset.contentByID), Field::contentByID);
-    assign(m_currentContentIDs, QSet<QString>(pageIDs.cbegin(), pageIDs.cend()), Field::currentContentIDs);
-    assign(m_contentTotal, 2, Field::contentTotal);
-    assign(m_contentCompleted, 2, Field::contentCompleted);
+    m_content.showPreview(std::move(dataset.contentByID));
 }
 
 } // namespace Pelmora

@@ -51,7 +51,8 @@ ReadOnlyBanner::ReadOnlyBanner(WorkspaceModel &model, QWidget *parent)
 
     m_installHelp = new PelmButton(PelmButtonStyle::link, u"Install help"_s);
     m_installHelp->setLabelFont(PelmFont::sans(11, QFont::Normal));
-    QObject::connect(m_installHelp, &PelmButton::clicked, this, [this] { m_model.open(installHelpURL()); });
+    QObject::connect(m_installHelp, &PelmButton::clicked, this,
+                     [this] { m_model.connection().open(installHelpURL()); });
     row->addWidget(m_installHelp, 0, Qt::AlignTop);
 
     refresh();

@@ -106,10 +106,10 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, WorkspaceNavigation 
                      [this] { m_model.navigate(WorkspaceArea::settings); });
 
     QObject::connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
-        if (field == WorkspaceModel::Field::editor || field == WorkspaceModel::Field::selected ||
-            field == WorkspaceModel::Field::saving)
+        if (field == WorkspaceModel::Field::editor || field == WorkspaceModel::Field::selected)
             updateEnabled();
     });
+    QObject::connect(&model.writes(), &WriteGate::savingChanged, this, &WorkspaceCommands::updateEnabled);
     QObject::connect(&navigation, &WorkspaceNavigation::showingFinderChanged, this,
                      &WorkspaceCommands::updateEnabled);
     updateEnabled();
@@ -151,8 +151,8 @@ void WorkspaceCommands::updateEnabled()
 {
     const bool editing = m_model.editor().has_value();
     const bool detailOpen = m_model.selected().has_value();
-    m_newWorkItem->setEnabled(!editing && !m_model.saving());
-    m_newProject->setEnabled(!editing && !m_model.saving());
+    m_newWorkItem->setEnabled(!editing && !m_model.writes().saving());
+    m_newProject->setEnabled(!editing && !m_model.writes().saving());
     m_find->setEnabled(!editing && !detailOpen);
     m_search->setEnabled(!editing && !detailOpen && !m_navigation.showingFinder());
 }

@@ -228,7 +228,7 @@ void WorkspaceView::finderClosed()
             return;
         const WorkRecord picked = *std::exchange(m_sheetState.finderRecord, std::nullopt);
         std::optional<WorkRecord> current;
-        for (const WorkRecord &record : m_model.personalWorkspace().records(m_model.scope())) {
+        for (const WorkRecord &record : m_model.lists().personalWorkspace().records(m_model.scope())) {
             if (record.id == picked.id && record.collection == picked.collection) {
                 current = record;
                 break;

@@ -112,7 +112,7 @@ std::optional<int> WorkspaceSidebar::supportBadgeCount() const
     if (!PelmCore::SourceFreshness::isCurrent(snapshot, QDateTime::currentDateTimeUtc()))
         return std::nullopt;
     // The support requests of the current scope that are not finished.
-    return int(m_model.openSupport().size());
+    return int(m_model.lists().openSupport().size());
 }
 
 QString WorkspaceSidebar::versionText(const PelmCore::AppBundle &bundle)
@@ -139,7 +139,7 @@ void WorkspaceSidebar::sync()
     if (!m_model.verifiedIdentity()) {
         m_identity->setIdentity(u"?"_s, u"Notion not verified"_s, u"Connect your own account"_s);
     } else {
-        const QString name = m_model.identityName();
+        const QString name = m_model.lists().identityName();
         m_identity->setIdentity(
             name, name, m_model.isDemo() ? u"Example account · preview"_s : u"Signed in with Notion"_s);
     }

@@ -285,7 +285,7 @@ void HeaderTests::scopePickerSetsScopeAndClosesSheets()
     HeaderWindow window(true);
     window.model.setArea(WorkspaceArea::projects);
     QVERIFY(window.show());
-    const QList<WorkRecord> projects = window.model.projects();
+    const QList<WorkRecord> projects = window.model.lists().projects();
     QVERIFY(!projects.isEmpty());
     window.model.setSelected(projects.constFirst());
     window.model.setEditor(EditorRequest());
@@ -415,15 +415,15 @@ void HeaderTests::savingDisablesBothAreaButtons()
 
     // The write waits for the identity check, so it is saving right after it starts.
     const WorkDraft draft{PelmCollection::tasks, u"Call the printer"_s, {}, {}, {}, {}, {}, {}, {}, {}};
-    QCoro::Task<bool> save = window.model.save(draft, std::nullopt);
-    QVERIFY(window.model.saving());
+    QCoro::Task<bool> save = window.model.writes().save(draft, std::nullopt);
+    QVERIFY(window.model.writes().saving());
     QVERIFY(!recordMeeting->isEnabled());
     window.model.setArea(WorkspaceArea::plan);
     const PelmButton *create = window.areaButton(u"New work item"_s);
     QVERIFY(!create->isEnabled());
 
     QVERIFY(PelmTest::awaitTask(std::move(save)));
-    QVERIFY(!window.model.saving());
+    QVERIFY(!window.model.writes().saving());
     QVERIFY(create->isEnabled());
 }
 

@@ -67,22 +67,23 @@ void ModelContentHelperTests::pagesAreLoadedAndCachedForTheAccount()
     WorkspaceModel model(NotionService(std::nullopt), cacheRoot.path(), {});
     QVERIFY(awaitTask(finished(model.refresh()), 120000));
     QCOMPARE(model.verifiedIdentity(), NotionIdentity::fromID(alex, std::nullopt));
-    QCOMPARE(model.contentTotal(), 4);
-    QTRY_VERIFY_WITH_TIMEOUT(!model.contentLoading(), 120000);
+    QCOMPARE(model.content().contentTotal(), 4);
+    QTRY_VERIFY_WITH_TIMEOUT(!model.content().contentLoading(), 120000);
 
-    QVERIFY2(model.contentErrors().isEmpty(), qPrintable(model.contentErrors().values().join(u'\n')));
-    QCOMPARE(model.contentCompleted(), 4);
-    QCOMPARE(model.currentContentIDs(), (QSet<QString>{commandCenterID, northstar, harbor, lumen}));
-    QVERIFY(model.contentIsCurrent(commandCenterID));
-    QVERIFY(model.content(commandCenterID));
-    QCOMPARE(model.content(northstar)->title, u"Northstar Studio"_s);
+    QVERIFY2(model.content().contentErrors().isEmpty(),
+             qPrintable(model.content().contentErrors().values().join(u'\n')));
+    QCOMPARE(model.content().contentCompleted(), 4);
+    QCOMPARE(model.content().currentContentIDs(), (QSet<QString>{commandCenterID, northstar, harbor, lumen}));
+    QVERIFY(model.content().contentIsCurrent(commandCenterID));
+    QVERIFY(model.content().content(commandCenterID));
+    QCOMPARE(model.content().content(northstar)->title, u"Northstar Studio"_s);
 
     const QHash<QString, NotionPageContent> cached =
         NotionContentCache(cacheRoot.path())
             .load({commandCenterID, northstar, harbor, lumen}, *NotionIdentity::fromID(alex, std::nullopt));
     QCOMPARE(cached.size(), 4);
-    QCOMPARE(cached.value(northstar), model.contentByID().value(northstar));
-    QCOMPARE(cached.value(commandCenterID), *model.content(commandCenterID));
+    QCOMPARE(cached.value(northstar), model.content().contentByID().value(northstar));
+    QCOMPARE(cached.value(commandCenterID), *model.content().content(commandCenterID));
 }
 
 PELM_TEST_CLASS(ModelContentHelperTests)

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -307,15 +308,15 @@ void ModelContentTests::refresh(WorkspaceModel &model)
 
 void ModelContentTests::waitForRunEnd(const WorkspaceModel &model)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!model.contentLoading(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!model.content().contentLoading(), 10000);
 }
 
 // Runs `action` when a run has been published: the refresh has restored the cached pages and fixed
 // the run's targets, and the run reads its first page only on a later turn.
 void ModelContentTests::atRunStart(const WorkspaceModel &model, std::function<void()> action)
 {
-    connect(&model, &WorkspaceModel::changed, this, [&model, action](WorkspaceModel::Field field) {
-        if (field == WorkspaceModel::Field::contentLoading && model.contentLoading())
+    connect(&model.content(), &PageContentLoader::loadingChanged, this, [&model, action] {
+        if (model.content().contentLoading())
             action();
     });
 }
@@ -325,8 +326,8 @@ void ModelContentTests::atRunStart(const WorkspaceModel &model, std::function<vo
 void ModelContentTests::afterCompleted(const WorkspaceModel &model, int completed,
                                        std::function<void()> action)
 {
-    connect(&model, &WorkspaceModel::changed, this, [&model, completed, action](WorkspaceModel::Field field) {
-        if (field == WorkspaceModel::Field::contentCompleted && model.contentCompleted() == completed)
+    connect(&model.content(), &PageContentLoader::progressChanged, this, [&model, completed, action] {
+        if (model.content().contentCompleted() == completed)
             QTimer::singleShot(0, action);
     });
 }
@@ -353,26 +354,24 @@ void ModelContentTests::runLoadsSharedPagesFirstThenLibraryAndCaches()
     answerTasks(2);
     const auto model = makeModel();
     QList<bool> loading;
-    connect(model.get(), &WorkspaceModel::changed, this, [&](WorkspaceModel::Field field) {
-        if (field == WorkspaceModel::Field::contentLoading)
-            loading.append(model->contentLoading());
-    });
+    connect(&model->content(), &PageContentLoader::loadingChanged, this,
+            [&] { loading.append(model->content().contentLoading()); });
 
     refresh(*model);
-    QCOMPARE(model->contentTotal(), 3);
+    QCOMPARE(model->content().contentTotal(), 3);
     waitForRunEnd(*model);
 
     QCOMPARE(loading, (QList<bool>{true, false}));
     QCOMPARE(fetchedPages(), (QStringList{plainCommandCenter, taskID(1), taskID(2)}));
-    QCOMPARE(model->contentCompleted(), 3);
-    QCOMPARE(model->currentContentIDs(), (QSet<QString>{plainCommandCenter, taskID(1), taskID(2)}));
-    QVERIFY(model->contentErrors().isEmpty());
+    QCOMPARE(model->content().contentCompleted(), 3);
+    QCOMPARE(model->content().currentContentIDs(), (QSet<QString>{plainCommandCenter, taskID(1), taskID(2)}));
+    QVERIFY(model->content().contentErrors().isEmpty());
 
-    QVERIFY(model->content(commandCenterID));
-    QCOMPARE(model->content(commandCenterID)->markdown, u"Welcome"_s);
-    QVERIFY(model->contentIsCurrent(commandCenterID));
-    QCOMPARE(model->content(taskID(2))->markdown, u"Text of task 2"_s);
-    QVERIFY(model->contentIsCurrent(taskID(2)));
+    QVERIFY(model->content().content(commandCenterID));
+    QCOMPARE(model->content().content(commandCenterID)->markdown, u"Welcome"_s);
+    QVERIFY(model->content().contentIsCurrent(commandCenterID));
+    QCOMPARE(model->content().content(taskID(2))->markdown, u"Text of task 2"_s);
+    QVERIFY(model->content().contentIsCurrent(taskID(2)));
 
     // Every page was cached for the account.
     const QHash<QString, NotionPageContent> cached =
@@ -385,15 +384,13 @@ void ModelContentTests::noTargetsLeaveLoadingOff()
 {
     answerTasks(0);
     const auto model = makeModel();
-    QList<WorkspaceModel::Field> fields;
-    connect(model.get(), &WorkspaceModel::changed, this,
-            [&](WorkspaceModel::Field field) { fields.append(field); });
+    QSignalSpy loadingChanges(&model->content(), &PageContentLoader::loadingChanged);
 
     refresh(*model);
     QTest::qWait(50);
-    QVERIFY(!fields.contains(WorkspaceModel::Field::contentLoading));
-    QVERIFY(!model->contentLoading());
-    QCOMPARE(model->contentTotal(), 0);
+    QVERIFY(loadingChanges.isEmpty());
+    QVERIFY(!model->content().contentLoading());
+    QCOMPARE(model->content().contentTotal(), 0);
     QVERIFY(fetchedPages().isEmpty());
 }
 
@@ -413,11 +410,11 @@ void ModelContentTests::restoredContentShowsUntilTheRunFetchesIt()
     bool sharedPageShown = true;
     bool uncachedPageShown = true;
     atRunStart(*model, [&] {
-        if (const std::optional<NotionPageContent> restored = model->content(taskID(1)))
+        if (const std::optional<NotionPageContent> restored = model->content().content(taskID(1)))
             restoredText = restored->markdown;
-        restoredIsCurrent = model->contentIsCurrent(taskID(1));
-        sharedPageShown = model->content(commandCenterID).has_value();
-        uncachedPageShown = model->content(taskID(2)).has_value();
+        restoredIsCurrent = model->content().contentIsCurrent(taskID(1));
+        sharedPageShown = model->content().content(commandCenterID).has_value();
+        uncachedPageShown = model->content().content(taskID(2)).has_value();
     });
 
     refresh(*model);
@@ -427,14 +424,14 @@ void ModelContentTests::restoredContentShowsUntilTheRunFetchesIt()
     QVERIFY(!uncachedPageShown);
 
     waitForRunEnd(*model);
-    QCOMPARE(model->content(taskID(1))->markdown, u"Text of task 1"_s);
-    QVERIFY(model->contentIsCurrent(taskID(1)));
-    QCOMPARE(model->content(commandCenterID)->markdown, u"Welcome"_s);
+    QCOMPARE(model->content().content(taskID(1))->markdown, u"Text of task 1"_s);
+    QVERIFY(model->content().contentIsCurrent(taskID(1)));
+    QCOMPARE(model->content().content(commandCenterID)->markdown, u"Welcome"_s);
 
     // Content already there is never replaced by the cached copy.
     QVERIFY(cache.save(cachedPage(taskID(1), u"Cached again"_s), alexIdentity()));
-    QVERIFY(awaitTask(finished(model->restoreCachedContent(alexIdentity())), 10000));
-    QCOMPARE(model->content(taskID(1))->markdown, u"Text of task 1"_s);
+    QVERIFY(awaitTask(finished(model->content().restoreCachedContent(alexIdentity())), 10000));
+    QCOMPARE(model->content().content(taskID(1))->markdown, u"Text of task 1"_s);
 }
 
 void ModelContentTests::failedPageWithTheSameAccountMovesOn()
@@ -445,21 +442,21 @@ void ModelContentTests::failedPageWithTheSameAccountMovesOn()
     QVERIFY(NotionContentCache(m_cache->path()).save(cachedPage(taskID(2), u"Old"_s), alexIdentity()));
     const auto model = makeModel();
     bool restored = false;
-    atRunStart(*model, [&] { restored = model->content(taskID(2)).has_value(); });
+    atRunStart(*model, [&] { restored = model->content().content(taskID(2)).has_value(); });
 
     refresh(*model);
     QVERIFY(restored);
     waitForRunEnd(*model);
 
     QCOMPARE(fetchedPages(), (QStringList{taskID(1), taskID(2), taskID(3)}));
-    QCOMPARE(model->contentError(taskID(2)),
+    QCOMPARE(model->content().contentError(taskID(2)),
              PelmDataError::sourceUnavailable(u"Task 2 is gone."_s).message());
-    QVERIFY(!model->content(taskID(2)));
-    QVERIFY(!model->contentByID().contains(taskID(2)));
-    QCOMPARE(model->currentContentIDs(), (QSet<QString>{taskID(1), taskID(3)}));
-    QCOMPARE(model->contentCompleted(), 3);
-    QCOMPARE(model->contentTotal(), 3);
-    QVERIFY(model->contentIsCurrent(taskID(3)));
+    QVERIFY(!model->content().content(taskID(2)));
+    QVERIFY(!model->content().contentByID().contains(taskID(2)));
+    QCOMPARE(model->content().currentContentIDs(), (QSet<QString>{taskID(1), taskID(3)}));
+    QCOMPARE(model->content().contentCompleted(), 3);
+    QCOMPARE(model->content().contentTotal(), 3);
+    QVERIFY(model->content().contentIsCurrent(taskID(3)));
 }
 
 void ModelContentTests::accountProblemAfterAFailedPageEndsTheRun_data()
@@ -499,11 +496,11 @@ void ModelContentTests::accountProblemAfterAFailedPageEndsTheRun()
     waitForRunEnd(*model);
 
     QCOMPARE(fetchedPages(), (QStringList{taskID(1), taskID(2)}));
-    QVERIFY(!model->contentLoading());
+    QVERIFY(!model->content().contentLoading());
     if (adoptsSam) {
         QCOMPARE(model->verifiedIdentity(), NotionIdentity::fromID(sam, std::nullopt));
         QCOMPARE(model->connectionMessage(), accountChanged);
-        QVERIFY(model->contentByID().isEmpty());
+        QVERIFY(model->content().contentByID().isEmpty());
     } else {
         QCOMPARE(bool(model->verifiedIdentity()), keepsAccount);
         QCOMPARE(model->connectionMessage(), reported->reason());
@@ -511,10 +508,10 @@ void ModelContentTests::accountProblemAfterAFailedPageEndsTheRun()
     if (keepsAccount) {
         // Disconnected: everything is marked, the progress of the ended run stays.
         QCOMPARE(model->snapshots().value(PelmCollection::tasks).error, reported->reason());
-        QCOMPARE(model->contentCompleted(), 1);
-        QCOMPARE(model->contentTotal(), 3);
+        QCOMPARE(model->content().contentCompleted(), 1);
+        QCOMPARE(model->content().contentTotal(), 3);
     }
-    QVERIFY(model->currentContentIDs().isEmpty());
+    QVERIFY(model->content().currentContentIDs().isEmpty());
 }
 
 void ModelContentTests::stopDropsTheRunsLateResult_data()
@@ -531,29 +528,30 @@ void ModelContentTests::stopDropsTheRunsLateResult()
     m_transport->answer(pageRequest(taskID(1)), PelmDataError::sourceUnavailable(u"Task 1 is gone."_s));
     const auto model = makeModel();
     // Stops while task 3 is being read: the timer fires before the helper's answer.
-    afterCompleted(*model, 2, [&] { model->stopContentLoading(preserveCurrent); });
+    afterCompleted(*model, 2, [&] { model->content().stopContentLoading(preserveCurrent); });
     QHash<QString, NotionPageContent> contentAtStop;
     QHash<QString, QString> errorsAtStop;
     afterCompleted(*model, 2, [&] {
-        contentAtStop = model->contentByID();
-        errorsAtStop = model->contentErrors();
+        contentAtStop = model->content().contentByID();
+        errorsAtStop = model->content().contentErrors();
     });
 
     refresh(*model);
-    QTRY_VERIFY_WITH_TIMEOUT(!model->contentLoading(), 10000);
-    QCOMPARE(model->contentCompleted(), 0);
-    QCOMPARE(model->contentTotal(), 0);
-    QCOMPARE(model->currentContentIDs(), preserveCurrent ? QSet<QString>{taskID(2)} : QSet<QString>());
+    QTRY_VERIFY_WITH_TIMEOUT(!model->content().contentLoading(), 10000);
+    QCOMPARE(model->content().contentCompleted(), 0);
+    QCOMPARE(model->content().contentTotal(), 0);
+    QCOMPARE(model->content().currentContentIDs(),
+             preserveCurrent ? QSet<QString>{taskID(2)} : QSet<QString>());
 
     // Task 3's read finishes and is dropped.
     QTRY_COMPARE_WITH_TIMEOUT(fetchedPages().size(), 3, 10000);
     QTest::qWait(50);
     QVERIFY(errorsAtStop.contains(taskID(1)));
-    QCOMPARE(model->contentByID(), contentAtStop);
-    QCOMPARE(model->contentErrors(), errorsAtStop);
-    QVERIFY(!model->contentByID().contains(taskID(3)));
-    QCOMPARE(model->contentCompleted(), 0);
-    QVERIFY(!model->contentLoading());
+    QCOMPARE(model->content().contentByID(), contentAtStop);
+    QCOMPARE(model->content().contentErrors(), errorsAtStop);
+    QVERIFY(!model->content().contentByID().contains(taskID(3)));
+    QCOMPARE(model->content().contentCompleted(), 0);
+    QVERIFY(!model->content().contentLoading());
 }
 
 void ModelContentTests::newRefreshRestartsTheRunFromZero()
@@ -569,27 +567,28 @@ void ModelContentTests::newRefreshRestartsTheRunFromZero()
     const auto model =
         std::make_unique<WorkspaceModel>(NotionService(held, false), m_cache->path(), QStringList());
     QStringList shownTexts;
-    connect(model.get(), &WorkspaceModel::changed, this, [&](WorkspaceModel::Field field) {
-        if (field == WorkspaceModel::Field::contentByID && model->contentByID().contains(taskID(2)))
-            shownTexts.append(model->contentByID().value(taskID(2)).markdown);
+    connect(&model->content(), &PageContentLoader::pagesChanged, this, [&] {
+        if (model->content().contentByID().contains(taskID(2)))
+            shownTexts.append(model->content().contentByID().value(taskID(2)).markdown);
     });
 
     refresh(*model);
     // The first refresh has ended, and its run waits for task 2's text.
     QTRY_VERIFY_WITH_TIMEOUT(held->isHolding() && !model->syncing(), 10000);
-    QCOMPARE(model->contentCompleted(), 1);
+    QCOMPARE(model->content().contentCompleted(), 1);
     model->refresh();
-    QCOMPARE(model->contentCompleted(), 0);
-    QCOMPARE(model->contentTotal(), 0);
+    QCOMPARE(model->content().contentCompleted(), 0);
+    QCOMPARE(model->content().contentTotal(), 0);
     // The first run's text arrives and is dropped.
     gate->open();
-    QTRY_VERIFY_WITH_TIMEOUT(!held->isHolding() && !model->syncing() && !model->contentLoading(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!held->isHolding() && !model->syncing() && !model->content().contentLoading(),
+                             10000);
 
     QCOMPARE(shownTexts, QStringList{u"Second run"_s});
     QCOMPARE(fetchedPages(), (QStringList{taskID(1), taskID(2), taskID(1), taskID(2)}));
-    QCOMPARE(model->contentTotal(), 2);
-    QCOMPARE(model->contentCompleted(), 2);
-    QCOMPARE(model->currentContentIDs(), (QSet<QString>{taskID(1), taskID(2)}));
+    QCOMPARE(model->content().contentTotal(), 2);
+    QCOMPARE(model->content().contentCompleted(), 2);
+    QCOMPARE(model->content().currentContentIDs(), (QSet<QString>{taskID(1), taskID(2)}));
 }
 
 void ModelContentTests::targetsStayFixedWhenCollectionsAgeDuringTheRun()
@@ -600,9 +599,9 @@ void ModelContentTests::targetsStayFixedWhenCollectionsAgeDuringTheRun()
     qsizetype libraryAtStart = 0;
     qsizetype libraryAged = -1;
     atRunStart(*model, [&] {
-        libraryAtStart = model->libraryRecords().size();
-        model->setLibraryClock([] { return QDateTime::currentDateTime().addSecs(1000); });
-        libraryAged = model->libraryRecords().size();
+        libraryAtStart = model->content().libraryRecords().size();
+        model->content().setLibraryClock([] { return QDateTime::currentDateTime().addSecs(1000); });
+        libraryAged = model->content().libraryRecords().size();
     });
 
     refresh(*model);
@@ -611,11 +610,11 @@ void ModelContentTests::targetsStayFixedWhenCollectionsAgeDuringTheRun()
     waitForRunEnd(*model);
 
     QCOMPARE(fetchedPages(), (QStringList{taskID(1), taskID(2), taskID(3)}));
-    QCOMPARE(model->currentContentIDs(), (QSet<QString>{taskID(1), taskID(2), taskID(3)}));
-    QCOMPARE(model->contentCompleted(), 3);
+    QCOMPARE(model->content().currentContentIDs(), (QSet<QString>{taskID(1), taskID(2), taskID(3)}));
+    QCOMPARE(model->content().contentCompleted(), 3);
     // Out of the library, the pages are no longer offered, though their content stays.
-    QVERIFY(!model->content(taskID(1)));
-    QVERIFY(model->contentByID().contains(taskID(1)));
+    QVERIFY(!model->content().content(taskID(1)));
+    QVERIFY(model->content().contentByID().contains(taskID(1)));
 }
 
 void ModelContentTests::unwritableCacheKeepsPagesCurrent()
@@ -631,11 +630,11 @@ void ModelContentTests::unwritableCacheKeepsPagesCurrent()
     refresh(*model);
     waitForRunEnd(*model);
 
-    QCOMPARE(model->currentContentIDs(), (QSet<QString>{taskID(1), taskID(2)}));
-    QCOMPARE(model->contentCompleted(), 2);
-    QVERIFY(model->contentIsCurrent(taskID(1)));
-    QCOMPARE(model->contentError(taskID(1)), offlineCopyFailed);
-    QCOMPARE(model->contentError(taskID(2)), offlineCopyFailed);
+    QCOMPARE(model->content().currentContentIDs(), (QSet<QString>{taskID(1), taskID(2)}));
+    QCOMPARE(model->content().contentCompleted(), 2);
+    QVERIFY(model->content().contentIsCurrent(taskID(1)));
+    QCOMPARE(model->content().contentError(taskID(1)), offlineCopyFailed);
+    QCOMPARE(model->content().contentError(taskID(2)), offlineCopyFailed);
 }
 
 void ModelContentTests::modelGoneMidRunEndsTheRun()
@@ -668,20 +667,20 @@ void ModelContentTests::lookupsMatchEveryFormOfAPageID()
     refresh(*model);
     waitForRunEnd(*model);
 
-    WorkRecord record = model->libraryRecords().constFirst();
+    WorkRecord record = model->content().libraryRecords().constFirst();
     QCOMPARE(record.id, taskID(1));
     const QString asked = inForm(taskID(1), form);
     record.id = asked;
-    QCOMPARE(model->currentLibraryRecord(record)->id, taskID(1));
-    QCOMPARE(model->content(asked)->markdown, u"Text of task 1"_s);
-    QVERIFY(model->contentIsCurrent(asked));
+    QCOMPARE(model->content().currentLibraryRecord(record)->id, taskID(1));
+    QCOMPARE(model->content().content(asked)->markdown, u"Text of task 1"_s);
+    QVERIFY(model->content().contentIsCurrent(asked));
     // The error is kept under the id the run asked with and found through the record.
-    QCOMPARE(model->contentError(inForm(taskID(2), form)),
+    QCOMPARE(model->content().contentError(inForm(taskID(2), form)),
              PelmDataError::sourceUnavailable(u"Task 2 is gone."_s).message());
 
     // A record of another collection with the same page id is not this record.
     record.collection = PelmCollection::projects;
-    QVERIFY(!model->currentLibraryRecord(record));
+    QVERIFY(!model->content().currentLibraryRecord(record));
 }
 
 void ModelContentTests::libraryHoldsOnlyCurrentDataOfTheAccount()
@@ -691,28 +690,29 @@ void ModelContentTests::libraryHoldsOnlyCurrentDataOfTheAccount()
     refresh(*model);
     waitForRunEnd(*model);
 
-    QCOMPARE(pageIDs(model->libraryRows(PelmCollection::tasks)), (QStringList{taskID(1), taskID(2)}));
-    QVERIFY(model->libraryRows(PelmCollection::projects).isEmpty());
-    const WorkRecord first = model->libraryRecords().constFirst();
-    QVERIFY(model->hasCurrentLibraryRecord(first));
+    QCOMPARE(pageIDs(model->content().libraryRows(PelmCollection::tasks)),
+             (QStringList{taskID(1), taskID(2)}));
+    QVERIFY(model->content().libraryRows(PelmCollection::projects).isEmpty());
+    const WorkRecord first = model->content().libraryRecords().constFirst();
+    QVERIFY(model->content().hasCurrentLibraryRecord(first));
     // A copy that differs from what Notion now holds is last-known.
     WorkRecord older = first;
     older.title = u"Earlier title"_s;
-    QVERIFY(!model->hasCurrentLibraryRecord(older));
+    QVERIFY(!model->content().hasCurrentLibraryRecord(older));
 
     // Aged past fifteen minutes: nothing is offered, but an error still answers by its exact id.
-    model->setLibraryClock([] { return QDateTime::currentDateTime().addSecs(901); });
-    QVERIFY(model->libraryRecords().isEmpty());
-    QVERIFY(!model->currentLibraryRecord(first));
-    QVERIFY(!model->content(taskID(1)));
-    QVERIFY(!model->contentIsCurrent(taskID(1)));
-    model->setLibraryClock({});
+    model->content().setLibraryClock([] { return QDateTime::currentDateTime().addSecs(901); });
+    QVERIFY(model->content().libraryRecords().isEmpty());
+    QVERIFY(!model->content().currentLibraryRecord(first));
+    QVERIFY(!model->content().content(taskID(1)));
+    QVERIFY(!model->content().contentIsCurrent(taskID(1)));
+    model->content().setLibraryClock({});
 
     // Without a verified account nothing is offered, though snapshots and content are still held.
     ModelListsState::setIdentity(*model, std::nullopt);
-    QVERIFY(model->libraryRecords().isEmpty());
-    QVERIFY(!model->content(taskID(1)));
-    QVERIFY(model->contentByID().contains(taskID(1)));
+    QVERIFY(model->content().libraryRecords().isEmpty());
+    QVERIFY(!model->content().content(taskID(1)));
+    QVERIFY(model->content().contentByID().contains(taskID(1)));
 }
 
 void ModelContentTests::failedPageHidesItsProperties()
@@ -723,12 +723,12 @@ void ModelContentTests::failedPageHidesItsProperties()
     refresh(*model);
     waitForRunEnd(*model);
 
-    const QList<WorkRecord> library = model->libraryRecords();
+    const QList<WorkRecord> library = model->content().libraryRecords();
     QCOMPARE(library.size(), 2);
-    QCOMPARE(model->visibleNamedProperties(library.at(0)),
+    QCOMPARE(model->content().visibleNamedProperties(library.at(0)),
              library.at(0).properties.value_or(QList<NotionField>()));
     QVERIFY(!library.at(0).properties.value_or(QList<NotionField>()).isEmpty());
-    QVERIFY(model->visibleNamedProperties(library.at(1)).isEmpty());
+    QVERIFY(model->content().visibleNamedProperties(library.at(1)).isEmpty());
     QVERIFY(!library.at(1).properties.value_or(QList<NotionField>()).isEmpty());
 }
 

@@ -71,7 +71,7 @@ QHash<PelmCollection, CollectionSnapshot> workspace(const QDateTime &updatedAt =
     delta.workType = u"Support"_s;
     delta.dueDate = day(1);
     WorkRecord epsilon =
-        task(u"epsilon"_s, u"Epsilon"_s, WorkspaceModel::unspecified(), u"P3"_s, {u"Alex"_s}, {alexID});
+        task(u"epsilon"_s, u"Epsilon"_s, WorkspaceLists::unspecified(), u"P3"_s, {u"Alex"_s}, {alexID});
     epsilon.dueDate = day(5);
     WorkRecord ledger =
         task(u"ledger"_s, u"Alpha ledger"_s, std::nullopt, std::nullopt, {u"Alex"_s}, {alexID});
@@ -195,42 +195,44 @@ void ModelListsTests::withoutIdentityOnlyTheSnapshotListsHoldRecords()
     const std::unique_ptr<WorkspaceModel> model = teamModel();
     ModelListsState::setIdentity(*model, std::nullopt);
 
-    QVERIFY(model->visibleRecords().isEmpty());
-    QVERIFY(model->workspaceTasks().isEmpty());
-    QVERIFY(model->support().isEmpty());
-    QCOMPARE(model->projects().size(), 2);
-    QCOMPARE(model->clients().size(), 2);
+    QVERIFY(model->lists().visibleRecords().isEmpty());
+    QVERIFY(model->lists().workspaceTasks().isEmpty());
+    QVERIFY(model->lists().support().isEmpty());
+    QCOMPARE(model->lists().projects().size(), 2);
+    QCOMPARE(model->lists().clients().size(), 2);
     // The ledger record is left out of the tasks and of what the assistant reads.
-    QCOMPARE(ids(model->tasks()), QStringList({u"alpha"_s, u"beta"_s, u"gamma"_s, u"delta"_s, u"epsilon"_s}));
-    QCOMPARE(model->assistantRecords().size(), 9);
-    QVERIFY(!ids(model->assistantRecords()).contains(u"ledger"_s));
-    QCOMPARE(model->identityName(), u"Notion member"_s);
-    QCOMPARE(model->currentPersonID(), std::nullopt);
+    QCOMPARE(ids(model->lists().tasks()),
+             QStringList({u"alpha"_s, u"beta"_s, u"gamma"_s, u"delta"_s, u"epsilon"_s}));
+    QCOMPARE(model->lists().assistantRecords().size(), 9);
+    QVERIFY(!ids(model->lists().assistantRecords()).contains(u"ledger"_s));
+    QCOMPARE(model->lists().identityName(), u"Notion member"_s);
+    QCOMPARE(model->lists().currentPersonID(), std::nullopt);
 }
 
 void ModelListsTests::scopeListsFollowTheIdentity()
 {
     const std::unique_ptr<WorkspaceModel> model = teamModel();
-    QCOMPARE(ids(model->workspaceTasks()),
+    QCOMPARE(ids(model->lists().workspaceTasks()),
              QStringList({u"alpha"_s, u"beta"_s, u"gamma"_s, u"delta"_s, u"epsilon"_s}));
-    QCOMPARE(ids(model->activeTasks()), QStringList({u"alpha"_s, u"beta"_s, u"gamma"_s, u"epsilon"_s}));
+    QCOMPARE(ids(model->lists().activeTasks()),
+             QStringList({u"alpha"_s, u"beta"_s, u"gamma"_s, u"epsilon"_s}));
     // Only the exact status is blocked.
-    QCOMPARE(ids(model->blocked()), QStringList({u"alpha"_s}));
-    QCOMPARE(ids(model->overdue()), QStringList({u"alpha"_s}));
-    QCOMPARE(ids(model->support()), QStringList({u"alpha"_s, u"gamma"_s, u"delta"_s}));
-    QCOMPARE(ids(model->openSupport()), QStringList({u"alpha"_s, u"gamma"_s}));
-    QCOMPARE(ids(model->activeProjects()), QStringList({projectNorth}));
-    QCOMPARE(ids(model->contextRecords()), QStringList({clientNorth, clientContoso}));
+    QCOMPARE(ids(model->lists().blocked()), QStringList({u"alpha"_s}));
+    QCOMPARE(ids(model->lists().overdue()), QStringList({u"alpha"_s}));
+    QCOMPARE(ids(model->lists().support()), QStringList({u"alpha"_s, u"gamma"_s, u"delta"_s}));
+    QCOMPARE(ids(model->lists().openSupport()), QStringList({u"alpha"_s, u"gamma"_s}));
+    QCOMPARE(ids(model->lists().activeProjects()), QStringList({projectNorth}));
+    QCOMPARE(ids(model->lists().contextRecords()), QStringList({clientNorth, clientContoso}));
 
     model->setScope(WorkspaceScope::mine);
-    QCOMPARE(model->workspaceTitle(), u"My workspace"_s);
-    QCOMPARE(ids(model->workspaceTasks()), QStringList({u"alpha"_s, u"epsilon"_s}));
+    QCOMPARE(model->lists().workspaceTitle(), u"My workspace"_s);
+    QCOMPARE(ids(model->lists().workspaceTasks()), QStringList({u"alpha"_s, u"epsilon"_s}));
 
     // The lists follow a new identity at once.
     ModelListsState::setIdentity(*model, NotionIdentity::fromID(samID, u"Sam"_s));
-    QCOMPARE(ids(model->workspaceTasks()), QStringList({u"beta"_s, u"delta"_s}));
+    QCOMPARE(ids(model->lists().workspaceTasks()), QStringList({u"beta"_s, u"delta"_s}));
     ModelListsState::setSnapshots(*model, {});
-    QVERIFY(model->workspaceTasks().isEmpty());
+    QVERIFY(model->lists().workspaceTasks().isEmpty());
 }
 
 void ModelListsTests::filters_data()
@@ -287,14 +289,14 @@ void ModelListsTests::filters()
 
     const std::unique_ptr<WorkspaceModel> model = teamModel();
     // Read once unfiltered: a filter set afterwards must still take effect.
-    QCOMPARE(model->visibleRecords().size(), 5);
+    QCOMPARE(model->lists().visibleRecords().size(), 5);
     model->setStatusFilter(status);
     model->setOwnerFilter(owner);
     model->setPriorityFilter(priority);
     model->setProjectFilter(project);
     model->setClientFilter(client);
     model->setDueFilter(DueFilter(DueFilter::Case(due)));
-    QCOMPARE(sortedIDs(model->visibleRecords()), expected);
+    QCOMPARE(sortedIDs(model->lists().visibleRecords()), expected);
 }
 
 void ModelListsTests::supportQueues_data()
@@ -319,23 +321,23 @@ void ModelListsTests::supportQueues()
     const std::unique_ptr<WorkspaceModel> model = teamModel();
     const SupportQueue chosen{SupportQueue::Case(queue)};
     // The desk's counts read the queue whatever the area shows.
-    QCOMPARE(sortedIDs(model->filteredSupport(chosen)), expected);
+    QCOMPARE(sortedIDs(model->lists().filteredSupport(chosen)), expected);
     model->navigate(WorkspaceArea::support);
     model->setSupportQueue(chosen);
-    QCOMPARE(sortedIDs(model->visibleRecords()), expected);
-    QCOMPARE(model->visibleRecords(), model->filteredSupport(chosen));
+    QCOMPARE(sortedIDs(model->lists().visibleRecords()), expected);
+    QCOMPARE(model->lists().visibleRecords(), model->lists().filteredSupport(chosen));
 }
 
 void ModelListsTests::focusAppliesOnlyInPlanning()
 {
     const std::unique_ptr<WorkspaceModel> model = teamModel();
     model->setWorkFocus(WorkFocus::unassigned);
-    QCOMPARE(ids(model->visibleRecords()), QStringList({u"gamma"_s}));
+    QCOMPARE(ids(model->lists().visibleRecords()), QStringList({u"gamma"_s}));
 
     model->navigate(WorkspaceArea::support);
     model->setWorkFocus(WorkFocus::unassigned);
-    QCOMPARE(sortedIDs(model->visibleRecords()), QStringList({u"alpha"_s, u"gamma"_s}));
-    QVERIFY(!model->hasActiveFilters());
+    QCOMPARE(sortedIDs(model->lists().visibleRecords()), QStringList({u"alpha"_s, u"gamma"_s}));
+    QVERIFY(!model->lists().hasActiveFilters());
 }
 
 void ModelListsTests::activeFilters_data()
@@ -374,34 +376,35 @@ void ModelListsTests::activeFilters()
     model->setSearch(search);
     model->setSupportQueue(SupportQueue(SupportQueue::Case(queue)));
     model->setWorkFocus(WorkFocus(WorkFocus::Case(focus)));
-    QCOMPARE(model->hasActiveFilters(), active);
-    QCOMPARE(model->hasSupportFilters(), supportFilters);
+    QCOMPARE(model->lists().hasActiveFilters(), active);
+    QCOMPARE(model->lists().hasSupportFilters(), supportFilters);
 
     // A blank search narrows nothing.
-    const QList<WorkRecord> shown = model->visibleRecords();
+    const QList<WorkRecord> shown = model->lists().visibleRecords();
     model->setSearch(QString());
     if (search.trimmed().isEmpty())
-        QCOMPARE(shown, model->visibleRecords());
+        QCOMPARE(shown, model->lists().visibleRecords());
 }
 
 void ModelListsTests::filterMenusAndSources()
 {
     const std::unique_ptr<WorkspaceModel> model = teamModel();
-    QCOMPARE(model->sourceOwners(), QStringList({u"Alex"_s, u"Sam"_s}));
-    QCOMPARE(model->sourceStatuses(), QStringList({u"Blocked"_s, u"Done"_s, u"Unspecified"_s, u"blocked"_s}));
+    QCOMPARE(model->lists().sourceOwners(), QStringList({u"Alex"_s, u"Sam"_s}));
+    QCOMPARE(model->lists().sourceStatuses(),
+             QStringList({u"Blocked"_s, u"Done"_s, u"Unspecified"_s, u"blocked"_s}));
 
     model->navigate(WorkspaceArea::timeline);
-    QVERIFY(model->sourceRecords().isEmpty());
+    QVERIFY(model->lists().sourceRecords().isEmpty());
     model->navigate(WorkspaceArea::projects);
-    QCOMPARE(ids(model->sourceRecords()), QStringList({projectNorth, projectContoso}));
+    QCOMPARE(ids(model->lists().sourceRecords()), QStringList({projectNorth, projectContoso}));
 
     // Every enabled collection but the three complete ones, one of them now incomplete.
     const int enabled = int(model->enabledCollections().size());
-    QCOMPARE(model->unavailableSources(), enabled - 3);
+    QCOMPARE(model->lists().unavailableSources(), enabled - 3);
     QHash<PelmCollection, CollectionSnapshot> snapshots = workspace();
     snapshots[PelmCollection::clients].complete = false;
     ModelListsState::setSnapshots(*model, snapshots);
-    QCOMPARE(model->unavailableSources(), enabled - 2);
+    QCOMPARE(model->lists().unavailableSources(), enabled - 2);
 }
 
 void ModelListsTests::searchFindsPageTextAfterFieldMatches()
@@ -422,15 +425,16 @@ void ModelListsTests::searchFindsPageTextAfterFieldMatches()
 
     // Alpha by its own fields (the linked project's title and its notes), then the page-text finds by
     // title: Beta by its text, Epsilon by its row's properties, Gamma by its page's properties.
-    QCOMPARE(ids(model->searchRecords(u"rollout  chécklist"_s, model->tasks())),
+    QCOMPARE(ids(model->lists().searchRecords(u"rollout  chécklist"_s, model->lists().tasks())),
              QStringList({u"alpha"_s, u"beta"_s, u"epsilon"_s, u"gamma"_s}));
     // Only the given records are searched.
-    QCOMPARE(ids(model->searchRecords(u"rollout checklist"_s, {work[1]})), QStringList({u"beta"_s}));
-    QVERIFY(model->searchRecords(u" \n "_s, model->tasks()).isEmpty());
+    QCOMPARE(ids(model->lists().searchRecords(u"rollout checklist"_s, {work[1]})), QStringList({u"beta"_s}));
+    QVERIFY(model->lists().searchRecords(u" \n "_s, model->lists().tasks()).isEmpty());
 
     // The visible list orders every result by priority: overdue first, then by due day.
     model->setSearch(u"  rollout checklist "_s);
-    QCOMPARE(ids(model->visibleRecords()), QStringList({u"alpha"_s, u"epsilon"_s, u"beta"_s, u"gamma"_s}));
+    QCOMPARE(ids(model->lists().visibleRecords()),
+             QStringList({u"alpha"_s, u"epsilon"_s, u"beta"_s, u"gamma"_s}));
 }
 
 void ModelListsTests::pageTextFallbackNeedsCurrentLoadedContent_data()
@@ -479,27 +483,27 @@ void ModelListsTests::pageTextFallbackNeedsCurrentLoadedContent()
     if (change == u"signed out")
         ModelListsState::setIdentity(*model, std::nullopt);
 
-    QCOMPARE(ids(model->searchRecords(u"paperclip"_s, work)), expected);
+    QCOMPARE(ids(model->lists().searchRecords(u"paperclip"_s, work)), expected);
 }
 
 void ModelListsTests::pageTextFollowsContentAndAge()
 {
     const std::unique_ptr<WorkspaceModel> model = teamModel();
     ModelListsState::setCurrentCollections(*model, {PelmCollection::tasks});
-    const QList<WorkRecord> work = model->tasks();
-    QVERIFY(model->searchRecords(u"paperclip"_s, work).isEmpty());
+    const QList<WorkRecord> work = model->lists().tasks();
+    QVERIFY(model->lists().searchRecords(u"paperclip"_s, work).isEmpty());
 
     ModelListsState::setContent(*model, {{u"gamma"_s, page(u"gamma"_s, u"A Paperclip"_s)}});
-    QCOMPARE(ids(model->searchRecords(u"paperclip"_s, work)), QStringList({u"gamma"_s}));
+    QCOMPARE(ids(model->lists().searchRecords(u"paperclip"_s, work)), QStringList({u"gamma"_s}));
     ModelListsState::setContent(*model, {{u"gamma"_s, page(u"gamma"_s, u"A stapler"_s)}});
-    QVERIFY(model->searchRecords(u"paperclip"_s, work).isEmpty());
-    QCOMPARE(ids(model->searchRecords(u"stapler"_s, work)), QStringList({u"gamma"_s}));
+    QVERIFY(model->lists().searchRecords(u"paperclip"_s, work).isEmpty());
+    QCOMPARE(ids(model->lists().searchRecords(u"stapler"_s, work)), QStringList({u"gamma"_s}));
 
     // The snapshots age out of the library while nothing is published.
-    model->setLibraryClock([] { return QDateTime::currentDateTime().addSecs(1000); });
-    QVERIFY(model->searchRecords(u"stapler"_s, work).isEmpty());
-    model->setLibraryClock({});
-    QCOMPARE(ids(model->searchRecords(u"stapler"_s, work)), QStringList({u"gamma"_s}));
+    model->content().setLibraryClock([] { return QDateTime::currentDateTime().addSecs(1000); });
+    QVERIFY(model->lists().searchRecords(u"stapler"_s, work).isEmpty());
+    model->content().setLibraryClock({});
+    QCOMPARE(ids(model->lists().searchRecords(u"stapler"_s, work)), QStringList({u"gamma"_s}));
 }
 
 void ModelListsTests::typingGivesWhatAFreshSearchGives()
@@ -512,11 +516,11 @@ void ModelListsTests::typingGivesWhatAFreshSearchGives()
     ModelListsState::setSnapshots(*model, snapshots);
     ModelListsState::setCurrentCollections(*model, {PelmCollection::tasks});
     ModelListsState::setContent(*model, {{u"beta"_s, page(u"beta"_s, u"rollout checks"_s)}});
-    const QList<WorkRecord> unsearched = model->visibleRecords();
+    const QList<WorkRecord> unsearched = model->lists().visibleRecords();
 
     // What the list holds after each keystroke, the search worked out afresh from the unsearched list.
     const auto expected = [&](const QString &search) {
-        return WorkspaceInsights::prioritized(model->searchRecords(search.trimmed(), unsearched),
+        return WorkspaceInsights::prioritized(model->lists().searchRecords(search.trimmed(), unsearched),
                                               QDateTime::currentDateTime(), QTimeZone::systemTimeZone());
     };
     const QStringList typed = {u"r"_s,         u"ro"_s,          u"rollout"_s,      u"rollout "_s,
@@ -524,16 +528,16 @@ void ModelListsTests::typingGivesWhatAFreshSearchGives()
                                u"check"_s,     u"checklist"_s,   u"zz"_s,           u"z"_s};
     for (const QString &search : typed) {
         model->setSearch(search);
-        QCOMPARE(ids(model->visibleRecords()), ids(expected(search)));
+        QCOMPARE(ids(model->lists().visibleRecords()), ids(expected(search)));
     }
 
     // A page that changes between two keystrokes is searched as it now reads.
     model->setSearch(u"rollout"_s);
-    QCOMPARE(ids(model->visibleRecords()), QStringList({u"alpha"_s, u"beta"_s, u"gamma"_s}));
+    QCOMPARE(ids(model->lists().visibleRecords()), QStringList({u"alpha"_s, u"beta"_s, u"gamma"_s}));
     ModelListsState::setContent(*model, {{u"beta"_s, page(u"beta"_s, u"nothing here"_s)},
                                          {u"epsilon"_s, page(u"epsilon"_s, u"rollout checks"_s)}});
     model->setSearch(u"rollout c"_s);
-    const QStringList found = ids(model->visibleRecords());
+    const QStringList found = ids(model->lists().visibleRecords());
     QVERIFY(found.contains(u"epsilon"_s));
     QVERIFY(!found.contains(u"beta"_s));
     QCOMPARE(found, ids(expected(u"rollout c"_s)));
@@ -543,33 +547,33 @@ void ModelListsTests::lookupsAndLabels()
 {
     const std::unique_ptr<WorkspaceModel> model = teamModel();
     WorkRecord linked = task(u"linked"_s, u"Linked"_s, std::nullopt, std::nullopt, {}, {});
-    QCOMPARE(model->contextNames(linked), QString());
+    QCOMPARE(model->lists().contextNames(linked), QString());
     linked.projectIDs = {u"aaaaaaaa-0000-0000-0000-00000000ffff"_s, projectNorth};
     linked.clientIDs = {clientContoso};
-    QCOMPARE(model->contextNames(linked), u"Linked project · North rollout · Contoso"_s);
+    QCOMPARE(model->lists().contextNames(linked), u"Linked project · North rollout · Contoso"_s);
     linked.projectIDs.clear();
     linked.clientIDs = {u"unknown"_s};
-    QCOMPARE(model->contextNames(linked), u"Linked client"_s);
+    QCOMPARE(model->lists().contextNames(linked), u"Linked client"_s);
 
     ModelListsState::setMembers(*model, {{alexID.toUpper(), u"Alex"_s}, {samID, u"Sam"_s}});
-    QCOMPARE(model->currentPersonID(), alexID.toUpper());
+    QCOMPARE(model->lists().currentPersonID(), alexID.toUpper());
     ModelListsState::setIdentity(*model,
                                  NotionIdentity::fromID(u"99999999-2222-3333-4444-555555555555"_s, {}));
-    QCOMPARE(model->currentPersonID(), std::nullopt);
+    QCOMPARE(model->lists().currentPersonID(), std::nullopt);
 
-    QCOMPARE(model->identityName(), u"Notion member"_s);
+    QCOMPARE(model->lists().identityName(), u"Notion member"_s);
     ModelListsState::setIdentity(*model, NotionIdentity::fromID(alexID, u" \n "_s));
-    QCOMPARE(model->identityName(), u"Notion member"_s);
+    QCOMPARE(model->lists().identityName(), u"Notion member"_s);
     // Identities compare without their names: a new name arrives with a new sign-in.
     ModelListsState::setIdentity(*model, std::nullopt);
     ModelListsState::setIdentity(*model, NotionIdentity::fromID(alexID, u"  Alex Rivera\n"_s));
-    QCOMPARE(model->identityName(), u"Alex Rivera"_s);
+    QCOMPARE(model->lists().identityName(), u"Alex Rivera"_s);
 
-    QCOMPARE(model->workspaceTitle(), u"Team workspace"_s);
+    QCOMPARE(model->lists().workspaceTitle(), u"Team workspace"_s);
     model->setScope(WorkspaceScope::relevant);
-    QCOMPARE(model->workspaceTitle(), u"Relevant to me"_s);
+    QCOMPARE(model->lists().workspaceTitle(), u"Relevant to me"_s);
 
-    const MeetingPrep prep = model->meetingPrep({projectNorth}, {});
+    const MeetingPrep prep = model->lists().meetingPrep({projectNorth}, {});
     QCOMPARE(ids(prep.openFollowUps), QStringList({u"alpha"_s}));
 }
 
@@ -577,19 +581,19 @@ void ModelListsTests::previewPersonsAndPageText()
 {
     const std::unique_ptr<WorkspaceModel> model = makeModel({u"--demo"_s});
     model->loadDemo(DemoPerson::alex);
-    QVERIFY(ids(model->workspaceTasks()).contains(u"demo-task4"_s));
-    QVERIFY(!ids(model->workspaceTasks()).contains(u"demo-task3"_s));
-    QVERIFY(!ids(model->tasks()).contains(u"demo-effort"_s));
+    QVERIFY(ids(model->lists().workspaceTasks()).contains(u"demo-task4"_s));
+    QVERIFY(!ids(model->lists().workspaceTasks()).contains(u"demo-task3"_s));
+    QVERIFY(!ids(model->lists().tasks()).contains(u"demo-effort"_s));
 
     // Found only by the knowledge page's text.
     model->setScope(WorkspaceScope::team);
     model->navigate(WorkspaceArea::knowledge);
     model->setSearch(u"PAPERCLIP"_s);
-    QCOMPARE(ids(model->visibleRecords()), QStringList({u"demo-knowledge"_s}));
+    QCOMPARE(ids(model->lists().visibleRecords()), QStringList({u"demo-knowledge"_s}));
 
     model->loadDemo(DemoPerson::sam);
-    QVERIFY(ids(model->workspaceTasks()).contains(u"demo-task3"_s));
-    QVERIFY(!ids(model->workspaceTasks()).contains(u"demo-task4"_s));
+    QVERIFY(ids(model->lists().workspaceTasks()).contains(u"demo-task3"_s));
+    QVERIFY(!ids(model->lists().workspaceTasks()).contains(u"demo-task4"_s));
 }
 
 PELM_TEST_CLASS(ModelListsTests)

@@ -142,7 +142,7 @@ void ModelRefreshHelperTests::accountChangedMidRefreshPublishesNothing()
     QVERIFY(model->snapshots().isEmpty());
     QVERIFY(model->currentCollections().isEmpty());
     QVERIFY(model->memberNames().isEmpty());
-    QVERIFY(!model->contentLoading());
+    QVERIFY(!model->content().contentLoading());
     // Alex's reads reached no cache, and nothing was cached for Sam either.
     QVERIFY(filesUnder(cacheRoot()).isEmpty());
 }

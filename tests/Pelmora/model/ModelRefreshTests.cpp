@@ -395,8 +395,8 @@ void ModelRefreshTests::accountChangedBetweenChecksPublishesNothing()
     QVERIFY(model->snapshots().value(PelmCollection::tasks).stale);
     QVERIFY(model->currentCollections().isEmpty());
     QVERIFY(model->memberNames().isEmpty());
-    QVERIFY(!model->contentLoading());
-    QCOMPARE(model->contentTotal(), 0);
+    QVERIFY(!model->content().contentLoading());
+    QCOMPARE(model->content().contentTotal(), 0);
     QVERIFY(!model->syncing());
     QCOMPARE(model->search(), QString());
     QCOMPARE(model->editor(), std::nullopt);
@@ -554,9 +554,9 @@ void ModelRefreshTests::modelGoneMidRefreshStopsQuietly()
 void ModelRefreshTests::connectionReloadedMidRefreshPublishesNothingOfIt()
 {
     auto model = makeModel();
-    WorkspaceModel::Connector connector = WorkspaceModel::systemConnector();
+    ConnectionManager::Connector connector = ConnectionManager::systemConnector();
     connector.secrets = SecureStore(std::make_shared<PelmTest::MemorySecretBackend>());
-    model->setConnector(std::move(connector));
+    model->connection().setConnector(std::move(connector));
     QVERIFY(refreshed(*model));
     QCOMPARE(titlesOf(*model, PelmCollection::projects), expectedTitles(1, u"Row"_s));
 
@@ -570,7 +570,7 @@ void ModelRefreshTests::connectionReloadedMidRefreshPublishesNothingOfIt()
     QCoro::Task<bool> running = finished(model->refresh());
     QTRY_VERIFY(callArguments().contains(query(PelmCollection::projects)) &&
                 callArguments().count(query(PelmCollection::projects)) == 2);
-    model->reloadConnection();
+    model->connection().reloadConnection();
 
     QVERIFY(awaitTask(std::move(running)));
     QVERIFY2(!published.contains(expectedTitles(1, u"Dropped"_s).constFirst()),
@@ -594,12 +594,12 @@ void ModelRefreshTests::previewRefreshInstallsTheDatasetWithoutHelper()
         QVERIFY(isGood(model->snapshots().value(collection)));
     QCOMPARE(model->currentCollections().size(), 10);
     QCOMPARE(model->memberNames().size(), 2);
-    QCOMPARE(model->contentByID().size(), 2);
-    QCOMPARE(model->currentContentIDs().size(), 2);
-    QCOMPARE(model->contentTotal(), 2);
-    QCOMPARE(model->contentCompleted(), 2);
-    QVERIFY(!model->contentLoading());
-    QCOMPARE(model->unavailableSources(), 0);
+    QCOMPARE(model->content().contentByID().size(), 2);
+    QCOMPARE(model->content().currentContentIDs().size(), 2);
+    QCOMPARE(model->content().contentTotal(), 2);
+    QCOMPARE(model->content().contentCompleted(), 2);
+    QVERIFY(!model->content().contentLoading());
+    QCOMPARE(model->lists().unavailableSources(), 0);
 
     // Nothing is written: neither the snapshot cache nor anything in the data folder.
     QVERIFY(filesUnder(cacheRoot()).isEmpty());
@@ -627,7 +627,7 @@ void ModelRefreshTests::loadDemoResetsOnlyForAnotherPerson()
     QCOMPARE(model->search(), QString());
     QCOMPARE(model->editor(), std::nullopt);
     QCOMPARE(model->currentCollections().size(), 10);
-    QCOMPARE(model->contentByID().size(), 2);
+    QCOMPARE(model->content().contentByID().size(), 2);
     // The picker's path leaves the connection line alone.
     QCOMPARE(model->connectionMessage(),
              u"Preview mode \u00B7 synthetic company records \u00B7 shared writes are disabled"_s);

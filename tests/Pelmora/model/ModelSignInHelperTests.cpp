@@ -73,11 +73,11 @@ void ModelSignInHelperTests::reloadConnectionAdoptsTheStoredTokensIdentity()
     // Before the reload the model talks to a fake that knows nobody.
     WorkspaceModel model(NotionService(std::make_shared<const FakeNotionTransport>(), false),
                          m_folder.filePath(u"cache"_s), {});
-    WorkspaceModel::Connector connector = WorkspaceModel::systemConnector();
+    ConnectionManager::Connector connector = ConnectionManager::systemConnector();
     connector.secrets = SecureStore(secrets);
-    model.setConnector(std::move(connector));
+    model.connection().setConnector(std::move(connector));
 
-    model.reloadConnection();
+    model.connection().reloadConnection();
 
     QVERIFY(model.syncing());
     QTRY_VERIFY_WITH_TIMEOUT(!model.syncing(), 60000);

@@ -87,13 +87,13 @@ std::unique_ptr<WorkspaceModel> ModelSignInTests::makeModel(const QStringList &a
 {
     NotionService service(m_transport, false);
     auto model = std::make_unique<WorkspaceModel>(std::move(service), path(u"cache"_s), arguments);
-    WorkspaceModel::Connector connector;
+    ConnectionManager::Connector connector;
     connector.helperCandidates = {path(u"missing/ntn"_s), path(u"ntn"_s)};
     connector.pollInterval = std::chrono::milliseconds(20);
     connector.timeLimit = std::chrono::milliseconds(5'000);
     connector.secrets = SecureStore(m_secrets);
     connector.openURL = [this](const QUrl &url) { m_opened.append(url); };
-    model->setConnector(std::move(connector));
+    model->connection().setConnector(std::move(connector));
     return model;
 }
 
@@ -124,10 +124,10 @@ void ModelSignInTests::previewModeConnectsNothing()
     const auto model = makeModel({u"--demo"_s});
     QVERIFY(model->isDemo());
 
-    model->connect();
+    model->connection().signIn();
 
     QCOMPARE(model->notice(), std::optional<QString>(u"Preview mode does not connect accounts."_s));
-    QVERIFY(!model->connecting());
+    QVERIFY(!model->connection().connecting());
     QVERIFY(m_opened.isEmpty());
     QTest::qWait(100);
     QVERIFY(!QFile::exists(path(u"runs"_s)));
@@ -142,12 +142,12 @@ void ModelSignInTests::withoutHelperTheGuideOpens()
     plain.close();
     const auto model = makeModel();
 
-    model->connect();
+    model->connection().signIn();
 
     QCOMPARE(model->notice(),
              std::optional<QString>(
                  u"Install the official Notion connection helper, then connect your own account."_s));
-    QVERIFY(!model->connecting());
+    QVERIFY(!model->connection().connecting());
     QCOMPARE(m_opened.size(), 1);
     QCOMPARE(m_opened.constFirst().host(), u"developers.notion.com"_s);
 }
@@ -166,15 +166,15 @@ void ModelSignInTests::signInRunsTheFirstExecutableHelperThenRefreshes()
     const auto model = makeModel();
     model->setNotice(u"Earlier notice"_s);
 
-    model->connect();
+    model->connection().signIn();
     qunsetenv("NOTION_API_TOKEN");
     qunsetenv("NOTION_SOMETHING_NEW");
     qunsetenv("NTN_PROFILE");
     qunsetenv("PELM_SIGN_IN_PROBE");
 
-    QVERIFY(model->connecting());
+    QVERIFY(model->connection().connecting());
     QCOMPARE(model->connectionMessage(), signInMessage);
-    QTRY_VERIFY_WITH_TIMEOUT(!model->connecting(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!model->connection().connecting(), 5000);
     // The refresh that follows asks who is signed in.
     QTRY_VERIFY_WITH_TIMEOUT(!m_transport->calls().isEmpty(), 5000);
     QCOMPARE(model->notice(), std::optional<QString>(u"Earlier notice"_s));
@@ -197,18 +197,18 @@ void ModelSignInTests::signInEndsAtTheTimeLimitAndIgnoresASecondConnect()
     QVERIFY(!writeScript(u"ntn"_s, "echo run >> '" + runs + "'\necho $$ > '" + pid + "'\nexec sleep 60\n")
                  .isEmpty());
     const auto model = makeModel();
-    WorkspaceModel::Connector connector = WorkspaceModel::systemConnector();
+    ConnectionManager::Connector connector = ConnectionManager::systemConnector();
     connector.helperCandidates = {path(u"ntn"_s)};
     connector.pollInterval = std::chrono::milliseconds(20);
     connector.timeLimit = std::chrono::milliseconds(600);
-    model->setConnector(connector);
+    model->connection().setConnector(connector);
 
-    model->connect();
+    model->connection().signIn();
     QTRY_VERIFY_WITH_TIMEOUT(!linesOf(u"pid"_s).isEmpty(), 5000);
-    model->connect();
-    QVERIFY(model->connecting());
+    model->connection().signIn();
+    QVERIFY(model->connection().connecting());
 
-    QTRY_VERIFY_WITH_TIMEOUT(!model->connecting(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!model->connection().connecting(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!m_transport->calls().isEmpty(), 5000);
     QCOMPARE(linesOf(u"runs"_s).size(), 1);
     // Asked to end, and gone: nothing of the helper outlives the sign-in.
@@ -222,10 +222,10 @@ void ModelSignInTests::helperThatCannotStartReportsTheFailure()
     QVERIFY(!writeScript(u"ntn"_s, "exit 0\n", "#!/nonexistent/interpreter").isEmpty());
     const auto model = makeModel();
 
-    model->connect();
+    model->connection().signIn();
 
-    QVERIFY(model->connecting());
-    QTRY_VERIFY_WITH_TIMEOUT(!model->connecting(), 5000);
+    QVERIFY(model->connection().connecting());
+    QTRY_VERIFY_WITH_TIMEOUT(!model->connection().connecting(), 5000);
     QCOMPARE(model->notice(), std::optional<QString>(
                                   u"Could not complete Notion sign-in. Try connecting again in Settings."_s));
     // No refresh: the connection line keeps its sign-in text until the next one.
@@ -240,7 +240,7 @@ void ModelSignInTests::modelReleasedDuringSignInIsLeftAlone()
     QVERIFY(!writeScript(u"ntn"_s, "sleep 0.2\necho ended > '" + ended + "'\n").isEmpty());
     auto model = makeModel();
 
-    model->connect();
+    model->connection().signIn();
     model.reset();
 
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(u"ended"_s)), 5000);
@@ -273,12 +273,12 @@ void ModelSignInTests::reloadConnectionUsesTheStoredToken()
     bool droppedAtOnce = false;
     QObject::connect(model.get(), &WorkspaceModel::changed, this, [&](WorkspaceModel::Field field) {
         if (field == WorkspaceModel::Field::selected)
-            droppedAtOnce = model->snapshots().isEmpty() && model->contentByID().isEmpty() &&
+            droppedAtOnce = model->snapshots().isEmpty() && model->content().contentByID().isEmpty() &&
                             model->currentCollections().isEmpty() && !model->verifiedIdentity() &&
                             model->service().transport() == before.transport();
     });
 
-    model->reloadConnection();
+    model->connection().reloadConnection();
 
     QVERIFY(droppedAtOnce);
     QVERIFY(!model->selected());
@@ -309,7 +309,7 @@ void ModelSignInTests::openFollowsTheLinkPolicy()
     const auto model = makeModel();
     QSignalSpy changes(model.get(), &WorkspaceModel::changed);
 
-    model->open(link.isNull() ? std::nullopt : std::optional<QUrl>(QUrl(link)));
+    model->connection().open(link.isNull() ? std::nullopt : std::optional<QUrl>(QUrl(link)));
 
     QCOMPARE(m_opened, opened ? QList<QUrl>{QUrl(link)} : QList<QUrl>());
     QVERIFY(changes.isEmpty());

@@ -146,11 +146,11 @@ void ModelWritesHelperTests::pageChangedSinceItWasRead()
                     record.ownerIDs,   record.dueDate->left(10),
                     record.summary,    record.projectIDs,
                     record.clientIDs,  record.workType};
-    QCOMPARE(awaitTask(model->save(draft, record)), std::optional(false));
+    QCOMPARE(awaitTask(model->writes().save(draft, record)), std::optional(false));
     QCOMPARE(model->notice(), std::optional(PelmDataError::conflict().message()));
     QVERIFY(!wrote());
     QCOMPARE(model->snapshots(), shown);
-    QVERIFY(!model->saving());
+    QVERIFY(!model->writes().saving());
 }
 
 void ModelWritesHelperTests::confirmedSavePublishesTheReread()
@@ -164,7 +164,7 @@ void ModelWritesHelperTests::confirmedSavePublishesTheReread()
                     record.ownerIDs,   record.dueDate->left(10),
                     record.summary,    record.projectIDs,
                     record.clientIDs,  record.workType};
-    QCOMPARE(awaitTask(model->save(draft, record)), std::optional(true));
+    QCOMPARE(awaitTask(model->writes().save(draft, record)), std::optional(true));
     QCOMPARE(model->notice(), std::optional(u"Saved to the shared "_s + Brand::current().companyName +
                                             u" workspace: Write the kickoff agenda v2"_s));
     const CollectionSnapshot tasks = model->snapshots().value(PelmCollection::tasks);
@@ -193,7 +193,7 @@ void ModelWritesHelperTests::failedRereadKeepsTheSavedRecord()
     WorkDraft draft{
         record.collection,        record.title,   u"Doing"_s,        record.priority,  record.ownerIDs,
         record.dueDate->left(10), record.summary, record.projectIDs, record.clientIDs, record.workType};
-    QCOMPARE(awaitTask(model->save(draft, record)), std::optional(true));
+    QCOMPARE(awaitTask(model->writes().save(draft, record)), std::optional(true));
     QCOMPARE(model->notice(),
              std::optional(u"Saved and verified in the shared workspace, but this list could not refresh. "
                            u"Refresh before making another change."_s));
@@ -216,16 +216,16 @@ void ModelWritesHelperTests::previewModeRunsNoHelper()
 {
     WorkspaceModel model(NotionService(std::nullopt), m_cache->path(), {u"--demo"_s});
     awaitTask(finished(model.refresh()));
-    const QList<WorkRecord> tasks = model.workspaceTasks();
+    const QList<WorkRecord> tasks = model.lists().workspaceTasks();
     QVERIFY(!tasks.isEmpty());
     m_emulator.clearRequests();
 
     WorkDraft draft{PelmCollection::tasks, u"New request"_s, {}, {}, {}, {}, {}, {}, {}, {}};
-    QCOMPARE(awaitTask(model.save(draft, std::nullopt)), std::optional(false));
+    QCOMPARE(awaitTask(model.writes().save(draft, std::nullopt)), std::optional(false));
     QCOMPARE(model.notice(), std::optional(u"Preview mode never changes shared records."_s));
-    const auto meeting = awaitTask(model.recordMeeting(twoDecisions()));
+    const auto meeting = awaitTask(model.writes().recordMeeting(twoDecisions()));
     QVERIFY(meeting && !*meeting);
-    QVERIFY(!model.saving());
+    QVERIFY(!model.writes().saving());
     QCOMPARE(requests(), QStringList());
     QVERIFY(QDir(m_cache->path()).isEmpty());
 }
@@ -234,7 +234,7 @@ void ModelWritesHelperTests::meetingRereadsTheCollectionsItWrote()
 {
     std::unique_ptr<WorkspaceModel> model = refreshedModel();
 
-    const auto result = awaitTask(model->recordMeeting(twoDecisions()));
+    const auto result = awaitTask(model->writes().recordMeeting(twoDecisions()));
     QVERIFY(result && *result);
     QVERIFY((*result)->isComplete());
     QCOMPARE((*result)->decisions.size(), 2);
@@ -250,7 +250,7 @@ void ModelWritesHelperTests::meetingRereadsTheCollectionsItWrote()
         QVERIFY(find(WorkspaceCache(m_cache->path()).load(*model->verifiedIdentity()).value(saved.collection),
                      saved.id));
     }
-    QVERIFY(!model->saving());
+    QVERIFY(!model->writes().saving());
 }
 
 // The second decision's write fails: the meeting and the first decision were saved and are re-read.
@@ -262,7 +262,7 @@ void ModelWritesHelperTests::meetingSavedInPart()
     failure.skip = 2;
     m_emulator.addFault(failure);
 
-    const auto result = awaitTask(model->recordMeeting(twoDecisions()));
+    const auto result = awaitTask(model->writes().recordMeeting(twoDecisions()));
     QVERIFY(result && *result);
     QVERIFY((*result)->failure);
     QCOMPARE((*result)->decisions.size(), 1);
@@ -284,7 +284,7 @@ void ModelWritesHelperTests::rereadWithoutTheNewDecision()
                                              {u"has_more"_s, false},
                                              {u"next_cursor"_s, QJsonValue::Null}}));
 
-    const auto result = awaitTask(model->recordMeeting(twoDecisions()));
+    const auto result = awaitTask(model->writes().recordMeeting(twoDecisions()));
     QVERIFY(result && *result);
     const CollectionSnapshot decisions = model->snapshots().value(PelmCollection::decisions);
     QCOMPARE(decisions.records.mid(0, before.records.size()), before.records);

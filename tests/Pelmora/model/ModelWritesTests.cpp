@@ -165,7 +165,7 @@ std::unique_ptr<WorkspaceModel> ModelWritesTests::refreshedModel()
     std::unique_ptr<WorkspaceModel> model = makeModel();
     awaitTask(finished(model->refresh()));
     // A page-content run would interleave its own helper runs with the write's.
-    if (!QTest::qWaitFor([&model] { return !model->contentLoading(); }, 10000))
+    if (!QTest::qWaitFor([&model] { return !model->content().contentLoading(); }, 10000))
         qWarning("The page-content run did not end.");
     m_transport->clearCalls();
     return model;
@@ -203,45 +203,44 @@ void ModelWritesTests::previewModeNeverWrites()
 {
     std::unique_ptr<WorkspaceModel> model = makeModel({u"--demo"_s});
     awaitTask(finished(model->refresh()));
-    const QList<WorkRecord> tasks = model->workspaceTasks();
+    const QList<WorkRecord> tasks = model->lists().workspaceTasks();
     QVERIFY(!tasks.isEmpty());
-    QSignalSpy spy(model.get(), &WorkspaceModel::changed);
+    QSignalSpy savingChanges(&model->writes(), &WriteGate::savingChanged);
 
     WorkRecord edited = tasks.constFirst();
     WorkDraft draft = draftOf(edited);
     draft.title = u"Renamed"_s;
-    QCOMPARE(awaitTask(model->save(draft, edited)), std::optional(false));
+    QCOMPARE(awaitTask(model->writes().save(draft, edited)), std::optional(false));
     QCOMPARE(model->notice(), std::optional(u"Preview mode never changes shared records."_s));
     model->setNotice(std::nullopt);
 
     const QString otherStatus = edited.status == std::optional(u"Done"_s) ? u"Next"_s : u"Done"_s;
-    awaitTask(finished(model->changeStatus(edited.id, otherStatus)));
+    awaitTask(finished(model->writes().changeStatus(edited.id, otherStatus)));
     QCOMPARE(model->notice(), std::optional(u"Preview mode never changes shared records."_s));
     model->setNotice(std::nullopt);
 
     MeetingCapture capture;
     capture.title = u"Weekly review"_s;
-    const auto meeting = awaitTask(model->recordMeeting(capture));
+    const auto meeting = awaitTask(model->writes().recordMeeting(capture));
     QVERIFY(meeting && !*meeting);
     QCOMPARE(model->notice(), std::optional(u"Preview mode never changes shared records."_s));
 
-    for (const QList<QVariant> &signal : spy)
-        QVERIFY(signal.constFirst().value<WorkspaceModel::Field>() != WorkspaceModel::Field::saving);
-    QVERIFY(!model->saving());
+    QVERIFY(savingChanges.isEmpty());
+    QVERIFY(!model->writes().saving());
     QCOMPARE(m_transport->calls().size(), 0);
 }
 
 void ModelWritesTests::noVerifiedIdentity()
 {
     std::unique_ptr<WorkspaceModel> model = makeModel();
-    QSignalSpy spy(model.get(), &WorkspaceModel::changed);
+    QSignalSpy savingChanges(&model->writes(), &WriteGate::savingChanged);
     WorkDraft draft = taskDraft();
 
-    QCOMPARE(awaitTask(model->save(draft, std::nullopt)), std::optional(false));
+    QCOMPARE(awaitTask(model->writes().save(draft, std::nullopt)), std::optional(false));
     QCOMPARE(model->notice(), std::optional(u"Connect your own Notion account and refresh before saving."_s));
-    QVERIFY(!model->saving());
+    QVERIFY(!model->writes().saving());
     // Set by the gate, cleared by the refusal.
-    QCOMPARE(spy.count(QVariantList{QVariant::fromValue(WorkspaceModel::Field::saving)}), 2);
+    QCOMPARE(savingChanges.count(), 2);
     QCOMPARE(m_transport->calls().size(), 0);
 }
 
@@ -276,9 +275,9 @@ void ModelWritesTests::refusedByThePreWriteCheck()
     const WorkRecord record = shownTask(*model);
     WorkDraft draft = draftOf(record);
     draft.status = u"Done"_s;
-    QCOMPARE(awaitTask(model->save(draft, record)), std::optional(false));
+    QCOMPARE(awaitTask(model->writes().save(draft, record)), std::optional(false));
     QCOMPARE(model->notice(), std::optional(notice));
-    QVERIFY(!model->saving());
+    QVERIFY(!model->writes().saving());
     QVERIFY(!wrote());
 
     const std::optional<NotionIdentity> &account = model->verifiedIdentity();
@@ -299,19 +298,19 @@ void ModelWritesTests::oneWriteAtATime()
     draft.dueDate = u"2026-11-20"_s;
     draft.title = u"  Fix the booking page  "_s;
 
-    QCoro::Task<bool> first = model->save(draft, record);
-    QVERIFY(model->saving());
-    QCOMPARE(awaitTask(model->save(draft, record)), std::optional(false));
+    QCoro::Task<bool> first = model->writes().save(draft, record);
+    QVERIFY(model->writes().saving());
+    QCOMPARE(awaitTask(model->writes().save(draft, record)), std::optional(false));
     MeetingCapture capture;
     capture.title = u"Weekly review"_s;
-    const auto meeting = awaitTask(model->recordMeeting(capture));
+    const auto meeting = awaitTask(model->writes().recordMeeting(capture));
     QVERIFY(meeting && !*meeting);
     QCOMPARE(model->notice(), std::optional<QString>());
-    QVERIFY(model->saving());
+    QVERIFY(model->writes().saving());
 
     QCOMPARE(awaitTask(std::move(first)), std::optional(true));
     QCOMPARE(model->notice(), std::optional(u"No changes to save."_s));
-    QVERIFY(!model->saving());
+    QVERIFY(!model->writes().saving());
 }
 
 void ModelWritesTests::editThatChangesNothing_data()
@@ -349,10 +348,10 @@ void ModelWritesTests::editThatChangesNothing()
         draft.dueDate = record.dueDate->left(10);
     edit(draft);
 
-    QCOMPARE(awaitTask(model->save(draft, record)), std::optional(true));
+    QCOMPARE(awaitTask(model->writes().save(draft, record)), std::optional(true));
     QCOMPARE(model->notice(), std::optional(u"No changes to save."_s));
     QVERIFY(!wrote());
-    QVERIFY(!model->saving());
+    QVERIFY(!model->writes().saving());
 }
 
 void ModelWritesTests::editSendsOnlyWhatChanged_data()
@@ -399,7 +398,7 @@ void ModelWritesTests::editSendsOnlyWhatChanged()
     draft.dueDate = u"2026-11-20"_s;
     edit(draft);
 
-    QCOMPARE(awaitTask(model->save(draft, record)), std::optional(true));
+    QCOMPARE(awaitTask(model->writes().save(draft, record)), std::optional(true));
     QCOMPARE(model->notice(), std::optional(savedNotice(after.title)));
     QCOMPARE(patchedProperties(), properties);
 }
@@ -415,8 +414,8 @@ void ModelWritesTests::completeRereadIsPublishedCachedAndFlagged()
                               {u"truncated"_s, false},
                               {u"unknown_block_ids"_s, QJsonArray()}}));
     std::unique_ptr<WorkspaceModel> model = refreshedModel();
-    QVERIFY(model->contentByID().contains(taskID));
-    QVERIFY(model->currentContentIDs().contains(taskID));
+    QVERIFY(model->content().contentByID().contains(taskID));
+    QVERIFY(model->content().currentContentIDs().contains(taskID));
 
     WorkChange change(PelmCollection::tasks, taskID, false);
     change.status = u"Done"_s;
@@ -429,7 +428,7 @@ void ModelWritesTests::completeRereadIsPublishedCachedAndFlagged()
     draft.dueDate = u"2026-11-20"_s;
     draft.status = u"Done"_s;
 
-    QCOMPARE(awaitTask(model->save(draft, record)), std::optional(true));
+    QCOMPARE(awaitTask(model->writes().save(draft, record)), std::optional(true));
     QCOMPARE(model->notice(), std::optional(savedNotice(after.title)));
     const CollectionSnapshot shown = model->snapshots().value(PelmCollection::tasks);
     QVERIFY(shown.complete);
@@ -438,11 +437,11 @@ void ModelWritesTests::completeRereadIsPublishedCachedAndFlagged()
     QCOMPARE(model->currentCollections(), current);
     QCOMPARE(WorkspaceCache(m_cache->path()).load(person(alex)).value(PelmCollection::tasks).records,
              shown.records);
-    QCOMPARE(model->contentErrors().value(taskID),
+    QCOMPARE(model->content().contentErrors().value(taskID),
              u"Shared record changed. Refresh to check the latest page text."_s);
-    QVERIFY(!model->currentContentIDs().contains(taskID));
-    QVERIFY(!model->contentLoading());
-    QVERIFY(!model->saving());
+    QVERIFY(!model->content().currentContentIDs().contains(taskID));
+    QVERIFY(!model->content().contentLoading());
+    QVERIFY(!model->writes().saving());
 }
 
 void ModelWritesTests::failedRereadMergesTheSavedRecord_data()
@@ -471,8 +470,8 @@ void ModelWritesTests::failedRereadMergesTheSavedRecord()
     draft.dueDate = u"2026-11-20"_s;
     draft.status = u"Done"_s;
 
-    const std::optional<bool> saved =
-        create ? awaitTask(model->save(taskDraft(), std::nullopt)) : awaitTask(model->save(draft, record));
+    const std::optional<bool> saved = create ? awaitTask(model->writes().save(taskDraft(), std::nullopt))
+                                             : awaitTask(model->writes().save(draft, record));
     QCOMPARE(saved, std::optional(true));
     QCOMPARE(model->notice(), std::optional(mergedNotice));
     QCOMPARE(model->connectionMessage(), attention);
@@ -527,12 +526,12 @@ void ModelWritesTests::identityLostAfterTheWrite()
     draft.dueDate = u"2026-11-20"_s;
     draft.status = u"Done"_s;
 
-    QCOMPARE(awaitTask(model->save(draft, record)), std::optional(false));
+    QCOMPARE(awaitTask(model->writes().save(draft, record)), std::optional(false));
     QVERIFY(wrote());
     QCOMPARE(model->notice(), std::optional(notice));
     QCOMPARE(model->verifiedIdentity(), std::optional<NotionIdentity>());
     QVERIFY(model->snapshots().isEmpty());
-    QVERIFY(!model->saving());
+    QVERIFY(!model->writes().saving());
 }
 
 // The record's due date carries a time; cut to its day it is no change.
@@ -544,7 +543,7 @@ void ModelWritesTests::changeStatusSendsTheStatusOnly()
     change.expectedLastEditedAt = seenEdit;
     serveEdit(change, listOf({applied(currentTask(), change), otherTask()}));
 
-    awaitTask(finished(model->changeStatus(taskID, u"Done"_s)));
+    awaitTask(finished(model->writes().changeStatus(taskID, u"Done"_s)));
     QCOMPARE(patchedProperties(), QStringList{u"Status"_s});
     QCOMPARE(model->notice(), std::optional(savedNotice(currentTask().title)));
 }
@@ -565,9 +564,9 @@ void ModelWritesTests::changeStatusWithoutEffect()
     QFETCH(QString, status);
 
     std::unique_ptr<WorkspaceModel> model = refreshedModel();
-    QVERIFY(!model->workspaceTasks().isEmpty());
+    QVERIFY(!model->lists().workspaceTasks().isEmpty());
     QSignalSpy spy(model.get(), &WorkspaceModel::changed);
-    awaitTask(finished(model->changeStatus(id, status)));
+    awaitTask(finished(model->writes().changeStatus(id, status)));
     QCOMPARE(spy.count(), 0);
     QCOMPARE(m_transport->calls().size(), 0);
 }

@@ -259,9 +259,9 @@ void WorkspaceViewTests::installHelpGoesThroughTheLinkPolicy()
         Brand::use(brand);
         Shell shell(m_folder.path(), {}, true);
         QList<QUrl> opened;
-        WorkspaceModel::Connector connector = WorkspaceModel::systemConnector();
+        ConnectionManager::Connector connector = ConnectionManager::systemConnector();
         connector.openURL = [&opened](const QUrl &url) { opened.append(url); };
-        shell.model.setConnector(connector);
+        shell.model.connection().setConnector(connector);
         shell.view.show();
         auto *button = shell.view.findChild<ReadOnlyBanner *>()->findChild<PelmButton *>();
         QCOMPARE(button->isVisible(), testCase.buttonShown);
@@ -399,7 +399,7 @@ void WorkspaceViewTests::editorWaitsForTheDetailToClose()
 {
     Shell shell(m_folder.path(), {u"--demo"_s});
     shell.model.loadDemo(std::nullopt);
-    const WorkRecord record = shell.model.workspaceTasks().constFirst();
+    const WorkRecord record = shell.model.lists().workspaceTasks().constFirst();
     shell.model.setSelected(record);
     QCOMPARE(shell.view.shownSheet(), std::optional(WorkspaceView::Sheet::detail));
 
@@ -436,7 +436,8 @@ void WorkspaceViewTests::finderPickOpensTheDetailAfterTheFinderCloses()
     auto *finder = qobject_cast<WorkspaceFinder *>(shell.view.sheetHost()->sheet());
     QVERIFY(finder);
 
-    const WorkRecord record = shell.model.personalWorkspace().records(shell.model.scope()).constFirst();
+    const WorkRecord record =
+        shell.model.lists().personalWorkspace().records(shell.model.scope()).constFirst();
     finder->setQuery(record.title);
     const QString id = u"record:"_s + record.id;
     QVERIFY(finder->resultIDs().contains(id));
@@ -460,9 +461,9 @@ void WorkspaceViewTests::finderPickOutOfScopeOpensNothing()
     auto *finder = qobject_cast<WorkspaceFinder *>(shell.view.sheetHost()->sheet());
 
     // A team record that is not the signed-in person's own work.
-    const QList<WorkRecord> mine = shell.model.personalWorkspace().records(WorkspaceScope::mine);
+    const QList<WorkRecord> mine = shell.model.lists().personalWorkspace().records(WorkspaceScope::mine);
     std::optional<WorkRecord> elsewhere;
-    for (const WorkRecord &record : shell.model.personalWorkspace().records(WorkspaceScope::team)) {
+    for (const WorkRecord &record : shell.model.lists().personalWorkspace().records(WorkspaceScope::team)) {
         if (!std::any_of(mine.cbegin(), mine.cend(),
                          [&](const WorkRecord &own) { return own.id == record.id; })) {
             elsewhere = record;

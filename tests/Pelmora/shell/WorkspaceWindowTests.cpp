@@ -204,7 +204,7 @@ void WorkspaceWindowTests::commandsAreDisabledWhileSheetsAreOpen()
     QCOMPARE(window.model.editor()->collection, PelmCollection::tasks);
     window.model.setEditor(std::nullopt);
 
-    window.model.setSelected(window.model.workspaceTasks().constFirst());
+    window.model.setSelected(window.model.lists().workspaceTasks().constFirst());
     QVERIFY(!commands.find()->isEnabled());
     QVERIFY(!commands.search()->isEnabled());
     QVERIFY(commands.newWorkItem()->isEnabled());
@@ -215,7 +215,7 @@ void WorkspaceWindowTests::newWorkItemWaitsForTheDetailToClose()
 {
     Window window(m_folder.path());
     QVERIFY(window.active);
-    window.model.setSelected(window.model.workspaceTasks().constFirst());
+    window.model.setSelected(window.model.lists().workspaceTasks().constFirst());
     window.press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     QCOMPARE(window.model.selected(), std::nullopt);
     QTRY_VERIFY(window.model.editor().has_value());

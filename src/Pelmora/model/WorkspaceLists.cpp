@@ -1,3 +1,5 @@
+#include "Pelmora/model/WorkspaceLists.h"
+
 #include "PelmCore/brand/PelmWorkspacePage.h"
 #include "PelmCore/foundation/DayString.h"
 #include "PelmCore/foundation/NameOrder.h"
@@ -9,7 +11,9 @@
 #include "PelmCore/records/RecordHeaders.h"
 #include "PelmCore/records/SourceFreshness.h"
 #include "PelmCore/support/WorkSupport.h"
+#include "Pelmora/model/ModelMessages.h"
 #include "Pelmora/model/ModelValues.h"
+#include "Pelmora/model/PageContentLoader.h"
 #include "Pelmora/model/PageIDs.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
@@ -95,14 +99,14 @@ bool matchesFilters(const WorkRecord &record, const Filters &filters)
     if (filters.due != DueFilter::all && !filters.due.matches(record, filters.days))
         return false;
     if (filters.status != WorkspaceModel::allStatuses() &&
-        record.status.value_or(WorkspaceModel::unspecified()) != filters.status)
+        record.status.value_or(WorkspaceLists::unspecified()) != filters.status)
         return false;
     if (filters.priority != WorkspaceModel::allPriorities() &&
-        record.priority.value_or(WorkspaceModel::unspecified()) != filters.priority)
+        record.priority.value_or(WorkspaceLists::unspecified()) != filters.priority)
         return false;
     if (filters.owner == WorkspaceModel::everyone())
         return true;
-    if (filters.owner == WorkspaceModel::unassigned())
+    if (filters.owner == WorkspaceLists::unassigned())
         return record.owners.isEmpty() && record.ownerIDs.isEmpty();
     return record.owners.contains(filters.owner);
 }
@@ -121,7 +125,7 @@ QStringList sortedDistinct(QSet<QString> texts)
 // change. The narrowed lists hold until an input other than the search changes or the day turns, the
 // only way time enters them. The page texts of the search fallback hold until an input of the library
 // lookups changes, and are checked on each search against the set of current collections, which ages.
-struct WorkspaceModel::ListCache {
+struct WorkspaceLists::ListCache {
     // The inputs of one library record's searchable text, and its distinct folded words.
     struct PageText {
         QList<NotionField> recordFields;
@@ -157,23 +161,24 @@ struct WorkspaceModel::ListCache {
     // By library record, under its collection and page key.
     QHash<QString, PageText> pageTexts;
 
-    void inputChanged(Field field)
+    // Whether the change is to the records the lists are made from.
+    bool inputChanged(WorkspaceModel::Field field)
     {
+        using Field = WorkspaceModel::Field;
         switch (field) {
         case Field::snapshots:
         case Field::verifiedIdentity:
             personal.reset();
             pageTextsValid = false;
             ++generation;
-            break;
+            return true;
         case Field::currentCollections:
-        case Field::contentByID:
-        case Field::contentErrors:
-        case Field::currentContentIDs:
             pageTextsValid = false;
-            break;
-        case Field::area:
+            return false;
         case Field::scope:
+            ++generation;
+            return true;
+        case Field::area:
         case Field::statusFilter:
         case Field::ownerFilter:
         case Field::priorityFilter:
@@ -183,77 +188,93 @@ struct WorkspaceModel::ListCache {
         case Field::projectFilter:
         case Field::clientFilter:
             ++generation;
-            break;
+            return false;
         default:
-            break;
+            return false;
         }
     }
 };
 
-void WorkspaceModel::startListCache()
+WorkspaceLists::WorkspaceLists(const WorkspaceModel &model, const PageContentLoader &content, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_content(content)
+    , m_cache(std::make_unique<ListCache>())
 {
-    m_listCache = std::make_shared<ListCache>();
-    QObject::connect(this, &WorkspaceModel::changed, this,
-                     [cache = m_listCache.get()](Field field) { cache->inputChanged(field); });
+    QObject::connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
+        if (m_cache->inputChanged(field))
+            Q_EMIT recordsChanged();
+        else if (field == WorkspaceModel::Field::currentCollections)
+            Q_EMIT pageTextsChanged();
+    });
+    const auto pageInputChanged = [this] {
+        m_cache->pageTextsValid = false;
+        Q_EMIT pageTextsChanged();
+    };
+    QObject::connect(&content, &PageContentLoader::pagesChanged, this, pageInputChanged);
+    QObject::connect(&content, &PageContentLoader::pageErrorsChanged, this, pageInputChanged);
+    QObject::connect(&content, &PageContentLoader::currentPagesChanged, this, pageInputChanged);
 }
 
-PersonalWorkspace WorkspaceModel::personalWorkspace() const
+WorkspaceLists::~WorkspaceLists() = default;
+
+PersonalWorkspace WorkspaceLists::personalWorkspace() const
 {
-    ListCache &cache = listCache();
+    ListCache &cache = *m_cache;
     if (!cache.personal) {
         QList<WorkRecord> records;
         for (const PelmCollection collection : PelmCollection::allCases()) {
-            const auto snapshot = m_snapshots.constFind(collection);
-            if (snapshot != m_snapshots.cend())
+            const auto snapshot = m_model.snapshots().constFind(collection);
+            if (snapshot != m_model.snapshots().cend())
                 records.append(snapshot->records);
         }
-        cache.personal.emplace(m_verifiedIdentity, std::move(records));
+        cache.personal.emplace(m_model.verifiedIdentity(), std::move(records));
     }
     return *cache.personal;
 }
 
-QList<WorkRecord> WorkspaceModel::projects() const
+QList<WorkRecord> WorkspaceLists::projects() const
 {
-    return m_snapshots.value(PelmCollection::projects).records;
+    return m_model.snapshots().value(PelmCollection::projects).records;
 }
 
-QList<WorkRecord> WorkspaceModel::clients() const
+QList<WorkRecord> WorkspaceLists::clients() const
 {
-    return m_snapshots.value(PelmCollection::clients).records;
+    return m_model.snapshots().value(PelmCollection::clients).records;
 }
 
-QList<WorkRecord> WorkspaceModel::tasks() const
+QList<WorkRecord> WorkspaceLists::tasks() const
 {
-    return kept(m_snapshots.value(PelmCollection::tasks).records,
+    return kept(m_model.snapshots().value(PelmCollection::tasks).records,
                 [](const WorkRecord &record) { return !isMachineReadable(record); });
 }
 
-QList<WorkRecord> WorkspaceModel::assistantRecords() const
+QList<WorkRecord> WorkspaceLists::assistantRecords() const
 {
     QList<WorkRecord> records;
-    for (const PelmCollection collection : enabledCollections()) {
-        records.append(kept(m_snapshots.value(collection).records,
+    for (const PelmCollection collection : m_model.enabledCollections()) {
+        records.append(kept(m_model.snapshots().value(collection).records,
                             [](const WorkRecord &record) { return !isMachineReadable(record); }));
     }
     return records;
 }
 
-QList<WorkRecord> WorkspaceModel::workspaceTasks() const
+QList<WorkRecord> WorkspaceLists::workspaceTasks() const
 {
-    return ModelValues::recordsOf(personalWorkspace().records(m_scope), PelmCollection::tasks);
+    return ModelValues::recordsOf(personalWorkspace().records(m_model.scope()), PelmCollection::tasks);
 }
 
-QList<WorkRecord> WorkspaceModel::activeTasks() const
+QList<WorkRecord> WorkspaceLists::activeTasks() const
 {
     return kept(workspaceTasks(), [](const WorkRecord &record) { return !Planning::isFinished(record); });
 }
 
-QList<WorkRecord> WorkspaceModel::blocked() const
+QList<WorkRecord> WorkspaceLists::blocked() const
 {
     return kept(activeTasks(), [](const WorkRecord &record) { return record.status == u"Blocked"; });
 }
 
-QList<WorkRecord> WorkspaceModel::overdue() const
+QList<WorkRecord> WorkspaceLists::overdue() const
 {
     const DueFilter::Days days =
         DueFilter::Days::at(QDateTime::currentDateTime(), QTimeZone::systemTimeZone());
@@ -262,25 +283,26 @@ QList<WorkRecord> WorkspaceModel::overdue() const
     });
 }
 
-QList<WorkRecord> WorkspaceModel::activeProjects() const
+QList<WorkRecord> WorkspaceLists::activeProjects() const
 {
-    return kept(ModelValues::recordsOf(personalWorkspace().records(m_scope), PelmCollection::projects),
-                [](const WorkRecord &record) { return !Planning::isFinished(record); });
+    return kept(
+        ModelValues::recordsOf(personalWorkspace().records(m_model.scope()), PelmCollection::projects),
+        [](const WorkRecord &record) { return !Planning::isFinished(record); });
 }
 
-QList<WorkRecord> WorkspaceModel::support() const
+QList<WorkRecord> WorkspaceLists::support() const
 {
     return kept(workspaceTasks(), WorkSupport::isSupport);
 }
 
-QList<WorkRecord> WorkspaceModel::openSupport() const
+QList<WorkRecord> WorkspaceLists::openSupport() const
 {
     return kept(support(), [](const WorkRecord &record) { return !Planning::isFinished(record); });
 }
 
-QList<WorkRecord> WorkspaceModel::contextRecords() const
+QList<WorkRecord> WorkspaceLists::contextRecords() const
 {
-    return kept(personalWorkspace().records(m_scope), [](const WorkRecord &record) {
+    return kept(personalWorkspace().records(m_model.scope()), [](const WorkRecord &record) {
         const PelmCollection collection = record.collection;
         return collection.isEnabled() &&
                (collection == PelmCollection::meetings || collection == PelmCollection::decisions ||
@@ -289,28 +311,28 @@ QList<WorkRecord> WorkspaceModel::contextRecords() const
     });
 }
 
-QList<WorkRecord> WorkspaceModel::sourceRecords() const
+QList<WorkRecord> WorkspaceLists::sourceRecords() const
 {
-    if (m_area == WorkspaceArea::support)
+    if (m_model.area() == WorkspaceArea::support)
         return support();
-    const std::optional<PelmCollection> collection = m_area.collection();
+    const std::optional<PelmCollection> collection = m_model.area().collection();
     if (!collection)
         return {};
-    return ModelValues::recordsOf(personalWorkspace().records(m_scope), *collection);
+    return ModelValues::recordsOf(personalWorkspace().records(m_model.scope()), *collection);
 }
 
-QList<WorkRecord> WorkspaceModel::visibleRecords() const
+QList<WorkRecord> WorkspaceLists::visibleRecords() const
 {
     std::optional<SupportQueue> queue;
     std::optional<WorkFocus> focus;
-    if (m_area == WorkspaceArea::support)
-        queue = m_supportQueue;
-    if (m_area == WorkspaceArea::plan)
-        focus = m_workFocus;
+    if (m_model.area() == WorkspaceArea::support)
+        queue = m_model.supportQueue();
+    if (m_model.area() == WorkspaceArea::plan)
+        focus = m_model.workFocus();
     return narrowed(-1, queue, focus);
 }
 
-QList<WorkRecord> WorkspaceModel::filteredSupport(SupportQueue queue) const
+QList<WorkRecord> WorkspaceLists::filteredSupport(SupportQueue queue) const
 {
     return narrowed(queue.value(), queue, std::nullopt);
 }
@@ -318,14 +340,14 @@ QList<WorkRecord> WorkspaceModel::filteredSupport(SupportQueue queue) const
 // Queue, focus, filters and search in that order, then the priority order. The list before its
 // search and its priority order are kept for the keystrokes that follow, and a search that only
 // lengthens the last one looks only at what that one found.
-QList<WorkRecord> WorkspaceModel::narrowed(int cacheKey, std::optional<SupportQueue> queue,
+QList<WorkRecord> WorkspaceLists::narrowed(int cacheKey, std::optional<SupportQueue> queue,
                                            std::optional<WorkFocus> focus) const
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const QString day = DayString::of(now, zone) % u' ' % QString::fromUtf8(zone.id());
 
-    ListCache &cache = listCache();
+    ListCache &cache = *m_cache;
     ListCache::Narrowing &narrowing = cache.narrowings[cacheKey];
     if (narrowing.generation != cache.generation || narrowing.day != day) {
         narrowing = {};
@@ -333,19 +355,19 @@ QList<WorkRecord> WorkspaceModel::narrowed(int cacheKey, std::optional<SupportQu
         narrowing.day = day;
 
         Filters filters;
-        filters.project = m_projectFilter;
-        filters.client = m_clientFilter;
+        filters.project = m_model.projectFilter();
+        filters.client = m_model.clientFilter();
         if (!filters.client.isEmpty()) {
             for (const WorkRecord &project : projects()) {
                 if (project.clientIDs.contains(filters.client))
                     filters.clientProjectIDs.insert(project.id);
             }
         }
-        filters.due = m_dueFilter;
+        filters.due = m_model.dueFilter();
         filters.days = DueFilter::Days::at(now, zone);
-        filters.status = m_statusFilter;
-        filters.priority = m_priorityFilter;
-        filters.owner = m_ownerFilter;
+        filters.status = m_model.statusFilter();
+        filters.priority = m_model.priorityFilter();
+        filters.owner = m_model.ownerFilter();
 
         for (const WorkRecord &record : cacheKey < 0 ? sourceRecords() : support()) {
             if (queue && !inQueue(record, *queue, now, zone))
@@ -366,7 +388,7 @@ QList<WorkRecord> WorkspaceModel::narrowed(int cacheKey, std::optional<SupportQu
         }
     }
 
-    const QString search = TextFolding::trimmed(m_search);
+    const QString search = TextFolding::trimmed(m_model.search());
     if (search.isEmpty())
         return narrowing.ordered;
     // Only distinct ids make a part of the order the order of the part.
@@ -418,21 +440,24 @@ QList<WorkRecord> WorkspaceModel::narrowed(int cacheKey, std::optional<SupportQu
                 [&foundIDs](const WorkRecord &record) { return foundIDs.contains(record.id); });
 }
 
-bool WorkspaceModel::hasSupportFilters() const
+bool WorkspaceLists::hasSupportFilters() const
 {
-    return !TextFolding::trimmed(m_search).isEmpty() || m_statusFilter != allStatuses() ||
-           m_ownerFilter != everyone() || m_priorityFilter != allPriorities() ||
-           m_dueFilter != DueFilter::all || !m_projectFilter.isEmpty() || !m_clientFilter.isEmpty();
+    return !TextFolding::trimmed(m_model.search()).isEmpty() ||
+           m_model.statusFilter() != WorkspaceModel::allStatuses() ||
+           m_model.ownerFilter() != WorkspaceModel::everyone() ||
+           m_model.priorityFilter() != WorkspaceModel::allPriorities() ||
+           m_model.dueFilter() != DueFilter::all || !m_model.projectFilter().isEmpty() ||
+           !m_model.clientFilter().isEmpty();
 }
 
-bool WorkspaceModel::hasActiveFilters() const
+bool WorkspaceLists::hasActiveFilters() const
 {
     return hasSupportFilters() ||
-           (m_area == WorkspaceArea::support && m_supportQueue != SupportQueue::open) ||
-           (m_area == WorkspaceArea::plan && m_workFocus != WorkFocus::all);
+           (m_model.area() == WorkspaceArea::support && m_model.supportQueue() != SupportQueue::open) ||
+           (m_model.area() == WorkspaceArea::plan && m_model.workFocus() != WorkFocus::all);
 }
 
-QStringList WorkspaceModel::sourceOwners() const
+QStringList WorkspaceLists::sourceOwners() const
 {
     QSet<QString> owners;
     for (const WorkRecord &record : sourceRecords()) {
@@ -442,7 +467,7 @@ QStringList WorkspaceModel::sourceOwners() const
     return sortedDistinct(std::move(owners));
 }
 
-QStringList WorkspaceModel::sourceStatuses() const
+QStringList WorkspaceLists::sourceStatuses() const
 {
     QSet<QString> statuses;
     for (const WorkRecord &record : sourceRecords())
@@ -450,16 +475,16 @@ QStringList WorkspaceModel::sourceStatuses() const
     return sortedDistinct(std::move(statuses));
 }
 
-int WorkspaceModel::unavailableSources() const
+int WorkspaceLists::unavailableSources() const
 {
-    const QList<PelmCollection> enabled = enabledCollections();
+    const QList<PelmCollection> enabled = m_model.enabledCollections();
     return int(std::count_if(enabled.cbegin(), enabled.cend(), [this](PelmCollection collection) {
-        const auto snapshot = m_snapshots.constFind(collection);
-        return snapshot == m_snapshots.cend() || !snapshot->complete;
+        const auto snapshot = m_model.snapshots().constFind(collection);
+        return snapshot == m_model.snapshots().cend() || !snapshot->complete;
     }));
 }
 
-QList<WorkRecord> WorkspaceModel::searchRecords(const QString &query, const QList<WorkRecord> &records) const
+QList<WorkRecord> WorkspaceLists::searchRecords(const QString &query, const QList<WorkRecord> &records) const
 {
     const QStringList tokens = WorkspaceInsights::queryTokens(query);
     if (tokens.isEmpty())
@@ -475,11 +500,11 @@ QList<WorkRecord> WorkspaceModel::searchRecords(const QString &query, const QLis
 
 // The positions of the records, other than `foundIDs`, whose current page text and properties hold
 // every token, by title.
-QList<qsizetype> WorkspaceModel::pageTextMatches(const QStringList &tokens, const QList<WorkRecord> &records,
+QList<qsizetype> WorkspaceLists::pageTextMatches(const QStringList &tokens, const QList<WorkRecord> &records,
                                                  const QSet<QString> &foundIDs) const
 {
     ensurePageTexts();
-    const QHash<QString, ListCache::PageText> &texts = listCache().pageTexts;
+    const QHash<QString, ListCache::PageText> &texts = m_cache->pageTexts;
     if (texts.isEmpty())
         return {};
 
@@ -509,15 +534,15 @@ QList<qsizetype> WorkspaceModel::pageTextMatches(const QStringList &tokens, cons
 
 // Brings the page texts up to date and gives their stamp. The library holds the enabled collections
 // fetched for this account that are current now, by the library's clock.
-quint64 WorkspaceModel::ensurePageTexts() const
+quint64 WorkspaceLists::ensurePageTexts() const
 {
-    ListCache &cache = listCache();
-    const QDateTime now = m_libraryClock ? m_libraryClock() : QDateTime::currentDateTime();
+    ListCache &cache = *m_cache;
+    const QDateTime now = m_content.libraryNow();
     QList<PelmCollection> libraryCollections;
-    if (m_verifiedIdentity) {
-        for (const PelmCollection collection : enabledCollections()) {
-            const auto snapshot = m_snapshots.constFind(collection);
-            if (m_currentCollections.contains(collection) && snapshot != m_snapshots.cend() &&
+    if (m_model.verifiedIdentity()) {
+        for (const PelmCollection collection : m_model.enabledCollections()) {
+            const auto snapshot = m_model.snapshots().constFind(collection);
+            if (m_model.currentCollections().contains(collection) && snapshot != m_model.snapshots().cend() &&
                 SourceFreshness::isCurrent(*snapshot, now))
                 libraryCollections.append(collection);
         }
@@ -599,10 +624,10 @@ void appendFields(QString &text, const QList<NotionField> &fields)
 // those of the page content `content(for:)` gives, then the page's text. Both lookups are worked out
 // here over one index of the library instead of one library scan per record; a text is folded again
 // only when what it is made of changed.
-void WorkspaceModel::refoldPageTexts(ListCache &cache) const
+void WorkspaceLists::refoldPageTexts(ListCache &cache) const
 {
     const QHash<QString, ListCache::PageText> &previous = cache.pageTexts;
-    const QList<WorkRecord> library = libraryRecords();
+    const QList<WorkRecord> library = m_content.libraryRecords();
     // The first library record of each page in its collection, and of any collection.
     QHash<QString, qsizetype> firstInCollection;
     QHash<QString, qsizetype> firstOfPage;
@@ -620,15 +645,16 @@ void WorkspaceModel::refoldPageTexts(ListCache &cache) const
             if (!PageIDs::samePageID(pageID, id))
                 continue;
             // A shared page shows only what the current run fetched.
-            const auto stored = m_contentByID.constFind(pageID);
-            return m_currentContentIDs.contains(pageID) && stored != m_contentByID.cend() ? &*stored
-                                                                                          : nullptr;
+            const auto stored = m_content.contentByID().constFind(pageID);
+            return m_content.currentContentIDs().contains(pageID) && stored != m_content.contentByID().cend()
+                       ? &*stored
+                       : nullptr;
         }
         const qsizetype index = firstOfPage.value(PageIDs::pageKey(id), -1);
         if (index < 0)
             return nullptr;
-        const auto stored = m_contentByID.constFind(library.at(index).id);
-        return stored != m_contentByID.cend() ? &*stored : nullptr;
+        const auto stored = m_content.contentByID().constFind(library.at(index).id);
+        return stored != m_content.contentByID().cend() ? &*stored : nullptr;
     };
 
     QHash<QString, ListCache::PageText> texts;
@@ -637,7 +663,8 @@ void WorkspaceModel::refoldPageTexts(ListCache &cache) const
         const WorkRecord &record = library.at(entry.value());
         ListCache::PageText text;
         // A page whose read failed and left no content shows no properties.
-        if (record.properties && !(m_contentErrors.contains(record.id) && !m_contentByID.contains(record.id)))
+        if (record.properties &&
+            !(m_content.contentErrors().contains(record.id) && !m_content.contentByID().contains(record.id)))
             text.recordFields = *record.properties;
         if (const NotionPageContent *page = content(record.id)) {
             text.pageFields = page->properties;
@@ -661,7 +688,7 @@ void WorkspaceModel::refoldPageTexts(ListCache &cache) const
     cache.pageTexts = std::move(texts);
 }
 
-QString WorkspaceModel::contextNames(const WorkRecord &record) const
+QString WorkspaceLists::contextNames(const WorkRecord &record) const
 {
     const auto titleOf = [](const QList<WorkRecord> &records, const QString &id) -> std::optional<QString> {
         for (const WorkRecord &candidate : records) {
@@ -673,21 +700,21 @@ QString WorkspaceModel::contextNames(const WorkRecord &record) const
     QStringList names;
     const QList<WorkRecord> projectRecords = projects();
     for (const QString &id : record.projectIDs)
-        names.append(titleOf(projectRecords, id).value_or(u"Linked project"_s));
+        names.append(titleOf(projectRecords, id).value_or(ModelMessages::linkedProject()));
     const QList<WorkRecord> clientRecords = clients();
     for (const QString &id : record.clientIDs)
-        names.append(titleOf(clientRecords, id).value_or(u"Linked client"_s));
+        names.append(titleOf(clientRecords, id).value_or(ModelMessages::linkedClient()));
     return names.join(u" · "_s);
 }
 
-std::optional<QString> WorkspaceModel::currentPersonID() const
+std::optional<QString> WorkspaceLists::currentPersonID() const
 {
-    if (!m_verifiedIdentity)
+    if (!m_model.verifiedIdentity())
         return std::nullopt;
-    const QString id = m_verifiedIdentity->id().toString(QUuid::WithoutBraces).toLower();
+    const QString id = m_model.verifiedIdentity()->id().toString(QUuid::WithoutBraces).toLower();
     // Keys differing only in case are one person; the lowest key answers, so the answer is stable.
     std::optional<QString> match;
-    for (auto member = m_memberNames.cbegin(); member != m_memberNames.cend(); ++member) {
+    for (auto member = m_model.memberNames().cbegin(); member != m_model.memberNames().cend(); ++member) {
         if (member.key().compare(id, Qt::CaseInsensitive) == 0 &&
             (!match || PlainTextOrder::less(member.key(), *match)))
             match = member.key();
@@ -695,33 +722,33 @@ std::optional<QString> WorkspaceModel::currentPersonID() const
     return match;
 }
 
-MeetingPrep WorkspaceModel::meetingPrep(const QStringList &projectIDs, const QStringList &clientIDs) const
+MeetingPrep WorkspaceLists::meetingPrep(const QStringList &projectIDs, const QStringList &clientIDs) const
 {
     return MeetingPrep::prepare(projectIDs, clientIDs, tasks(),
-                                m_snapshots.value(PelmCollection::meetings).records,
-                                m_snapshots.value(PelmCollection::decisions).records,
+                                m_model.snapshots().value(PelmCollection::meetings).records,
+                                m_model.snapshots().value(PelmCollection::decisions).records,
                                 QDateTime::currentDateTime(), QTimeZone::systemTimeZone());
 }
 
-QString WorkspaceModel::identityName() const
+QString WorkspaceLists::identityName() const
 {
-    if (m_verifiedIdentity && m_verifiedIdentity->name()) {
-        const QString name = TextFolding::trimmed(*m_verifiedIdentity->name());
+    if (m_model.verifiedIdentity() && m_model.verifiedIdentity()->name()) {
+        const QString name = TextFolding::trimmed(*m_model.verifiedIdentity()->name());
         if (!name.isEmpty())
             return name;
     }
-    return u"Notion member"_s;
+    return ModelMessages::notionMember();
 }
 
-QString WorkspaceModel::workspaceTitle() const
+QString WorkspaceLists::workspaceTitle() const
 {
-    switch (m_scope.value()) {
+    switch (m_model.scope().value()) {
     case WorkspaceScope::mine:
-        return u"My workspace"_s;
+        return ModelMessages::myWorkspace();
     case WorkspaceScope::relevant:
-        return u"Relevant to me"_s;
+        return ModelMessages::relevantToMe();
     case WorkspaceScope::team:
-        return u"Team workspace"_s;
+        return ModelMessages::teamWorkspace();
     }
     return {};
 }

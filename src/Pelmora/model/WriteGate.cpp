@@ -1,7 +1,12 @@
-#include "PelmCore/brand/Brand.h"
+#include "Pelmora/model/WriteGate.h"
+
 #include "PelmCore/foundation/DayString.h"
 #include "PelmCore/foundation/TextFolding.h"
+#include "Pelmora/model/ModelHost.h"
+#include "Pelmora/model/ModelMessages.h"
 #include "Pelmora/model/ModelValues.h"
+#include "Pelmora/model/PageContentLoader.h"
+#include "Pelmora/model/WorkspaceLists.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
 #include <QPointer>
@@ -14,63 +19,6 @@ using namespace PelmCore;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The notices are built outside the coroutines: GCC cannot take string literals' static data into
-// a coroutine frame.
-QString previewRefusal()
-{
-    return u"Preview mode never changes shared records."_s;
-}
-
-QString noIdentity()
-{
-    return u"Connect your own Notion account and refresh before saving."_s;
-}
-
-QString accountChangedBeforeWrite()
-{
-    return u"Notion account changed. Review this account's records before saving."_s;
-}
-
-QString identityUnchecked()
-{
-    return u"Notion identity could not be checked. Reconnect and refresh before saving."_s;
-}
-
-QString signInUnverified()
-{
-    return u"Notion sign-in could not be verified. Refresh before saving."_s;
-}
-
-QString noChanges()
-{
-    return u"No changes to save."_s;
-}
-
-QString saveIdentityUnverified()
-{
-    return u"Save identity could not be verified. Check the shared source before continuing."_s;
-}
-
-QString accountChangedAfterSave()
-{
-    return u"Notion account changed or became unavailable. Check the shared source before continuing."_s;
-}
-
-QString accountChangedAfterMeeting()
-{
-    return u"Notion account changed or became unavailable. Check Pelm Meetings in Notion before continuing."_s;
-}
-
-QString recordedMeeting(const MeetingCapture &capture, const MeetingCaptureResult &result)
-{
-    const auto counted = [](qsizetype count, const QString &word) -> QString {
-        return QString::number(count) + u' ' + word + (count == 1 ? QString() : u"s"_s);
-    };
-    const QString title = result.meeting ? result.meeting->title : capture.title;
-    return u"Recorded "_s + title + u" with "_s + counted(result.decisions.size(), u"decision"_s) +
-           u" and "_s + counted(result.actions.size(), u"follow-up"_s) + u"."_s;
-}
 
 // The collections a meeting writes to, in the order they are re-read.
 QList<PelmCollection> meetingCollections()
@@ -169,7 +117,7 @@ CollectionSnapshot withSavedRecord(const std::optional<CollectionSnapshot> &publ
         *old = saved;
     else
         merged.records.append(saved);
-    merged.error = error.value_or(u"Could not refresh this list after saving."_s);
+    merged.error = error.value_or(ModelMessages::listNotRefreshedAfterSave());
     merged.stale = true;
     return merged;
 }
@@ -209,23 +157,39 @@ bool listsAll(const CollectionSnapshot &snapshot, const QList<WorkRecord> &saved
 
 } // namespace
 
-QCoro::Task<std::optional<NotionIdentity>> WorkspaceModel::beginWrite(NotionService service)
+WriteGate::WriteGate(ModelHost &host, PageContentLoader &content, const WorkspaceLists &lists,
+                     QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_content(content)
+    , m_lists(lists)
+{}
+
+void WriteGate::setSaving(bool saving)
 {
-    if (m_isDemo) {
-        setNotice(previewRefusal());
+    if (m_saving == saving)
+        return;
+    m_saving = saving;
+    Q_EMIT savingChanged();
+}
+
+QCoro::Task<std::optional<NotionIdentity>> WriteGate::beginWrite(NotionService service)
+{
+    if (m_host.state().isDemo()) {
+        m_host.setNotice(ModelMessages::previewRefusal());
         co_return std::nullopt;
     }
     if (m_saving)
         co_return std::nullopt;
-    assign(m_saving, true, Field::saving);
-    if (!m_verifiedIdentity) {
-        endWrite(noIdentity());
+    setSaving(true);
+    if (!m_host.state().verifiedIdentity()) {
+        endWrite(ModelMessages::noIdentity());
         co_return std::nullopt;
     }
     // Every later check of this write compares with this identity, even if a refresh adopts
     // another account meanwhile.
-    const NotionIdentity expected = *m_verifiedIdentity;
-    QPointer<WorkspaceModel> self(this);
+    const NotionIdentity expected = *m_host.state().verifiedIdentity();
+    QPointer<WriteGate> self(this);
 
     const NotionIdentityStatus status = co_await service.identityStatus();
     if (!self)
@@ -234,37 +198,40 @@ QCoro::Task<std::optional<NotionIdentity>> WorkspaceModel::beginWrite(NotionServ
     case NotionIdentityStatus::Kind::verified:
         if (*status.identity() == expected)
             co_return expected;
-        useAccount(*status.identity());
-        endWrite(accountChangedBeforeWrite());
+        // The other account's cache is read off the GUI thread before the write ends.
+        co_await m_host.adoptAccount(*status.identity());
+        if (!self)
+            co_return std::nullopt;
+        endWrite(ModelMessages::accountChangedBeforeWrite());
         break;
     case NotionIdentityStatus::Kind::disconnected:
-        endWrite(identityUnchecked());
+        endWrite(ModelMessages::identityUnchecked());
         break;
     case NotionIdentityStatus::Kind::unverified:
-        forgetUnverifiedAccount();
-        endWrite(signInUnverified());
+        m_host.forgetUnverifiedAccount();
+        endWrite(ModelMessages::signInUnverified());
         break;
     }
     co_return std::nullopt;
 }
 
-void WorkspaceModel::endWrite(const QString &notice)
+void WriteGate::endWrite(const QString &notice)
 {
-    setNotice(notice);
-    assign(m_saving, false, Field::saving);
+    m_host.setNotice(notice);
+    setSaving(false);
 }
 
-QCoro::Task<bool> WorkspaceModel::save(WorkDraft draft, std::optional<WorkRecord> existing)
+QCoro::Task<bool> WriteGate::save(WorkDraft draft, std::optional<WorkRecord> existing)
 {
-    const NotionService service = m_service;
-    QPointer<WorkspaceModel> self(this);
+    const NotionService service = m_host.state().service();
+    QPointer<WriteGate> self(this);
 
     const std::optional<NotionIdentity> expected = co_await beginWrite(service);
     if (!self || !expected)
         co_return false;
 
     if (existing && unchanged(draft, *existing)) {
-        endWrite(noChanges());
+        endWrite(ModelMessages::noChanges());
         co_return true;
     }
 
@@ -286,8 +253,8 @@ QCoro::Task<bool> WorkspaceModel::save(WorkDraft draft, std::optional<WorkRecord
     if (!self)
         co_return false;
     if (!confirms(afterWrite, *expected)) {
-        forgetUnverifiedAccount();
-        endWrite(saveIdentityUnverified());
+        m_host.forgetUnverifiedAccount();
+        endWrite(ModelMessages::saveIdentityUnverified());
         co_return false;
     }
 
@@ -298,49 +265,44 @@ QCoro::Task<bool> WorkspaceModel::save(WorkDraft draft, std::optional<WorkRecord
     if (!self)
         co_return false;
     if (!confirms(afterReread, *expected)) {
-        forgetUnverifiedAccount();
-        endWrite(accountChangedAfterSave());
+        m_host.forgetUnverifiedAccount();
+        endWrite(ModelMessages::accountChangedAfterSave());
         co_return false;
     }
 
-    endWrite(publishSave(reread, saved, *expected));
+    const QString notice = publishSave(reread, saved);
+    if (reread.complete) {
+        // The offline copy is written off the GUI thread before the write ends.
+        QList<CollectionSnapshot> cached{reread};
+        co_await m_host.saveCaches(std::move(cached), *expected, {});
+        if (!self)
+            co_return true;
+    }
+    endWrite(notice);
     co_return true;
 }
 
-QString WorkspaceModel::publishSave(const CollectionSnapshot &reread, const WorkRecord &saved,
-                                    const NotionIdentity &expected)
+QString WriteGate::publishSave(const CollectionSnapshot &reread, const WorkRecord &saved)
 {
     QString notice;
     if (reread.complete) {
-        assign(m_snapshots, ModelValues::inserted(m_snapshots, reread.collection, reread), Field::snapshots);
-        saveCache(reread, expected);
-        notice = u"Saved to the shared "_s + Brand::current().companyName + u" workspace: "_s + saved.title;
+        m_host.publishSnapshot(reread);
+        notice = ModelMessages::saved(saved.title);
     } else {
-        const CollectionSnapshot merged = withSavedRecord(
-            ModelValues::snapshotOf(m_snapshots, reread.collection), reread.collection, saved, reread.error);
-        assign(m_snapshots, ModelValues::inserted(m_snapshots, reread.collection, merged), Field::snapshots);
-        assign(m_connectionMessage, attentionMessage(), Field::connectionMessage);
-        notice =
-            u"Saved and verified in the shared workspace, but this list could not refresh. Refresh before "
-            u"making another change."_s;
+        m_host.publishSnapshot(
+            withSavedRecord(ModelValues::snapshotOf(m_host.state().snapshots(), reread.collection),
+                            reread.collection, saved, reread.error));
+        m_host.setConnectionMessage(ModelMessages::attention());
+        notice = ModelMessages::savedButListStale();
     }
-
     // The page text shown may be older than the saved record until the next refresh.
-    stopContentLoading(true);
-    assign(m_currentContentIDs, ModelValues::removed(m_currentContentIDs, saved.id),
-           Field::currentContentIDs);
-    if (m_contentByID.contains(saved.id)) {
-        assign(m_contentErrors,
-               ModelValues::inserted(m_contentErrors, saved.id,
-                                     u"Shared record changed. Refresh to check the latest page text."_s),
-               Field::contentErrors);
-    }
+    m_content.recordWritten(saved.id);
     return notice;
 }
 
-QCoro::Task<> WorkspaceModel::changeStatus(QString id, QString status)
+QCoro::Task<> WriteGate::changeStatus(QString id, QString status)
 {
-    const QList<WorkRecord> tasks = workspaceTasks();
+    const QList<WorkRecord> tasks = m_lists.workspaceTasks();
     const auto found = std::find_if(tasks.cbegin(), tasks.cend(),
                                     [&id](const WorkRecord &record) { return record.id == id; });
     if (found == tasks.cend())
@@ -355,10 +317,10 @@ QCoro::Task<> WorkspaceModel::changeStatus(QString id, QString status)
     co_await save(std::move(draft), record);
 }
 
-QCoro::Task<std::optional<MeetingCaptureResult>> WorkspaceModel::recordMeeting(MeetingCapture capture)
+QCoro::Task<std::optional<MeetingCaptureResult>> WriteGate::recordMeeting(MeetingCapture capture)
 {
-    const NotionService service = m_service;
-    QPointer<WorkspaceModel> self(this);
+    const NotionService service = m_host.state().service();
+    QPointer<WriteGate> self(this);
 
     const std::optional<NotionIdentity> expected = co_await beginWrite(service);
     if (!self || !expected)
@@ -388,28 +350,32 @@ QCoro::Task<std::optional<MeetingCaptureResult>> WorkspaceModel::recordMeeting(M
             co_return result;
         if (!confirms(status, *expected)) {
             // The records were written; with the account forgotten nothing of them stays shown.
-            forgetUnverifiedAccount();
-            endWrite(accountChangedAfterMeeting());
+            m_host.forgetUnverifiedAccount();
+            endWrite(ModelMessages::accountChangedAfterMeeting());
             co_return result;
         }
-        publishMeetingReread(reread, savedHere, *expected);
+        if (publishMeetingReread(reread, savedHere)) {
+            QList<CollectionSnapshot> cached{reread};
+            co_await m_host.saveCaches(std::move(cached), *expected, {});
+            if (!self)
+                co_return result;
+        }
     }
 
-    endWrite(result.failure.value_or(recordedMeeting(capture, result)));
+    endWrite(result.failure.value_or(ModelMessages::recordedMeeting(capture, result)));
     co_return result;
 }
 
-void WorkspaceModel::publishMeetingReread(const CollectionSnapshot &reread, const QList<WorkRecord> &saved,
-                                          const NotionIdentity &expected)
+bool WriteGate::publishMeetingReread(const CollectionSnapshot &reread, const QList<WorkRecord> &saved)
 {
     if (reread.complete && listsAll(reread, saved)) {
-        assign(m_snapshots, ModelValues::inserted(m_snapshots, reread.collection, reread), Field::snapshots);
-        saveCache(reread, expected);
-        return;
+        m_host.publishSnapshot(reread);
+        return true;
     }
-    const CollectionSnapshot merged = withMeetingRecords(
-        ModelValues::snapshotOf(m_snapshots, reread.collection), reread.collection, saved, reread.error);
-    assign(m_snapshots, ModelValues::inserted(m_snapshots, reread.collection, merged), Field::snapshots);
+    m_host.publishSnapshot(
+        withMeetingRecords(ModelValues::snapshotOf(m_host.state().snapshots(), reread.collection),
+                           reread.collection, saved, reread.error));
+    return false;
 }
 
 } // namespace Pelmora

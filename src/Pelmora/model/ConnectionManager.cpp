@@ -1,5 +1,9 @@
+#include "Pelmora/model/ConnectionManager.h"
+
 #include "PelmCore/notion/CLITransport.h"
 #include "PelmCore/stores/AppSecrets.h"
+#include "Pelmora/model/ModelHost.h"
+#include "Pelmora/model/ModelMessages.h"
 #include "Pelmora/model/NotionLinkPolicy.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
@@ -17,14 +21,9 @@ namespace {
 // Notion's own guide to installing its command-line helper.
 const QString helperGuide = u"https://developers.notion.com/cli/get-started/installation"_s;
 
-QString signInFailure()
-{
-    return u"Could not complete Notion sign-in. Try connecting again in Settings."_s;
-}
-
 } // namespace
 
-WorkspaceModel::Connector WorkspaceModel::systemConnector()
+ConnectionManager::Connector ConnectionManager::systemConnector()
 {
     Connector connector;
     connector.helperCandidates = CLITransport::defaultHelperCandidates();
@@ -32,10 +31,23 @@ WorkspaceModel::Connector WorkspaceModel::systemConnector()
     return connector;
 }
 
-void WorkspaceModel::connect()
+ConnectionManager::ConnectionManager(ModelHost &host, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+{}
+
+void ConnectionManager::setConnecting(bool connecting)
 {
-    if (m_isDemo) {
-        setNotice(u"Preview mode does not connect accounts."_s);
+    if (m_connecting == connecting)
+        return;
+    m_connecting = connecting;
+    Q_EMIT connectingChanged();
+}
+
+void ConnectionManager::signIn()
+{
+    if (m_host.state().isDemo()) {
+        m_host.setNotice(ModelMessages::previewDoesNotConnect());
         return;
     }
     if (m_connecting)
@@ -43,45 +55,39 @@ void WorkspaceModel::connect()
     const Result<QString, PelmDataError> helper = CLITransport::helperURL(m_connector.helperCandidates);
     if (!helper) {
         open(QUrl(helperGuide));
-        setNotice(u"Install the official Notion connection helper, then connect your own account."_s);
+        m_host.setNotice(ModelMessages::installHelper());
         return;
     }
-    assign(m_connecting, true, Field::connecting);
-    assign(m_connectionMessage,
-           u"Finish sign-in in your browser. This window will refresh when you finish."_s,
-           Field::connectionMessage);
+    setConnecting(true);
+    m_host.setConnectionMessage(ModelMessages::finishSignInInBrowser());
     // Not kept: nothing cancels a sign-in.
     finishSignIn(helper.value());
 }
 
-QCoro::Task<> WorkspaceModel::finishSignIn(QString helper)
+QCoro::Task<> ConnectionManager::finishSignIn(QString helper)
 {
-    QPointer<WorkspaceModel> self(this);
+    QPointer<ConnectionManager> self(this);
     const bool started =
         co_await CLITransport::signIn(helper, m_connector.pollInterval, m_connector.timeLimit);
     if (!self)
         co_return;
-    assign(m_connecting, false, Field::connecting);
+    setConnecting(false);
     if (!started) {
-        setNotice(signInFailure());
+        m_host.setNotice(ModelMessages::signInFailed());
         co_return;
     }
     // Whether the sign-in worked, was abandoned or timed out, the refresh's identity check tells.
-    co_await refresh();
+    co_await m_host.refresh();
 }
 
-void WorkspaceModel::reloadConnection()
+void ConnectionManager::reloadConnection()
 {
-    dropFetchedContent();
-    assign(m_snapshots, QHash<PelmCollection, CollectionSnapshot>(), Field::snapshots);
-    assign(m_verifiedIdentity, std::optional<NotionIdentity>(), Field::verifiedIdentity);
-    setSelected(std::nullopt);
-    m_service = NotionService(AppSecrets::notionToken(m_connector.secrets));
+    m_host.reconnect(NotionService(AppSecrets::notionToken(m_connector.secrets)));
     // The refresh guards itself against the model going away.
-    refresh();
+    m_host.refresh();
 }
 
-void WorkspaceModel::open(const std::optional<QUrl> &url) const
+void ConnectionManager::open(const std::optional<QUrl> &url) const
 {
     if (!url || !NotionLinkPolicy::allowed(*url))
         return;

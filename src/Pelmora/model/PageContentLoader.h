@@ -1,0 +1,130 @@
+#pragma once
+
+#include "PelmCore/notion/NotionService.h"
+#include "PelmCore/records/NotionIdentity.h"
+#include "PelmCore/records/NotionPageContent.h"
+#include "PelmCore/records/PelmCollection.h"
+#include "PelmCore/records/WorkRecord.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace Pelmora {
+
+class ModelHost;
+
+// The page texts of the library and the shared workspace pages: restored from the offline copy,
+// fetched one page at a time after a refresh, and the library lookups that say which text a page
+// shows. Every stop raises the run's generation, so a stopped run's late results are dropped; a run
+// also drops what arrives once the verified account is another.
+class PageContentLoader final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PageContentLoader(ModelHost &host, QObject *parent = nullptr);
+
+    // The loaded texts and errors by page id, and which texts this run fetched.
+    const QHash<QString, PelmCore::NotionPageContent> &contentByID() const { return m_contentByID; }
+    const QHash<QString, QString> &contentErrors() const { return m_contentErrors; }
+    const QSet<QString> &currentContentIDs() const { return m_currentContentIDs; }
+    bool contentLoading() const { return m_contentLoading; }
+    int contentCompleted() const { return m_contentCompleted; }
+    int contentTotal() const { return m_contentTotal; }
+
+    // The records whose Notion data is current for the verified account: the team view of the
+    // enabled collections a refresh fetched for it that are still fresh. Empty without an account.
+    QList<PelmCore::WorkRecord> libraryRecords() const;
+    // The library records of one collection, in library order.
+    QList<PelmCore::WorkRecord> libraryRows(PelmCore::PelmCollection collection) const;
+    // The first library record of the record's collection that is the same page.
+    std::optional<PelmCore::WorkRecord> currentLibraryRecord(const PelmCore::WorkRecord &record) const;
+    // Whether the library holds this very record, every field equal: otherwise it is last-known.
+    bool hasCurrentLibraryRecord(const PelmCore::WorkRecord &record) const;
+    // A shared workspace page's text only while this run fetched it; a library record's text,
+    // fetched or restored. Nothing without a verified account.
+    std::optional<PelmCore::NotionPageContent> content(const QString &pageID) const;
+    // Whether `content` gives text that this run fetched from Notion.
+    bool contentIsCurrent(const QString &pageID) const;
+    std::optional<QString> contentError(const QString &pageID) const;
+    // The library record's own properties; none while its page failed and has no text.
+    QList<PelmCore::NotionField> visibleNamedProperties(const PelmCore::WorkRecord &record) const;
+    // The clock the library's freshness is judged by; the system clock unless a test sets one.
+    void setLibraryClock(std::function<QDateTime()> clock) { m_libraryClock = std::move(clock); }
+    QDateTime libraryNow() const;
+
+    // Loading, started only by the model's refresh and stopped by it and the writes.
+    // Reads the cached texts of the library off the GUI thread; they show once read, unless loading
+    // was stopped or the account changed meanwhile. Text already there is never replaced.
+    QCoro::Task<> restoreCachedContent(PelmCore::NotionIdentity identity);
+    // Fetches every shared page and library record, from a later turn of the event loop.
+    void startContentLoading(const PelmCore::NotionIdentity &identity);
+    // Drops any run; `preserveCurrent` keeps which texts count as fetched by this run.
+    void stopContentLoading(bool preserveCurrent);
+    // Raised by every stop.
+    int generation() const { return m_generation; }
+    // Stops loading and drops the texts and their errors.
+    void dropContent();
+    // Drops the texts, their errors and which are current, leaving any run to find itself stale.
+    void forgetContent();
+    // A write changed the record: its text shown may be older than the record until a refresh.
+    void recordWritten(const QString &recordID);
+    // The preview's texts, all current and complete.
+    void showPreview(QHash<QString, PelmCore::NotionPageContent> content);
+
+    // For tests and benchmarks, which load no pages: texts and errors as a finished run leaves
+    // them.
+    void setContentForTests(QHash<QString, PelmCore::NotionPageContent> content);
+    void setContentErrorsForTests(QHash<QString, QString> errors);
+
+Q_SIGNALS:
+    void pagesChanged();
+    void pageErrorsChanged();
+    void currentPagesChanged();
+    void loadingChanged();
+    // The count of finished pages or of the run's pages changed.
+    void progressChanged();
+
+private:
+    std::optional<PelmCore::WorkRecord> currentLibraryRecord(const QString &pageID) const;
+    // What `content` gives for a page that is the shared page `workspacePage`, else (with
+    // `workspacePage` absent) the library's `record`.
+    const PelmCore::NotionPageContent *shownContent(const std::optional<QString> &workspacePage,
+                                                    const std::optional<PelmCore::WorkRecord> &record) const;
+    QCoro::Task<> loadContent(QList<std::pair<QString, PelmCore::NotionPageSource>> targets,
+                              PelmCore::NotionIdentity identity, int generation);
+    // The account check after a failed page did not confirm the run's account.
+    QCoro::Task<> accountLost(PelmCore::NotionIdentityStatus status);
+    bool runIsCurrent(int generation, const PelmCore::NotionIdentity &identity) const;
+    void endRun(int generation);
+
+    // Sets a field and announces it through `signal`, only when the value really changes.
+    template <typename T, typename U>
+    void assign(T &member, U &&value, void (PageContentLoader::*signal)())
+    {
+        if (member == value)
+            return;
+        member = std::forward<U>(value);
+        Q_EMIT(this->*signal)();
+    }
+
+    ModelHost &m_host;
+    QHash<QString, PelmCore::NotionPageContent> m_contentByID;
+    QHash<QString, QString> m_contentErrors;
+    QSet<QString> m_currentContentIDs;
+    bool m_contentLoading = false;
+    int m_contentCompleted = 0;
+    int m_contentTotal = 0;
+    int m_generation = 0;
+    std::function<QDateTime()> m_libraryClock;
+};
+
+} // namespace Pelmora

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "PelmCore/meetings/MeetingPrep.h"
+#include "PelmCore/planning/PersonalWorkspace.h"
+#include "PelmCore/planning/WorkFocus.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/model/SupportQueue.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace Pelmora {
+
+class PageContentLoader;
+class WorkspaceModel;
+
+// The derived record lists, filters and search over the model's published state and the loaded
+// page texts. Read-only: each read gives what recomputing from the current state would give, and
+// what it keeps between reads is dropped as soon as an input changes. The model makes it before any
+// view exists, so it hears of each change before any view reads the lists again.
+class WorkspaceLists final : public QObject {
+    Q_OBJECT
+
+public:
+    WorkspaceLists(const WorkspaceModel &model, const PageContentLoader &content, QObject *parent = nullptr);
+    ~WorkspaceLists() override;
+
+    // A record without status or priority is listed and filtered under this text.
+    static QString unspecified() { return QStringLiteral("Unspecified"); }
+    // The owner filter for records with no owner names and no owner ids.
+    static QString unassigned() { return QStringLiteral("Unassigned"); }
+
+    // Which loaded records concern the verified identity; empty for every scope without one.
+    PelmCore::PersonalWorkspace personalWorkspace() const;
+    // Snapshot records unfiltered; tasks without the machine-readable records.
+    QList<PelmCore::WorkRecord> projects() const;
+    QList<PelmCore::WorkRecord> clients() const;
+    QList<PelmCore::WorkRecord> tasks() const;
+    // Every enabled collection's records, machine-readable ones left out, whatever the scope.
+    QList<PelmCore::WorkRecord> assistantRecords() const;
+    // The current scope's records.
+    QList<PelmCore::WorkRecord> workspaceTasks() const;
+    QList<PelmCore::WorkRecord> activeTasks() const;
+    QList<PelmCore::WorkRecord> blocked() const;
+    QList<PelmCore::WorkRecord> overdue() const;
+    QList<PelmCore::WorkRecord> activeProjects() const;
+    QList<PelmCore::WorkRecord> support() const;
+    QList<PelmCore::WorkRecord> openSupport() const;
+    // Meetings, decisions, knowledge, documents and clients, where enabled.
+    QList<PelmCore::WorkRecord> contextRecords() const;
+    // The current area's records: its collection's, or the support requests in the support area.
+    QList<PelmCore::WorkRecord> sourceRecords() const;
+    // `sourceRecords` narrowed by queue, focus, filters and search, in priority order.
+    QList<PelmCore::WorkRecord> visibleRecords() const;
+    // The support requests of `queue` after the filters and the search, whatever the area.
+    QList<PelmCore::WorkRecord> filteredSupport(SupportQueue queue) const;
+    bool hasActiveFilters() const;
+    // `hasActiveFilters` without the queue and the focus.
+    bool hasSupportFilters() const;
+    // The filter menus' choices, sorted by plain text.
+    QStringList sourceOwners() const;
+    QStringList sourceStatuses() const;
+    // Enabled collections without a complete snapshot.
+    int unavailableSources() const;
+    // The records' own-field matches in search rank, then those found only in their current page
+    // text and properties, by title. A blank query finds nothing.
+    QList<PelmCore::WorkRecord> searchRecords(const QString &query,
+                                              const QList<PelmCore::WorkRecord> &records) const;
+    // The linked projects' and clients' titles, joined with " · ".
+    QString contextNames(const PelmCore::WorkRecord &record) const;
+    // The `memberNames` key of the verified identity, as stored.
+    std::optional<QString> currentPersonID() const;
+    PelmCore::MeetingPrep meetingPrep(const QStringList &projectIDs, const QStringList &clientIDs) const;
+    QString identityName() const;
+    QString workspaceTitle() const;
+
+Q_SIGNALS:
+    // The records the lists are made from changed: another read, account or scope.
+    void recordsChanged();
+    // The page texts and properties the search looks into changed.
+    void pageTextsChanged();
+
+private:
+    struct ListCache;
+    QList<PelmCore::WorkRecord> narrowed(int cacheKey, std::optional<SupportQueue> queue,
+                                         std::optional<PelmCore::WorkFocus> focus) const;
+    QList<qsizetype> pageTextMatches(const QStringList &tokens, const QList<PelmCore::WorkRecord> &records,
+                                     const QSet<QString> &foundIDs) const;
+    quint64 ensurePageTexts() const;
+    void refoldPageTexts(ListCache &cache) const;
+
+    const WorkspaceModel &m_model;
+    const PageContentLoader &m_content;
+    // What the lists keep between reads; reads fill it, so it is not part of their constness.
+    std::unique_ptr<ListCache> m_cache;
+};
+
+} // namespace Pelmora
