@@ -545,10 +545,10 @@ void ModelRefreshTests::modelGoneMidRefreshStopsQuietly()
     QCoro::Task<bool> running = finished(model->refresh());
     QCOMPARE(callArguments(), QList<QStringList>{usersMe});
     model.reset();
-    // The refresh resumes, finds the model gone and asks for nothing more.
-    QTest::qWait(50);
+    // The refresh ends only once the identity check has answered and it has resumed to find the
+    // model gone; by then it has asked for nothing more.
+    QVERIFY(awaitTask(std::move(running), 10000));
     QCOMPARE(callArguments(), QList<QStringList>{usersMe});
-    QVERIFY(awaitTask(std::move(running)));
 }
 
 void ModelRefreshTests::connectionReloadedMidRefreshPublishesNothingOfIt()

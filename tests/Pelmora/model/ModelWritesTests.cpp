@@ -1,5 +1,6 @@
 #include "PelmCore/stores/WorkspaceCache.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "support/RecordingCaches.h"
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
 #include "support/WritingFixture.h"
@@ -118,6 +119,7 @@ private Q_SLOTS:
     void changeStatusSendsTheStatusOnly();
     void changeStatusWithoutEffect_data();
     void changeStatusWithoutEffect();
+    void cacheFilesStayOffTheGuiThread();
 
 private:
     std::unique_ptr<WorkspaceModel> makeModel(const QStringList &arguments = {});
@@ -569,6 +571,51 @@ void ModelWritesTests::changeStatusWithoutEffect()
     awaitTask(finished(model->writes().changeStatus(id, status)));
     QCOMPARE(spy.count(), 0);
     QCOMPARE(m_transport->calls().size(), 0);
+}
+
+void ModelWritesTests::cacheFilesStayOffTheGuiThread()
+{
+    // The refresh reads Alex's cache and caches its reads; its run fetches the task's page text and
+    // caches it.
+    serve(currentTask());
+    m_transport->answer({u"api"_s, u"v1/pages/"_s + taskID + u"/markdown"_s},
+                        json({{u"object"_s, u"page_markdown"_s},
+                              {u"id"_s, taskID},
+                              {u"markdown"_s, u"Front desk report"_s},
+                              {u"truncated"_s, false},
+                              {u"unknown_block_ids"_s, QJsonArray()}}));
+    std::unique_ptr<WorkspaceModel> model = makeModel();
+    const auto calls = std::make_shared<CacheCalls>();
+    model->setCaches(recordingCaches(m_cache->path(), calls));
+    awaitTask(finished(model->refresh()));
+    QTRY_VERIFY_WITH_TIMEOUT(!model->content().contentLoading(), 10000);
+    QCOMPARE(calls->threadsOf(u"saveContent"_s).size(), 1);
+
+    // A confirmed write caches its re-read before it ends.
+    WorkChange change(PelmCollection::tasks, taskID, false);
+    change.status = u"Done"_s;
+    change.expectedLastEditedAt = seenEdit;
+    serveEdit(change, listOf({applied(currentTask(), change), otherTask()}));
+    const int savesBefore = int(calls->threadsOf(u"saveWorkspace"_s).size());
+    WorkDraft draft = draftOf(shownTask(*model));
+    draft.dueDate = u"2026-11-20"_s;
+    draft.status = u"Done"_s;
+    QCOMPARE(awaitTask(model->writes().save(draft, shownTask(*model))), std::optional(true));
+    QCOMPARE(calls->threadsOf(u"saveWorkspace"_s).size(), savesBefore + 1);
+
+    // A write that finds Sam signed in shows Sam's cache, read before the write ends.
+    m_transport->answer(usersMe(), personAnswer(sam));
+    const int loadsBefore = int(calls->threadsOf(u"loadWorkspace"_s).size());
+    draft.status = u"Next"_s;
+    QCOMPARE(awaitTask(model->writes().save(draft, shownTask(*model))), std::optional(false));
+    QCOMPARE(model->verifiedIdentity(), std::optional(person(sam)));
+    QCOMPARE(calls->threadsOf(u"loadWorkspace"_s).size(), loadsBefore + 1);
+
+    for (const QString &kind : {u"loadWorkspace"_s, u"saveWorkspace"_s, u"loadContent"_s, u"saveContent"_s}) {
+        const QList<QThread *> threads = calls->threadsOf(kind);
+        QVERIFY2(!threads.isEmpty(), qPrintable(kind));
+        QVERIFY2(!threads.contains(QThread::currentThread()), qPrintable(kind));
+    }
 }
 
 PELM_TEST_CLASS(ModelWritesTests)
