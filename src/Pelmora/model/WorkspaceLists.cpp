@@ -14,7 +14,7 @@
 #include "Pelmora/model/ModelMessages.h"
 #include "Pelmora/model/ModelValues.h"
 #include "Pelmora/model/PageContentLoader.h"
-#include "Pelmora/model/PageIDs.h"
+#include "Pelmora/model/PageTextIndex.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
 #include <QDateTime>
@@ -48,11 +48,6 @@ QList<WorkRecord> kept(const QList<WorkRecord> &records, Keep keep)
             result.append(record);
     }
     return result;
-}
-
-QString collectionPageKey(const WorkRecord &record)
-{
-    return record.collection.rawValue() % u':' % PageIDs::pageKey(record.id);
 }
 
 bool inQueue(const WorkRecord &record, SupportQueue queue, const QDateTime &now, const QTimeZone &zone)
@@ -123,17 +118,8 @@ QStringList sortedDistinct(QSet<QString> texts)
 
 // What the lists keep between reads. The personal view holds until the snapshots or the identity
 // change. The narrowed lists hold until an input other than the search changes or the day turns, the
-// only way time enters them. The page texts of the search fallback hold until an input of the library
-// lookups changes, and are checked on each search against the set of current collections, which ages.
+// only way time enters them.
 struct WorkspaceLists::ListCache {
-    // The inputs of one library record's searchable text, and its distinct folded words.
-    struct PageText {
-        QList<NotionField> recordFields;
-        QList<NotionField> pageFields;
-        QString markdown;
-        QString folded;
-    };
-
     // One narrowed list before its search, with the last search made in it.
     struct Narrowing {
         quint64 generation = 0;
@@ -152,32 +138,33 @@ struct WorkspaceLists::ListCache {
     quint64 generation = 1;
     // Visible records under -1, each support queue's under its value.
     QHash<int, Narrowing> narrowings;
+};
 
-    bool pageTextsValid = false;
-    // Raised by every rebuild of the page texts.
-    quint64 pageTextsStamp = 0;
-    QList<PelmCollection> libraryCollections;
-    QStringList workspacePageIDs;
-    // By library record, under its collection and page key.
-    QHash<QString, PageText> pageTexts;
-
-    // Whether the change is to the records the lists are made from.
-    bool inputChanged(WorkspaceModel::Field field)
-    {
+WorkspaceLists::WorkspaceLists(const WorkspaceModel &model, const PageContentLoader &content, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_content(content)
+    , m_cache(std::make_unique<ListCache>())
+    , m_pageTexts(std::make_unique<PageTextIndex>(model, content))
+{
+    QObject::connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
         using Field = WorkspaceModel::Field;
         switch (field) {
         case Field::snapshots:
         case Field::verifiedIdentity:
-            personal.reset();
-            pageTextsValid = false;
-            ++generation;
-            return true;
-        case Field::currentCollections:
-            pageTextsValid = false;
-            return false;
+            m_cache->personal.reset();
+            m_pageTexts->invalidate();
+            ++m_cache->generation;
+            Q_EMIT recordsChanged();
+            break;
         case Field::scope:
-            ++generation;
-            return true;
+            ++m_cache->generation;
+            Q_EMIT recordsChanged();
+            break;
+        case Field::currentCollections:
+            m_pageTexts->invalidate();
+            Q_EMIT pageTextsChanged();
+            break;
         case Field::area:
         case Field::statusFilter:
         case Field::ownerFilter:
@@ -187,28 +174,14 @@ struct WorkspaceLists::ListCache {
         case Field::supportQueue:
         case Field::projectFilter:
         case Field::clientFilter:
-            ++generation;
-            return false;
+            ++m_cache->generation;
+            break;
         default:
-            return false;
+            break;
         }
-    }
-};
-
-WorkspaceLists::WorkspaceLists(const WorkspaceModel &model, const PageContentLoader &content, QObject *parent)
-    : QObject(parent)
-    , m_model(model)
-    , m_content(content)
-    , m_cache(std::make_unique<ListCache>())
-{
-    QObject::connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
-        if (m_cache->inputChanged(field))
-            Q_EMIT recordsChanged();
-        else if (field == WorkspaceModel::Field::currentCollections)
-            Q_EMIT pageTextsChanged();
     });
     const auto pageInputChanged = [this] {
-        m_cache->pageTextsValid = false;
+        m_pageTexts->invalidate();
         Q_EMIT pageTextsChanged();
     };
     QObject::connect(&content, &PageContentLoader::pagesChanged, this, pageInputChanged);
@@ -400,7 +373,7 @@ QList<WorkRecord> WorkspaceLists::narrowed(int cacheKey, std::optional<SupportQu
 
     // Whatever holds every word of the new search held every word of the last one when each of those
     // is part of a new word.
-    const quint64 pageTexts = ensurePageTexts();
+    const quint64 pageTexts = m_pageTexts->ensure();
     const bool narrowsLast =
         narrowing.lastPageTexts == pageTexts && !narrowing.lastTokens.isEmpty() &&
         std::all_of(narrowing.lastTokens.cbegin(), narrowing.lastTokens.cend(),
@@ -426,7 +399,7 @@ QList<WorkRecord> WorkspaceLists::narrowed(int cacheKey, std::optional<SupportQu
     foundIDs.reserve(part.size());
     for (const WorkRecord &record : hits)
         foundIDs.insert(record.id);
-    for (const qsizetype position : pageTextMatches(tokens, part, foundIDs))
+    for (const qsizetype position : m_pageTexts->matches(tokens, part, foundIDs))
         foundIDs.insert(part.at(position).id);
 
     narrowing.lastTokens = tokens;
@@ -493,199 +466,9 @@ QList<WorkRecord> WorkspaceLists::searchRecords(const QString &query, const QLis
     QSet<QString> foundIDs;
     for (const WorkRecord &record : std::as_const(found))
         foundIDs.insert(record.id);
-    for (const qsizetype position : pageTextMatches(tokens, records, foundIDs))
+    for (const qsizetype position : m_pageTexts->matches(tokens, records, foundIDs))
         found.append(records.at(position));
     return found;
-}
-
-// The positions of the records, other than `foundIDs`, whose current page text and properties hold
-// every token, by title.
-QList<qsizetype> WorkspaceLists::pageTextMatches(const QStringList &tokens, const QList<WorkRecord> &records,
-                                                 const QSet<QString> &foundIDs) const
-{
-    ensurePageTexts();
-    const QHash<QString, ListCache::PageText> &texts = m_cache->pageTexts;
-    if (texts.isEmpty())
-        return {};
-
-    std::vector<QStringMatcher> matchers;
-    matchers.reserve(tokens.size());
-    for (const QString &token : tokens)
-        matchers.emplace_back(token);
-    QList<qsizetype> matches;
-    for (qsizetype position = 0; position < records.size(); ++position) {
-        const WorkRecord &record = records.at(position);
-        if (foundIDs.contains(record.id))
-            continue;
-        const auto text = texts.constFind(collectionPageKey(record));
-        if (text == texts.cend())
-            continue;
-        const QStringView folded = text->folded;
-        if (std::all_of(matchers.cbegin(), matchers.cend(),
-                        [folded](const QStringMatcher &matcher) { return matcher.indexIn(folded) >= 0; }))
-            matches.append(position);
-    }
-    const QCollator &order = NameOrder::collator();
-    std::stable_sort(matches.begin(), matches.end(), [&order, &records](qsizetype a, qsizetype b) {
-        return order.compare(records.at(a).title, records.at(b).title) < 0;
-    });
-    return matches;
-}
-
-// Brings the page texts up to date and gives their stamp. The library holds the enabled collections
-// fetched for this account that are current now, by the library's clock.
-quint64 WorkspaceLists::ensurePageTexts() const
-{
-    ListCache &cache = *m_cache;
-    const QDateTime now = m_content.libraryNow();
-    QList<PelmCollection> libraryCollections;
-    if (m_model.verifiedIdentity()) {
-        for (const PelmCollection collection : m_model.enabledCollections()) {
-            const auto snapshot = m_model.snapshots().constFind(collection);
-            if (m_model.currentCollections().contains(collection) && snapshot != m_model.snapshots().cend() &&
-                SourceFreshness::isCurrent(*snapshot, now))
-                libraryCollections.append(collection);
-        }
-    }
-    QStringList workspacePageIDs;
-    for (const PelmWorkspacePage page : PelmWorkspacePage::allCases()) {
-        // A shared page without an id names no page.
-        if (!page.pageID().isEmpty())
-            workspacePageIDs.append(page.pageID());
-    }
-    if (cache.pageTextsValid && cache.libraryCollections == libraryCollections &&
-        cache.workspacePageIDs == workspacePageIDs)
-        return cache.pageTextsStamp;
-
-    cache.pageTextsValid = true;
-    cache.libraryCollections = libraryCollections;
-    cache.workspacePageIDs = workspacePageIDs;
-    ++cache.pageTextsStamp;
-    if (libraryCollections.isEmpty())
-        cache.pageTexts.clear();
-    else
-        refoldPageTexts(cache);
-    return cache.pageTextsStamp;
-}
-
-namespace {
-
-bool sameText(const QString &a, const QString &b)
-{
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
-
-bool sameFields(const QList<NotionField> &a, const QList<NotionField> &b)
-{
-    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
-                      [](const NotionField &x, const NotionField &y) {
-                          return sameText(x.name, y.name) && sameText(x.value, y.value);
-                      });
-}
-
-// Each white-space separated word once, in first-seen order. A search word has no white space, so
-// it is part of the text exactly when it is part of one of its words: searching the distinct words
-// finds what searching the whole text finds, in a fraction of the characters.
-QString distinctWords(const QString &text)
-{
-    QSet<QStringView> seen;
-    QString words;
-    words.reserve(text.size() / 4);
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool space = i == text.size() || text.at(i).isSpace();
-        if (!space && start < 0)
-            start = i;
-        if (space && start >= 0) {
-            const QStringView word = QStringView(text).sliced(start, i - start);
-            if (!seen.contains(word)) {
-                seen.insert(word);
-                words.append(word);
-                words.append(u' ');
-            }
-            start = -1;
-        }
-    }
-    return words;
-}
-
-void appendFields(QString &text, const QList<NotionField> &fields)
-{
-    for (const NotionField &field : fields) {
-        if (!text.isEmpty())
-            text.append(u' ');
-        text.append(field.name % u' ' % field.value);
-    }
-}
-
-} // namespace
-
-// The searchable text of each library record: the properties `visibleNamedProperties` shows, then
-// those of the page content `content(for:)` gives, then the page's text. Both lookups are worked out
-// here over one index of the library instead of one library scan per record; a text is folded again
-// only when what it is made of changed.
-void WorkspaceLists::refoldPageTexts(ListCache &cache) const
-{
-    const QHash<QString, ListCache::PageText> &previous = cache.pageTexts;
-    const QList<WorkRecord> library = m_content.libraryRecords();
-    // The first library record of each page in its collection, and of any collection.
-    QHash<QString, qsizetype> firstInCollection;
-    QHash<QString, qsizetype> firstOfPage;
-    for (qsizetype index = 0; index < library.size(); ++index) {
-        const QString inCollection = collectionPageKey(library.at(index));
-        if (!firstInCollection.contains(inCollection))
-            firstInCollection.insert(inCollection, index);
-        const QString ofPage = PageIDs::pageKey(library.at(index).id);
-        if (!firstOfPage.contains(ofPage))
-            firstOfPage.insert(ofPage, index);
-    }
-
-    const auto content = [&](const QString &id) -> const NotionPageContent * {
-        for (const QString &pageID : std::as_const(cache.workspacePageIDs)) {
-            if (!PageIDs::samePageID(pageID, id))
-                continue;
-            // A shared page shows only what the current run fetched.
-            const auto stored = m_content.contentByID().constFind(pageID);
-            return m_content.currentContentIDs().contains(pageID) && stored != m_content.contentByID().cend()
-                       ? &*stored
-                       : nullptr;
-        }
-        const qsizetype index = firstOfPage.value(PageIDs::pageKey(id), -1);
-        if (index < 0)
-            return nullptr;
-        const auto stored = m_content.contentByID().constFind(library.at(index).id);
-        return stored != m_content.contentByID().cend() ? &*stored : nullptr;
-    };
-
-    QHash<QString, ListCache::PageText> texts;
-    texts.reserve(firstInCollection.size());
-    for (auto entry = firstInCollection.cbegin(); entry != firstInCollection.cend(); ++entry) {
-        const WorkRecord &record = library.at(entry.value());
-        ListCache::PageText text;
-        // A page whose read failed and left no content shows no properties.
-        if (record.properties &&
-            !(m_content.contentErrors().contains(record.id) && !m_content.contentByID().contains(record.id)))
-            text.recordFields = *record.properties;
-        if (const NotionPageContent *page = content(record.id)) {
-            text.pageFields = page->properties;
-            text.markdown = page->markdown;
-        }
-
-        const auto before = previous.constFind(entry.key());
-        if (before != previous.cend() && sameFields(before->recordFields, text.recordFields) &&
-            sameFields(before->pageFields, text.pageFields) && sameText(before->markdown, text.markdown)) {
-            text.folded = before->folded;
-        } else {
-            QString joined;
-            appendFields(joined, text.recordFields);
-            appendFields(joined, text.pageFields);
-            joined.append(u' ');
-            joined.append(text.markdown);
-            text.folded = distinctWords(TextFolding::folded(joined));
-        }
-        texts.insert(entry.key(), std::move(text));
-    }
-    cache.pageTexts = std::move(texts);
 }
 
 QString WorkspaceLists::contextNames(const WorkRecord &record) const

@@ -18,6 +18,7 @@
 namespace Pelmora {
 
 class PageContentLoader;
+class PageTextIndex;
 class WorkspaceModel;
 
 // The derived record lists, filters and search over the model's published state and the loaded
@@ -90,15 +91,13 @@ private:
     struct ListCache;
     QList<PelmCore::WorkRecord> narrowed(int cacheKey, std::optional<SupportQueue> queue,
                                          std::optional<PelmCore::WorkFocus> focus) const;
-    QList<qsizetype> pageTextMatches(const QStringList &tokens, const QList<PelmCore::WorkRecord> &records,
-                                     const QSet<QString> &foundIDs) const;
-    quint64 ensurePageTexts() const;
-    void refoldPageTexts(ListCache &cache) const;
 
     const WorkspaceModel &m_model;
     const PageContentLoader &m_content;
-    // What the lists keep between reads; reads fill it, so it is not part of their constness.
+    // What the lists and their search keep between reads; reads fill them, so they are not part of
+    // their constness.
     std::unique_ptr<ListCache> m_cache;
+    std::unique_ptr<PageTextIndex> m_pageTexts;
 };
 
 } // namespace Pelmora
