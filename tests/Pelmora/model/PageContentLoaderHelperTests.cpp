@@ -27,7 +27,7 @@ const QString lumen = u"6b000003-0000-4000-8000-000000000003"_s;
 } // namespace
 
 // Page-content loading through the real ntn helper against the Notion emulator.
-class ModelContentHelperTests final : public QObject {
+class PageContentLoaderHelperTests final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -41,7 +41,7 @@ private:
     EmulatedNotion m_notion;
 };
 
-void ModelContentHelperTests::initTestCase()
+void PageContentLoaderHelperTests::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(u"config"_s)));
@@ -50,7 +50,7 @@ void ModelContentHelperTests::initTestCase()
     QVERIFY2(m_notion.start(&error), qPrintable(error));
 }
 
-void ModelContentHelperTests::pagesAreLoadedAndCachedForTheAccount()
+void PageContentLoaderHelperTests::pagesAreLoadedAndCachedForTheAccount()
 {
     QVERIFY(m_notion.emulator().signIn(u"person"_s));
     // The shared command centre and the three clients; the other enabled collections have no
@@ -86,6 +86,6 @@ void ModelContentHelperTests::pagesAreLoadedAndCachedForTheAccount()
     QCOMPARE(cached.value(commandCenterID), *model.content().content(commandCenterID));
 }
 
-PELM_TEST_CLASS(ModelContentHelperTests)
+PELM_TEST_CLASS(PageContentLoaderHelperTests)
 
-#include "ModelContentHelperTests.moc"
+#include "PageContentLoaderHelperTests.moc"

@@ -20,7 +20,7 @@ using namespace PelmTest;
 
 // The connection reload through the real ntn helper against the Notion emulator, which accepts
 // only the workspace integration's token: the helper's own sign-in no longer works there.
-class ModelSignInHelperTests final : public QObject {
+class ConnectionManagerHelperTests final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -36,7 +36,7 @@ private:
     EmulatedNotion m_notion;
 };
 
-void ModelSignInHelperTests::initTestCase()
+void ConnectionManagerHelperTests::initTestCase()
 {
     QVERIFY(m_folder.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.filePath(u"config"_s)));
@@ -45,7 +45,7 @@ void ModelSignInHelperTests::initTestCase()
     QVERIFY2(m_notion.start(&error), qPrintable(error));
 }
 
-void ModelSignInHelperTests::init()
+void ConnectionManagerHelperTests::init()
 {
     QSettings().clear();
     QString error;
@@ -56,7 +56,7 @@ void ModelSignInHelperTests::init()
     m_notion.emulator().setToken(u"secret_team_integration"_s);
 }
 
-void ModelSignInHelperTests::reloadConnectionAdoptsTheStoredTokensIdentity_data()
+void ConnectionManagerHelperTests::reloadConnectionAdoptsTheStoredTokensIdentity_data()
 {
     QTest::addColumn<bool>("tokenStored");
 
@@ -64,7 +64,7 @@ void ModelSignInHelperTests::reloadConnectionAdoptsTheStoredTokensIdentity_data(
     QTest::newRow("no token") << false;
 }
 
-void ModelSignInHelperTests::reloadConnectionAdoptsTheStoredTokensIdentity()
+void ConnectionManagerHelperTests::reloadConnectionAdoptsTheStoredTokensIdentity()
 {
     QFETCH(bool, tokenStored);
     const auto secrets = std::make_shared<MemorySecretBackend>();
@@ -89,6 +89,6 @@ void ModelSignInHelperTests::reloadConnectionAdoptsTheStoredTokensIdentity()
     }
 }
 
-PELM_TEST_CLASS(ModelSignInHelperTests)
+PELM_TEST_CLASS(ConnectionManagerHelperTests)
 
-#include "ModelSignInHelperTests.moc"
+#include "ConnectionManagerHelperTests.moc"

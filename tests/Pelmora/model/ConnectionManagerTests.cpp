@@ -27,7 +27,7 @@ const QString signInMessage = u"Finish sign-in in your browser. This window will
 
 // The browser sign-in runs a fake helper written by each test: a shell script that records how it
 // was run and then exits at once, never exits, or cannot be started at all.
-class ModelSignInTests final : public QObject {
+class ConnectionManagerTests final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -60,14 +60,14 @@ private:
     QList<QUrl> m_opened;
 };
 
-void ModelSignInTests::initTestCase()
+void ConnectionManagerTests::initTestCase()
 {
     QVERIFY(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.filePath(u"config"_s)));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.filePath(u"data"_s)));
 }
 
-void ModelSignInTests::init()
+void ConnectionManagerTests::init()
 {
     QSettings().clear();
     Brand::use(BrandConfig::pelm());
@@ -78,12 +78,12 @@ void ModelSignInTests::init()
     m_opened.clear();
 }
 
-void ModelSignInTests::cleanup()
+void ConnectionManagerTests::cleanup()
 {
     m_folder.reset();
 }
 
-std::unique_ptr<WorkspaceModel> ModelSignInTests::makeModel(const QStringList &arguments)
+std::unique_ptr<WorkspaceModel> ConnectionManagerTests::makeModel(const QStringList &arguments)
 {
     NotionService service(m_transport, false);
     auto model = std::make_unique<WorkspaceModel>(std::move(service), path(u"cache"_s), arguments);
@@ -97,7 +97,8 @@ std::unique_ptr<WorkspaceModel> ModelSignInTests::makeModel(const QStringList &a
     return model;
 }
 
-QString ModelSignInTests::writeScript(const QString &name, const QByteArray &body, const QByteArray &shebang)
+QString ConnectionManagerTests::writeScript(const QString &name, const QByteArray &body,
+                                            const QByteArray &shebang)
 {
     QFile script(path(name));
     if (!script.open(QIODevice::WriteOnly) || script.write(shebang + '\n' + body) < 0)
@@ -107,7 +108,7 @@ QString ModelSignInTests::writeScript(const QString &name, const QByteArray &bod
     return script.fileName();
 }
 
-QByteArrayList ModelSignInTests::linesOf(const QString &name) const
+QByteArrayList ConnectionManagerTests::linesOf(const QString &name) const
 {
     QFile file(path(name));
     if (!file.open(QIODevice::ReadOnly))
@@ -117,7 +118,7 @@ QByteArrayList ModelSignInTests::linesOf(const QString &name) const
     return lines;
 }
 
-void ModelSignInTests::previewModeConnectsNothing()
+void ConnectionManagerTests::previewModeConnectsNothing()
 {
     const QByteArray runs = QFile::encodeName(path(u"runs"_s));
     QVERIFY(!writeScript(u"ntn"_s, "echo run >> '" + runs + "'\n").isEmpty());
@@ -133,7 +134,7 @@ void ModelSignInTests::previewModeConnectsNothing()
     QVERIFY(!QFile::exists(path(u"runs"_s)));
 }
 
-void ModelSignInTests::withoutHelperTheGuideOpens()
+void ConnectionManagerTests::withoutHelperTheGuideOpens()
 {
     // A file at a lookup place that may not be executed is no helper.
     QFile plain(path(u"ntn"_s));
@@ -152,7 +153,7 @@ void ModelSignInTests::withoutHelperTheGuideOpens()
     QCOMPARE(m_opened.constFirst().host(), u"developers.notion.com"_s);
 }
 
-void ModelSignInTests::signInRunsTheFirstExecutableHelperThenRefreshes()
+void ConnectionManagerTests::signInRunsTheFirstExecutableHelperThenRefreshes()
 {
     const QByteArray runs = QFile::encodeName(path(u"runs"_s));
     const QByteArray environment = QFile::encodeName(path(u"environment"_s));
@@ -165,6 +166,7 @@ void ModelSignInTests::signInRunsTheFirstExecutableHelperThenRefreshes()
     qputenv("PELM_SIGN_IN_PROBE", "kept");
     const auto model = makeModel();
     model->setNotice(u"Earlier notice"_s);
+    QSignalSpy connectingChanges(&model->connection(), &ConnectionManager::connectingChanged);
 
     model->connection().signIn();
     qunsetenv("NOTION_API_TOKEN");
@@ -175,6 +177,8 @@ void ModelSignInTests::signInRunsTheFirstExecutableHelperThenRefreshes()
     QVERIFY(model->connection().connecting());
     QCOMPARE(model->connectionMessage(), signInMessage);
     QTRY_VERIFY_WITH_TIMEOUT(!model->connection().connecting(), 5000);
+    // Announced as the sign-in starts and as it ends.
+    QCOMPARE(connectingChanges.count(), 2);
     // The refresh that follows asks who is signed in.
     QTRY_VERIFY_WITH_TIMEOUT(!m_transport->calls().isEmpty(), 5000);
     QCOMPARE(model->notice(), std::optional<QString>(u"Earlier notice"_s));
@@ -190,7 +194,7 @@ void ModelSignInTests::signInRunsTheFirstExecutableHelperThenRefreshes()
         QVERIFY2(names.contains(kept), qPrintable(kept));
 }
 
-void ModelSignInTests::signInEndsAtTheTimeLimitAndIgnoresASecondConnect()
+void ConnectionManagerTests::signInEndsAtTheTimeLimitAndIgnoresASecondConnect()
 {
     const QByteArray runs = QFile::encodeName(path(u"runs"_s));
     const QByteArray pid = QFile::encodeName(path(u"pid"_s));
@@ -217,7 +221,7 @@ void ModelSignInTests::signInEndsAtTheTimeLimitAndIgnoresASecondConnect()
     QVERIFY(m_opened.isEmpty());
 }
 
-void ModelSignInTests::helperThatCannotStartReportsTheFailure()
+void ConnectionManagerTests::helperThatCannotStartReportsTheFailure()
 {
     QVERIFY(!writeScript(u"ntn"_s, "exit 0\n", "#!/nonexistent/interpreter").isEmpty());
     const auto model = makeModel();
@@ -234,7 +238,7 @@ void ModelSignInTests::helperThatCannotStartReportsTheFailure()
     QVERIFY(m_transport->calls().isEmpty());
 }
 
-void ModelSignInTests::modelReleasedDuringSignInIsLeftAlone()
+void ConnectionManagerTests::modelReleasedDuringSignInIsLeftAlone()
 {
     const QByteArray ended = QFile::encodeName(path(u"ended"_s));
     QVERIFY(!writeScript(u"ntn"_s, "sleep 0.2\necho ended > '" + ended + "'\n").isEmpty());
@@ -248,7 +252,7 @@ void ModelSignInTests::modelReleasedDuringSignInIsLeftAlone()
     QVERIFY(m_transport->calls().isEmpty());
 }
 
-void ModelSignInTests::reloadConnectionUsesTheStoredToken_data()
+void ConnectionManagerTests::reloadConnectionUsesTheStoredToken_data()
 {
     QTest::addColumn<QString>("storedToken");
     QTest::addColumn<bool>("usesToken");
@@ -257,7 +261,7 @@ void ModelSignInTests::reloadConnectionUsesTheStoredToken_data()
     QTest::newRow("no token") << QString() << false;
 }
 
-void ModelSignInTests::reloadConnectionUsesTheStoredToken()
+void ConnectionManagerTests::reloadConnectionUsesTheStoredToken()
 {
     QFETCH(QString, storedToken);
     QFETCH(bool, usesToken);
@@ -289,7 +293,7 @@ void ModelSignInTests::reloadConnectionUsesTheStoredToken()
     QCOMPARE(transport->hasExplicitToken(), usesToken);
 }
 
-void ModelSignInTests::openFollowsTheLinkPolicy_data()
+void ConnectionManagerTests::openFollowsTheLinkPolicy_data()
 {
     // A null link stands for an absent one.
     QTest::addColumn<QString>("link");
@@ -302,7 +306,7 @@ void ModelSignInTests::openFollowsTheLinkPolicy_data()
     QTest::newRow("mail") << u"mailto:someone@example.com"_s << false;
 }
 
-void ModelSignInTests::openFollowsTheLinkPolicy()
+void ConnectionManagerTests::openFollowsTheLinkPolicy()
 {
     QFETCH(QString, link);
     QFETCH(bool, opened);
@@ -315,6 +319,6 @@ void ModelSignInTests::openFollowsTheLinkPolicy()
     QVERIFY(changes.isEmpty());
 }
 
-PELM_TEST_CLASS(ModelSignInTests)
+PELM_TEST_CLASS(ConnectionManagerTests)
 
-#include "ModelSignInTests.moc"
+#include "ConnectionManagerTests.moc"

@@ -8,10 +8,12 @@
 #include "support/ShellFixture.h"
 #include "support/TestRegistry.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -126,9 +128,14 @@ NotionPageContent page(const QString &id, const QString &markdown, const QList<N
     return content;
 }
 
+// One change to an input of the lists.
+using InputChange = std::function<void(WorkspaceModel &)>;
+
 } // namespace
 
-class ModelListsTests final : public QObject {
+Q_DECLARE_METATYPE(InputChange)
+
+class WorkspaceListsTests final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -153,6 +160,8 @@ private Q_SLOTS:
     void typingGivesWhatAFreshSearchGives();
     void lookupsAndLabels();
     void previewPersonsAndPageText();
+    void announcesWhatTheListsAreMadeOf_data();
+    void announcesWhatTheListsAreMadeOf();
 
 private:
     std::unique_ptr<WorkspaceModel> makeModel(const QStringList &arguments = {});
@@ -162,25 +171,25 @@ private:
     QTemporaryDir m_dirs;
 };
 
-void ModelListsTests::initTestCase()
+void WorkspaceListsTests::initTestCase()
 {
     QVERIFY(m_dirs.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dirs.filePath(u"config"_s)));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dirs.filePath(u"data"_s)));
 }
 
-void ModelListsTests::init()
+void WorkspaceListsTests::init()
 {
     PelmTest::ShellFixture::resetBrandAndSettings();
 }
 
-std::unique_ptr<WorkspaceModel> ModelListsTests::makeModel(const QStringList &arguments)
+std::unique_ptr<WorkspaceModel> WorkspaceListsTests::makeModel(const QStringList &arguments)
 {
     NotionService service(std::make_shared<const PelmTest::FakeNotionTransport>(), false);
     return std::make_unique<WorkspaceModel>(std::move(service), m_dirs.filePath(u"cache"_s), arguments);
 }
 
-std::unique_ptr<WorkspaceModel> ModelListsTests::teamModel()
+std::unique_ptr<WorkspaceModel> WorkspaceListsTests::teamModel()
 {
     std::unique_ptr<WorkspaceModel> model = makeModel();
     ModelListsState::setSnapshots(*model, workspace());
@@ -190,7 +199,7 @@ std::unique_ptr<WorkspaceModel> ModelListsTests::teamModel()
     return model;
 }
 
-void ModelListsTests::withoutIdentityOnlyTheSnapshotListsHoldRecords()
+void WorkspaceListsTests::withoutIdentityOnlyTheSnapshotListsHoldRecords()
 {
     const std::unique_ptr<WorkspaceModel> model = teamModel();
     ModelListsState::setIdentity(*model, std::nullopt);
@@ -209,7 +218,7 @@ void ModelListsTests::withoutIdentityOnlyTheSnapshotListsHoldRecords()
     QCOMPARE(model->lists().currentPersonID(), std::nullopt);
 }
 
-void ModelListsTests::scopeListsFollowTheIdentity()
+void WorkspaceListsTests::scopeListsFollowTheIdentity()
 {
     const std::unique_ptr<WorkspaceModel> model = teamModel();
     QCOMPARE(ids(model->lists().workspaceTasks()),
@@ -235,7 +244,7 @@ void ModelListsTests::scopeListsFollowTheIdentity()
     QVERIFY(model->lists().workspaceTasks().isEmpty());
 }
 
-void ModelListsTests::filters_data()
+void WorkspaceListsTests::filters_data()
 {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("owner");
@@ -277,7 +286,7 @@ void ModelListsTests::filters_data()
         << u"Blocked"_s << u"Sam"_s << allPriorities << QString() << QString() << all << QStringList();
 }
 
-void ModelListsTests::filters()
+void WorkspaceListsTests::filters()
 {
     QFETCH(QString, status);
     QFETCH(QString, owner);
@@ -299,7 +308,7 @@ void ModelListsTests::filters()
     QCOMPARE(sortedIDs(model->lists().visibleRecords()), expected);
 }
 
-void ModelListsTests::supportQueues_data()
+void WorkspaceListsTests::supportQueues_data()
 {
     QTest::addColumn<int>("queue");
     QTest::addColumn<QStringList>("expected");
@@ -313,7 +322,7 @@ void ModelListsTests::supportQueues_data()
     QTest::newRow("finished") << int(SupportQueue::finished) << QStringList({u"delta"_s});
 }
 
-void ModelListsTests::supportQueues()
+void WorkspaceListsTests::supportQueues()
 {
     QFETCH(int, queue);
     QFETCH(QStringList, expected);
@@ -328,7 +337,7 @@ void ModelListsTests::supportQueues()
     QCOMPARE(model->lists().visibleRecords(), model->lists().filteredSupport(chosen));
 }
 
-void ModelListsTests::focusAppliesOnlyInPlanning()
+void WorkspaceListsTests::focusAppliesOnlyInPlanning()
 {
     const std::unique_ptr<WorkspaceModel> model = teamModel();
     model->setWorkFocus(WorkFocus::unassigned);
@@ -340,7 +349,7 @@ void ModelListsTests::focusAppliesOnlyInPlanning()
     QVERIFY(!model->lists().hasActiveFilters());
 }
 
-void ModelListsTests::activeFilters_data()
+void WorkspaceListsTests::activeFilters_data()
 {
     QTest::addColumn<QString>("area");
     QTest::addColumn<QString>("search");
@@ -362,7 +371,7 @@ void ModelListsTests::activeFilters_data()
         << u"Team planning"_s << QString() << open << int(WorkFocus::attention) << true << false;
 }
 
-void ModelListsTests::activeFilters()
+void WorkspaceListsTests::activeFilters()
 {
     QFETCH(QString, area);
     QFETCH(QString, search);
@@ -386,7 +395,7 @@ void ModelListsTests::activeFilters()
         QCOMPARE(shown, model->lists().visibleRecords());
 }
 
-void ModelListsTests::filterMenusAndSources()
+void WorkspaceListsTests::filterMenusAndSources()
 {
     const std::unique_ptr<WorkspaceModel> model = teamModel();
     QCOMPARE(model->lists().sourceOwners(), QStringList({u"Alex"_s, u"Sam"_s}));
@@ -407,7 +416,7 @@ void ModelListsTests::filterMenusAndSources()
     QCOMPARE(model->lists().unavailableSources(), enabled - 2);
 }
 
-void ModelListsTests::searchFindsPageTextAfterFieldMatches()
+void WorkspaceListsTests::searchFindsPageTextAfterFieldMatches()
 {
     QHash<PelmCollection, CollectionSnapshot> snapshots = workspace();
     QList<WorkRecord> &work = snapshots[PelmCollection::tasks].records;
@@ -437,7 +446,7 @@ void ModelListsTests::searchFindsPageTextAfterFieldMatches()
              QStringList({u"alpha"_s, u"epsilon"_s, u"beta"_s, u"gamma"_s}));
 }
 
-void ModelListsTests::pageTextFallbackNeedsCurrentLoadedContent_data()
+void WorkspaceListsTests::pageTextFallbackNeedsCurrentLoadedContent_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("expected");
@@ -453,7 +462,7 @@ void ModelListsTests::pageTextFallbackNeedsCurrentLoadedContent_data()
     QTest::newRow("failed but loaded") << u"failed, loaded"_s << QStringList({u"beta"_s, u"epsilon"_s});
 }
 
-void ModelListsTests::pageTextFallbackNeedsCurrentLoadedContent()
+void WorkspaceListsTests::pageTextFallbackNeedsCurrentLoadedContent()
 {
     QFETCH(QString, change);
     QFETCH(QStringList, expected);
@@ -486,7 +495,7 @@ void ModelListsTests::pageTextFallbackNeedsCurrentLoadedContent()
     QCOMPARE(ids(model->lists().searchRecords(u"paperclip"_s, work)), expected);
 }
 
-void ModelListsTests::pageTextFollowsContentAndAge()
+void WorkspaceListsTests::pageTextFollowsContentAndAge()
 {
     const std::unique_ptr<WorkspaceModel> model = teamModel();
     ModelListsState::setCurrentCollections(*model, {PelmCollection::tasks});
@@ -506,7 +515,7 @@ void ModelListsTests::pageTextFollowsContentAndAge()
     QCOMPARE(ids(model->lists().searchRecords(u"stapler"_s, work)), QStringList({u"gamma"_s}));
 }
 
-void ModelListsTests::typingGivesWhatAFreshSearchGives()
+void WorkspaceListsTests::typingGivesWhatAFreshSearchGives()
 {
     QHash<PelmCollection, CollectionSnapshot> snapshots = workspace();
     QList<WorkRecord> &work = snapshots[PelmCollection::tasks].records;
@@ -543,7 +552,7 @@ void ModelListsTests::typingGivesWhatAFreshSearchGives()
     QCOMPARE(found, ids(expected(u"rollout c"_s)));
 }
 
-void ModelListsTests::lookupsAndLabels()
+void WorkspaceListsTests::lookupsAndLabels()
 {
     const std::unique_ptr<WorkspaceModel> model = teamModel();
     WorkRecord linked = task(u"linked"_s, u"Linked"_s, std::nullopt, std::nullopt, {}, {});
@@ -577,7 +586,7 @@ void ModelListsTests::lookupsAndLabels()
     QCOMPARE(ids(prep.openFollowUps), QStringList({u"alpha"_s}));
 }
 
-void ModelListsTests::previewPersonsAndPageText()
+void WorkspaceListsTests::previewPersonsAndPageText()
 {
     const std::unique_ptr<WorkspaceModel> model = makeModel({u"--demo"_s});
     model->loadDemo(DemoPerson::alex);
@@ -596,5 +605,61 @@ void ModelListsTests::previewPersonsAndPageText()
     QVERIFY(!ids(model->lists().workspaceTasks()).contains(u"demo-task4"_s));
 }
 
-PELM_TEST_CLASS(ModelListsTests)
-#include "ModelListsTests.moc"
+void WorkspaceListsTests::announcesWhatTheListsAreMadeOf_data()
+{
+    QTest::addColumn<InputChange>("change");
+    QTest::addColumn<int>("recordChanges");
+    QTest::addColumn<int>("pageTextChanges");
+
+    QTest::newRow("snapshots") << InputChange([](WorkspaceModel &model) {
+        ModelListsState::setSnapshots(model, {});
+    }) << 1 << 0;
+    QTest::newRow("identity") << InputChange([](WorkspaceModel &model) {
+        ModelListsState::setIdentity(model, std::nullopt);
+    }) << 1 << 0;
+    QTest::newRow("scope") << InputChange([](WorkspaceModel &model) { model.setScope(WorkspaceScope::mine); })
+                           << 1 << 0;
+    QTest::newRow("current collections") << InputChange([](WorkspaceModel &model) {
+        ModelListsState::setCurrentCollections(model, {PelmCollection::tasks});
+    }) << 0 << 1;
+    QTest::newRow("page texts") << InputChange([](WorkspaceModel &model) {
+        ModelListsState::setContent(model, {{u"gamma"_s, page(u"gamma"_s, u"A stapler"_s)}});
+    }) << 0 << 1;
+    QTest::newRow("page errors") << InputChange([](WorkspaceModel &model) {
+        ModelListsState::setContentErrors(model, {{u"gamma"_s, u"Unavailable"_s}});
+    }) << 0 << 1;
+    QTest::newRow("a filter") << InputChange([](WorkspaceModel &model) { model.setStatusFilter(u"Done"_s); })
+                              << 0 << 0;
+    QTest::newRow("the search") << InputChange([](WorkspaceModel &model) { model.setSearch(u"north"_s); })
+                                << 0 << 0;
+}
+
+// Views of the records and of the search follow the lists' own announcements, each made once the
+// lists have dropped what the change made stale.
+void WorkspaceListsTests::announcesWhatTheListsAreMadeOf()
+{
+    QFETCH(InputChange, change);
+    QFETCH(int, recordChanges);
+    QFETCH(int, pageTextChanges);
+
+    const std::unique_ptr<WorkspaceModel> model = teamModel();
+    // Read once, so the lists keep what the change makes stale.
+    QVERIFY(!model->lists().workspaceTasks().isEmpty());
+    QSignalSpy records(&model->lists(), &WorkspaceLists::recordsChanged);
+    QSignalSpy pageTexts(&model->lists(), &WorkspaceLists::pageTextsChanged);
+    QList<WorkRecord> readOnAnnouncement;
+    connect(&model->lists(), &WorkspaceLists::recordsChanged, this,
+            [&] { readOnAnnouncement = model->lists().workspaceTasks(); });
+
+    change(*model);
+    QCOMPARE(records.count(), recordChanges);
+    QCOMPARE(pageTexts.count(), pageTextChanges);
+    if (recordChanges > 0) {
+        const std::unique_ptr<WorkspaceModel> fresh = teamModel();
+        change(*fresh);
+        QCOMPARE(readOnAnnouncement, fresh->lists().workspaceTasks());
+    }
+}
+
+PELM_TEST_CLASS(WorkspaceListsTests)
+#include "WorkspaceListsTests.moc"

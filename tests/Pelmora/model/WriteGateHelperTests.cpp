@@ -50,7 +50,7 @@ MeetingCapture twoDecisions()
 } // namespace
 
 // The guarded writes through the real ntn helper against the Notion emulator.
-class ModelWritesHelperTests final : public QObject {
+class WriteGateHelperTests final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -81,7 +81,7 @@ private:
     NotionEmulator &m_emulator = m_notion.emulator();
 };
 
-void ModelWritesHelperTests::initTestCase()
+void WriteGateHelperTests::initTestCase()
 {
     QVERIFY(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.filePath(u"config"_s)));
@@ -90,7 +90,7 @@ void ModelWritesHelperTests::initTestCase()
     QVERIFY2(m_notion.start(&error), qPrintable(error));
 }
 
-void ModelWritesHelperTests::init()
+void WriteGateHelperTests::init()
 {
     QString error;
     QVERIFY2(m_notion.reset(&error), qPrintable(error));
@@ -105,7 +105,7 @@ void ModelWritesHelperTests::init()
     QVERIFY(m_cache->isValid());
 }
 
-std::unique_ptr<WorkspaceModel> ModelWritesHelperTests::refreshedModel()
+std::unique_ptr<WorkspaceModel> WriteGateHelperTests::refreshedModel()
 {
     auto model =
         std::make_unique<WorkspaceModel>(NotionService(std::nullopt), m_cache->path(), QStringList());
@@ -114,17 +114,17 @@ std::unique_ptr<WorkspaceModel> ModelWritesHelperTests::refreshedModel()
     return model;
 }
 
-WorkRecord ModelWritesHelperTests::kickoffRecord(const WorkspaceModel &model) const
+WorkRecord WriteGateHelperTests::kickoffRecord(const WorkspaceModel &model) const
 {
     return find(model.snapshots().value(PelmCollection::tasks), kickoff).value_or(WorkRecord());
 }
 
-QStringList ModelWritesHelperTests::requests() const
+QStringList WriteGateHelperTests::requests() const
 {
     return m_emulator.requestLines();
 }
 
-bool ModelWritesHelperTests::wrote() const
+bool WriteGateHelperTests::wrote() const
 {
     const QList<NotionRequestRecord> &sent = m_emulator.requests();
     return std::any_of(sent.cbegin(), sent.cend(), [](const NotionRequestRecord &record) {
@@ -132,7 +132,7 @@ bool ModelWritesHelperTests::wrote() const
     });
 }
 
-void ModelWritesHelperTests::pageChangedSinceItWasRead()
+void WriteGateHelperTests::pageChangedSinceItWasRead()
 {
     std::unique_ptr<WorkspaceModel> model = refreshedModel();
     const WorkRecord record = kickoffRecord(*model);
@@ -153,7 +153,7 @@ void ModelWritesHelperTests::pageChangedSinceItWasRead()
     QVERIFY(!model->writes().saving());
 }
 
-void ModelWritesHelperTests::confirmedSavePublishesTheReread()
+void WriteGateHelperTests::confirmedSavePublishesTheReread()
 {
     std::unique_ptr<WorkspaceModel> model = refreshedModel();
     const WorkRecord record = kickoffRecord(*model);
@@ -181,7 +181,7 @@ void ModelWritesHelperTests::confirmedSavePublishesTheReread()
              QStringList{u"POST "_s + queryPath(MeetingFixture::tasksSource)});
 }
 
-void ModelWritesHelperTests::failedRereadKeepsTheSavedRecord()
+void WriteGateHelperTests::failedRereadKeepsTheSavedRecord()
 {
     std::unique_ptr<WorkspaceModel> model = refreshedModel();
     const WorkRecord record = kickoffRecord(*model);
@@ -212,7 +212,7 @@ void ModelWritesHelperTests::failedRereadKeepsTheSavedRecord()
         before.records);
 }
 
-void ModelWritesHelperTests::previewModeRunsNoHelper()
+void WriteGateHelperTests::previewModeRunsNoHelper()
 {
     WorkspaceModel model(NotionService(std::nullopt), m_cache->path(), {u"--demo"_s});
     awaitTask(finished(model.refresh()));
@@ -230,7 +230,7 @@ void ModelWritesHelperTests::previewModeRunsNoHelper()
     QVERIFY(QDir(m_cache->path()).isEmpty());
 }
 
-void ModelWritesHelperTests::meetingRereadsTheCollectionsItWrote()
+void WriteGateHelperTests::meetingRereadsTheCollectionsItWrote()
 {
     std::unique_ptr<WorkspaceModel> model = refreshedModel();
 
@@ -254,7 +254,7 @@ void ModelWritesHelperTests::meetingRereadsTheCollectionsItWrote()
 }
 
 // The second decision's write fails: the meeting and the first decision were saved and are re-read.
-void ModelWritesHelperTests::meetingSavedInPart()
+void WriteGateHelperTests::meetingSavedInPart()
 {
     std::unique_ptr<WorkspaceModel> model = refreshedModel();
     NotionFault failure{u"POST"_s, u"/v1/pages"_s,
@@ -274,7 +274,7 @@ void ModelWritesHelperTests::meetingSavedInPart()
 }
 
 // Notion's list does not show the new decisions yet: the list keeps what it had and adds them.
-void ModelWritesHelperTests::rereadWithoutTheNewDecision()
+void WriteGateHelperTests::rereadWithoutTheNewDecision()
 {
     std::unique_ptr<WorkspaceModel> model = refreshedModel();
     const CollectionSnapshot before = model->snapshots().value(PelmCollection::decisions);
@@ -297,5 +297,5 @@ void ModelWritesHelperTests::rereadWithoutTheNewDecision()
              std::optional(u"Recorded Quarterly delivery review with 2 decisions and 0 follow-ups."_s));
 }
 
-PELM_TEST_CLASS(ModelWritesHelperTests)
-#include "ModelWritesHelperTests.moc"
+PELM_TEST_CLASS(WriteGateHelperTests)
+#include "WriteGateHelperTests.moc"

@@ -187,7 +187,7 @@ private:
 
 // Page-content loading, restore and the library lookups of the workspace model, driven through
 // refresh against an in-process Notion helper.
-class ModelContentTests final : public QObject {
+class PageContentLoaderTests final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -229,14 +229,14 @@ private:
     std::shared_ptr<FakeNotionTransport> m_transport;
 };
 
-void ModelContentTests::initTestCase()
+void PageContentLoaderTests::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(u"config"_s)));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(u"data"_s)));
 }
 
-void ModelContentTests::init()
+void PageContentLoaderTests::init()
 {
     QSettings().clear();
     // Four enabled collections; only tasks is configured, so the others fail without a helper.
@@ -251,21 +251,21 @@ void ModelContentTests::init()
     m_transport->answer(usersMe(), person(alex));
 }
 
-std::unique_ptr<WorkspaceModel> ModelContentTests::makeModel(const QString &cacheRoot)
+std::unique_ptr<WorkspaceModel> PageContentLoaderTests::makeModel(const QString &cacheRoot)
 {
     NotionService service(m_transport, false);
     return std::make_unique<WorkspaceModel>(std::move(service),
                                             cacheRoot.isEmpty() ? m_cache->path() : cacheRoot, QStringList());
 }
 
-void ModelContentTests::answerTask(int n, const QString &text)
+void PageContentLoaderTests::answerTask(int n, const QString &text)
 {
     m_transport->answer(pageRequest(taskID(n)), json(taskPage(n)));
     m_transport->answer(api(u"v1/pages/"_s + taskID(n) + u"/markdown"_s), json(markdown(taskID(n), text)));
 }
 
 // The tasks query lists `count` tasks, and each of their pages reads.
-void ModelContentTests::answerTasks(int count)
+void PageContentLoaderTests::answerTasks(int count)
 {
     QJsonArray rows;
     for (int n = 1; n <= count; ++n) {
@@ -280,7 +280,7 @@ void ModelContentTests::answerTasks(int count)
 }
 
 // Notion always names the command centre in its hyphenated form.
-void ModelContentTests::answerCommandCenter()
+void PageContentLoaderTests::answerCommandCenter()
 {
     const QJsonObject parent{{u"type"_s, u"workspace"_s}, {u"workspace"_s, true}};
     const QJsonObject page{{u"object"_s, u"page"_s},
@@ -293,27 +293,27 @@ void ModelContentTests::answerCommandCenter()
                         json(markdown(commandCenterID, u"Welcome"_s)));
 }
 
-void ModelContentTests::useCommandCenter(const QString &configuredID)
+void PageContentLoaderTests::useCommandCenter(const QString &configuredID)
 {
     BrandConfig brand = Brand::current();
     brand.notion.workspacePages.insert(u"commandCenter"_s, {configuredID, u"Command Center"_s});
     Brand::use(brand);
 }
 
-void ModelContentTests::refresh(WorkspaceModel &model)
+void PageContentLoaderTests::refresh(WorkspaceModel &model)
 {
     QVERIFY(awaitTask(finished(model.refresh()), 10000));
     QVERIFY(model.verifiedIdentity());
 }
 
-void ModelContentTests::waitForRunEnd(const WorkspaceModel &model)
+void PageContentLoaderTests::waitForRunEnd(const WorkspaceModel &model)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!model.content().contentLoading(), 10000);
 }
 
 // Runs `action` when a run has been published: the refresh has restored the cached pages and fixed
 // the run's targets, and the run reads its first page only on a later turn.
-void ModelContentTests::atRunStart(const WorkspaceModel &model, std::function<void()> action)
+void PageContentLoaderTests::atRunStart(const WorkspaceModel &model, std::function<void()> action)
 {
     connect(&model.content(), &PageContentLoader::loadingChanged, this, [&model, action] {
         if (model.content().contentLoading())
@@ -323,8 +323,8 @@ void ModelContentTests::atRunStart(const WorkspaceModel &model, std::function<vo
 
 // Runs `action` on the next turn of the event loop once `completed` pages are done: the run has
 // then asked for its next page and waits for the answer, which comes a turn later.
-void ModelContentTests::afterCompleted(const WorkspaceModel &model, int completed,
-                                       std::function<void()> action)
+void PageContentLoaderTests::afterCompleted(const WorkspaceModel &model, int completed,
+                                            std::function<void()> action)
 {
     connect(&model.content(), &PageContentLoader::progressChanged, this, [&model, completed, action] {
         if (model.content().contentCompleted() == completed)
@@ -333,7 +333,7 @@ void ModelContentTests::afterCompleted(const WorkspaceModel &model, int complete
 }
 
 // The pages whose page read was asked for, in order.
-QStringList ModelContentTests::fetchedPages() const
+QStringList PageContentLoaderTests::fetchedPages() const
 {
     QStringList pages;
     for (const FakeNotionTransport::Call &call : m_transport->calls()) {
@@ -345,7 +345,7 @@ QStringList ModelContentTests::fetchedPages() const
     return pages;
 }
 
-void ModelContentTests::runLoadsSharedPagesFirstThenLibraryAndCaches()
+void PageContentLoaderTests::runLoadsSharedPagesFirstThenLibraryAndCaches()
 {
     // Configured without hyphens, as a Notion link shows it.
     const QString plainCommandCenter = QString(commandCenterID).remove(u'-');
@@ -380,7 +380,7 @@ void ModelContentTests::runLoadsSharedPagesFirstThenLibraryAndCaches()
     QCOMPARE(cached.value(taskID(1)).markdown, u"Text of task 1"_s);
 }
 
-void ModelContentTests::noTargetsLeaveLoadingOff()
+void PageContentLoaderTests::noTargetsLeaveLoadingOff()
 {
     answerTasks(0);
     const auto model = makeModel();
@@ -394,7 +394,7 @@ void ModelContentTests::noTargetsLeaveLoadingOff()
     QVERIFY(fetchedPages().isEmpty());
 }
 
-void ModelContentTests::restoredContentShowsUntilTheRunFetchesIt()
+void PageContentLoaderTests::restoredContentShowsUntilTheRunFetchesIt()
 {
     useCommandCenter(commandCenterID);
     answerCommandCenter();
@@ -434,7 +434,7 @@ void ModelContentTests::restoredContentShowsUntilTheRunFetchesIt()
     QCOMPARE(model->content().content(taskID(1))->markdown, u"Text of task 1"_s);
 }
 
-void ModelContentTests::failedPageWithTheSameAccountMovesOn()
+void PageContentLoaderTests::failedPageWithTheSameAccountMovesOn()
 {
     answerTasks(3);
     m_transport->answer(pageRequest(taskID(2)), PelmDataError::sourceUnavailable(u"Task 2 is gone."_s));
@@ -459,7 +459,7 @@ void ModelContentTests::failedPageWithTheSameAccountMovesOn()
     QVERIFY(model->content().contentIsCurrent(taskID(3)));
 }
 
-void ModelContentTests::accountProblemAfterAFailedPageEndsTheRun_data()
+void PageContentLoaderTests::accountProblemAfterAFailedPageEndsTheRun_data()
 {
     QTest::addColumn<Answer>("status");
     QTest::addColumn<bool>("keepsAccount");
@@ -470,7 +470,7 @@ void ModelContentTests::accountProblemAfterAFailedPageEndsTheRun_data()
     QTest::newRow("unverified") << Answer(QByteArray("{\"object\":\"list\"}")) << false << false;
 }
 
-void ModelContentTests::accountProblemAfterAFailedPageEndsTheRun()
+void PageContentLoaderTests::accountProblemAfterAFailedPageEndsTheRun()
 {
     QFETCH(Answer, status);
     QFETCH(bool, keepsAccount);
@@ -514,14 +514,14 @@ void ModelContentTests::accountProblemAfterAFailedPageEndsTheRun()
     QVERIFY(model->content().currentContentIDs().isEmpty());
 }
 
-void ModelContentTests::stopDropsTheRunsLateResult_data()
+void PageContentLoaderTests::stopDropsTheRunsLateResult_data()
 {
     QTest::addColumn<bool>("preserveCurrent");
     QTest::newRow("keeping the current pages") << true;
     QTest::newRow("dropping the current pages") << false;
 }
 
-void ModelContentTests::stopDropsTheRunsLateResult()
+void PageContentLoaderTests::stopDropsTheRunsLateResult()
 {
     QFETCH(bool, preserveCurrent);
     answerTasks(3);
@@ -554,7 +554,7 @@ void ModelContentTests::stopDropsTheRunsLateResult()
     QVERIFY(!model->content().contentLoading());
 }
 
-void ModelContentTests::newRefreshRestartsTheRunFromZero()
+void PageContentLoaderTests::newRefreshRestartsTheRunFromZero()
 {
     answerTasks(2);
     m_transport->answerInTurn(
@@ -591,7 +591,7 @@ void ModelContentTests::newRefreshRestartsTheRunFromZero()
     QCOMPARE(model->content().currentContentIDs(), (QSet<QString>{taskID(1), taskID(2)}));
 }
 
-void ModelContentTests::targetsStayFixedWhenCollectionsAgeDuringTheRun()
+void PageContentLoaderTests::targetsStayFixedWhenCollectionsAgeDuringTheRun()
 {
     answerTasks(3);
     const auto model = makeModel();
@@ -617,7 +617,7 @@ void ModelContentTests::targetsStayFixedWhenCollectionsAgeDuringTheRun()
     QVERIFY(model->content().contentByID().contains(taskID(1)));
 }
 
-void ModelContentTests::unwritableCacheKeepsPagesCurrent()
+void PageContentLoaderTests::unwritableCacheKeepsPagesCurrent()
 {
     answerTasks(2);
     // A file where the cache folder should be.
@@ -637,7 +637,7 @@ void ModelContentTests::unwritableCacheKeepsPagesCurrent()
     QCOMPARE(model->content().contentError(taskID(2)), offlineCopyFailed);
 }
 
-void ModelContentTests::modelGoneMidRunEndsTheRun()
+void PageContentLoaderTests::modelGoneMidRunEndsTheRun()
 {
     answerTasks(3);
     auto model = makeModel();
@@ -650,7 +650,7 @@ void ModelContentTests::modelGoneMidRunEndsTheRun()
     QCOMPARE(fetchedPages(), (QStringList{taskID(1), taskID(2)}));
 }
 
-void ModelContentTests::lookupsMatchEveryFormOfAPageID_data()
+void PageContentLoaderTests::lookupsMatchEveryFormOfAPageID_data()
 {
     QTest::addColumn<QString>("form");
     QTest::newRow("as Notion wrote it") << u"same"_s;
@@ -658,7 +658,7 @@ void ModelContentTests::lookupsMatchEveryFormOfAPageID_data()
     QTest::newRow("in capitals") << u"capitals"_s;
 }
 
-void ModelContentTests::lookupsMatchEveryFormOfAPageID()
+void PageContentLoaderTests::lookupsMatchEveryFormOfAPageID()
 {
     QFETCH(QString, form);
     answerTasks(2);
@@ -683,7 +683,7 @@ void ModelContentTests::lookupsMatchEveryFormOfAPageID()
     QVERIFY(!model->content().currentLibraryRecord(record));
 }
 
-void ModelContentTests::libraryHoldsOnlyCurrentDataOfTheAccount()
+void PageContentLoaderTests::libraryHoldsOnlyCurrentDataOfTheAccount()
 {
     answerTasks(2);
     const auto model = makeModel();
@@ -715,7 +715,7 @@ void ModelContentTests::libraryHoldsOnlyCurrentDataOfTheAccount()
     QVERIFY(model->content().contentByID().contains(taskID(1)));
 }
 
-void ModelContentTests::failedPageHidesItsProperties()
+void PageContentLoaderTests::failedPageHidesItsProperties()
 {
     answerTasks(2);
     m_transport->answer(pageRequest(taskID(2)), PelmDataError::sourceUnavailable(u"Task 2 is gone."_s));
@@ -732,8 +732,8 @@ void ModelContentTests::failedPageHidesItsProperties()
     QVERIFY(!library.at(1).properties.value_or(QList<NotionField>()).isEmpty());
 }
 
-PELM_TEST_CLASS(ModelContentTests)
+PELM_TEST_CLASS(PageContentLoaderTests)
 
 } // namespace Pelmora
 
-#include "ModelContentTests.moc"
+#include "PageContentLoaderTests.moc"

@@ -94,7 +94,7 @@ Q_DECLARE_METATYPE(PelmCore::PelmCollection)
 
 // The model's guarded writes over an in-process workspace: the gate, the edit comparison, the checks
 // after the write and what is published, cached and flagged.
-class ModelWritesTests final : public FakeWorkspaceTest {
+class WriteGateTests final : public FakeWorkspaceTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -134,14 +134,14 @@ private:
     std::unique_ptr<QTemporaryDir> m_cache;
 };
 
-void ModelWritesTests::initTestCase()
+void WriteGateTests::initTestCase()
 {
     QVERIFY(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.filePath(u"config"_s)));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.filePath(u"data"_s)));
 }
 
-void ModelWritesTests::init()
+void WriteGateTests::init()
 {
     setUpWorkspace();
     BrandConfig brand = Brand::current();
@@ -157,12 +157,12 @@ void ModelWritesTests::init()
     QVERIFY(m_cache->isValid());
 }
 
-std::unique_ptr<WorkspaceModel> ModelWritesTests::makeModel(const QStringList &arguments)
+std::unique_ptr<WorkspaceModel> WriteGateTests::makeModel(const QStringList &arguments)
 {
     return std::make_unique<WorkspaceModel>(service(), m_cache->path(), arguments);
 }
 
-std::unique_ptr<WorkspaceModel> ModelWritesTests::refreshedModel()
+std::unique_ptr<WorkspaceModel> WriteGateTests::refreshedModel()
 {
     std::unique_ptr<WorkspaceModel> model = makeModel();
     awaitTask(finished(model->refresh()));
@@ -173,7 +173,7 @@ std::unique_ptr<WorkspaceModel> ModelWritesTests::refreshedModel()
     return model;
 }
 
-WorkRecord ModelWritesTests::shownTask(const WorkspaceModel &model) const
+WorkRecord WriteGateTests::shownTask(const WorkspaceModel &model) const
 {
     for (const WorkRecord &record : model.snapshots().value(PelmCollection::tasks).records) {
         if (record.id == taskID)
@@ -182,13 +182,13 @@ WorkRecord ModelWritesTests::shownTask(const WorkspaceModel &model) const
     return {};
 }
 
-void ModelWritesTests::serveEdit(const WorkChange &change, const FakeNotionTransport::Answer &reread)
+void WriteGateTests::serveEdit(const WorkChange &change, const FakeNotionTransport::Answer &reread)
 {
     serveUpdate(currentTask(), change);
     m_transport->answer(query(PelmCollection::tasks), reread);
 }
 
-QStringList ModelWritesTests::patchedProperties() const
+QStringList WriteGateTests::patchedProperties() const
 {
     for (const FakeNotionTransport::Call &call : m_transport->calls()) {
         if (call.arguments == patch(taskID) && call.input) {
@@ -201,7 +201,7 @@ QStringList ModelWritesTests::patchedProperties() const
     return {};
 }
 
-void ModelWritesTests::previewModeNeverWrites()
+void WriteGateTests::previewModeNeverWrites()
 {
     std::unique_ptr<WorkspaceModel> model = makeModel({u"--demo"_s});
     awaitTask(finished(model->refresh()));
@@ -232,7 +232,7 @@ void ModelWritesTests::previewModeNeverWrites()
     QCOMPARE(m_transport->calls().size(), 0);
 }
 
-void ModelWritesTests::noVerifiedIdentity()
+void WriteGateTests::noVerifiedIdentity()
 {
     std::unique_ptr<WorkspaceModel> model = makeModel();
     QSignalSpy savingChanges(&model->writes(), &WriteGate::savingChanged);
@@ -246,7 +246,7 @@ void ModelWritesTests::noVerifiedIdentity()
     QCOMPARE(m_transport->calls().size(), 0);
 }
 
-void ModelWritesTests::refusedByThePreWriteCheck_data()
+void WriteGateTests::refusedByThePreWriteCheck_data()
 {
     QTest::addColumn<FakeNotionTransport::Answer>("identity");
     QTest::addColumn<QString>("notice");
@@ -263,7 +263,7 @@ void ModelWritesTests::refusedByThePreWriteCheck_data()
         << u"Notion sign-in could not be verified. Refresh before saving."_s << std::optional<QString>();
 }
 
-void ModelWritesTests::refusedByThePreWriteCheck()
+void WriteGateTests::refusedByThePreWriteCheck()
 {
     QFETCH(FakeNotionTransport::Answer, identity);
     QFETCH(QString, notice);
@@ -292,7 +292,7 @@ void ModelWritesTests::refusedByThePreWriteCheck()
         QVERIFY(model->snapshots().isEmpty());
 }
 
-void ModelWritesTests::oneWriteAtATime()
+void WriteGateTests::oneWriteAtATime()
 {
     std::unique_ptr<WorkspaceModel> model = refreshedModel();
     const WorkRecord record = shownTask(*model);
@@ -315,7 +315,7 @@ void ModelWritesTests::oneWriteAtATime()
     QVERIFY(!model->writes().saving());
 }
 
-void ModelWritesTests::editThatChangesNothing_data()
+void WriteGateTests::editThatChangesNothing_data()
 {
     QTest::addColumn<PelmCollection>("collection");
     QTest::addColumn<DraftEdit>("edit");
@@ -337,7 +337,7 @@ void ModelWritesTests::editThatChangesNothing_data()
         << DraftEdit([](WorkDraft &draft) { draft.projectIDs = {projectB}; });
 }
 
-void ModelWritesTests::editThatChangesNothing()
+void WriteGateTests::editThatChangesNothing()
 {
     QFETCH(PelmCollection, collection);
     QFETCH(DraftEdit, edit);
@@ -356,7 +356,7 @@ void ModelWritesTests::editThatChangesNothing()
     QVERIFY(!model->writes().saving());
 }
 
-void ModelWritesTests::editSendsOnlyWhatChanged_data()
+void WriteGateTests::editSendsOnlyWhatChanged_data()
 {
     QTest::addColumn<DraftEdit>("edit");
     QTest::addColumn<WorkChange>("change");
@@ -386,7 +386,7 @@ void ModelWritesTests::editSendsOnlyWhatChanged_data()
         << QStringList{u"Client Relation"_s};
 }
 
-void ModelWritesTests::editSendsOnlyWhatChanged()
+void WriteGateTests::editSendsOnlyWhatChanged()
 {
     QFETCH(DraftEdit, edit);
     QFETCH(WorkChange, change);
@@ -405,7 +405,7 @@ void ModelWritesTests::editSendsOnlyWhatChanged()
     QCOMPARE(patchedProperties(), properties);
 }
 
-void ModelWritesTests::completeRereadIsPublishedCachedAndFlagged()
+void WriteGateTests::completeRereadIsPublishedCachedAndFlagged()
 {
     // The refresh's page-content run reads the task's page text.
     serve(currentTask());
@@ -446,7 +446,7 @@ void ModelWritesTests::completeRereadIsPublishedCachedAndFlagged()
     QVERIFY(!model->writes().saving());
 }
 
-void ModelWritesTests::failedRereadMergesTheSavedRecord_data()
+void WriteGateTests::failedRereadMergesTheSavedRecord_data()
 {
     QTest::addColumn<bool>("create");
     QTest::addColumn<QStringList>("listed");
@@ -455,7 +455,7 @@ void ModelWritesTests::failedRereadMergesTheSavedRecord_data()
     QTest::newRow("a new record is added") << true << QStringList{taskID, otherTaskID, newPageID};
 }
 
-void ModelWritesTests::failedRereadMergesTheSavedRecord()
+void WriteGateTests::failedRereadMergesTheSavedRecord()
 {
     QFETCH(bool, create);
     QFETCH(QStringList, listed);
@@ -496,7 +496,7 @@ void ModelWritesTests::failedRereadMergesTheSavedRecord()
              before.records);
 }
 
-void ModelWritesTests::identityLostAfterTheWrite_data()
+void WriteGateTests::identityLostAfterTheWrite_data()
 {
     QTest::addColumn<QList<FakeNotionTransport::Answer>>("identities");
     QTest::addColumn<QString>("notice");
@@ -512,7 +512,7 @@ void ModelWritesTests::identityLostAfterTheWrite_data()
         << u"Notion account changed or became unavailable. Check the shared source before continuing."_s;
 }
 
-void ModelWritesTests::identityLostAfterTheWrite()
+void WriteGateTests::identityLostAfterTheWrite()
 {
     QFETCH(QList<FakeNotionTransport::Answer>, identities);
     QFETCH(QString, notice);
@@ -537,7 +537,7 @@ void ModelWritesTests::identityLostAfterTheWrite()
 }
 
 // The record's due date carries a time; cut to its day it is no change.
-void ModelWritesTests::changeStatusSendsTheStatusOnly()
+void WriteGateTests::changeStatusSendsTheStatusOnly()
 {
     std::unique_ptr<WorkspaceModel> model = refreshedModel();
     WorkChange change(PelmCollection::tasks, taskID, false);
@@ -550,7 +550,7 @@ void ModelWritesTests::changeStatusSendsTheStatusOnly()
     QCOMPARE(model->notice(), std::optional(savedNotice(currentTask().title)));
 }
 
-void ModelWritesTests::changeStatusWithoutEffect_data()
+void WriteGateTests::changeStatusWithoutEffect_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("status");
@@ -560,7 +560,7 @@ void ModelWritesTests::changeStatusWithoutEffect_data()
     QTest::newRow("an empty id") << QString() << u"Done"_s;
 }
 
-void ModelWritesTests::changeStatusWithoutEffect()
+void WriteGateTests::changeStatusWithoutEffect()
 {
     QFETCH(QString, id);
     QFETCH(QString, status);
@@ -573,7 +573,7 @@ void ModelWritesTests::changeStatusWithoutEffect()
     QCOMPARE(m_transport->calls().size(), 0);
 }
 
-void ModelWritesTests::cacheFilesStayOffTheGuiThread()
+void WriteGateTests::cacheFilesStayOffTheGuiThread()
 {
     // The refresh reads Alex's cache and caches its reads; its run fetches the task's page text and
     // caches it.
@@ -618,5 +618,5 @@ void ModelWritesTests::cacheFilesStayOffTheGuiThread()
     }
 }
 
-PELM_TEST_CLASS(ModelWritesTests)
-#include "ModelWritesTests.moc"
+PELM_TEST_CLASS(WriteGateTests)
+#include "WriteGateTests.moc"
