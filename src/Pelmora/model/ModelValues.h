@@ -10,7 +10,7 @@
 
 #include <optional>
 
-// The workspace model's value helpers, shared by its source files: a published field is assigned a
+// The value helpers the workspace model and its parts share: a published field is assigned a
 // changed copy, never edited in place, so `assign` can tell whether it changed.
 namespace Pelmora::ModelValues {
 
