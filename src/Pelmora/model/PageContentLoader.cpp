@@ -18,7 +18,6 @@
 namespace Pelmora {
 
 using namespace PelmCore;
-using namespace Qt::StringLiterals;
 
 namespace {
 

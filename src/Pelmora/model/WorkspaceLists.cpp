@@ -1,16 +1,13 @@
 #include "Pelmora/model/WorkspaceLists.h"
 
-#include "PelmCore/brand/PelmWorkspacePage.h"
 #include "PelmCore/foundation/DayString.h"
-#include "PelmCore/foundation/NameOrder.h"
 #include "PelmCore/foundation/PlainTextOrder.h"
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/planning/PlanningRules.h"
-#include "PelmCore/planning/WorkAttention.h"
 #include "PelmCore/planning/WorkspaceInsights.h"
 #include "PelmCore/records/RecordHeaders.h"
-#include "PelmCore/records/SourceFreshness.h"
 #include "PelmCore/support/WorkSupport.h"
+#include "Pelmora/model/ListFilters.h"
 #include "Pelmora/model/ModelMessages.h"
 #include "Pelmora/model/ModelValues.h"
 #include "Pelmora/model/PageContentLoader.h"
@@ -18,13 +15,11 @@
 #include "Pelmora/model/WorkspaceModel.h"
 
 #include <QDateTime>
-#include <QStringMatcher>
 #include <QTimeZone>
 #include <QUuid>
 
 #include <algorithm>
 #include <numeric>
-#include <vector>
 
 namespace Pelmora {
 
@@ -48,62 +43,6 @@ QList<WorkRecord> kept(const QList<WorkRecord> &records, Keep keep)
             result.append(record);
     }
     return result;
-}
-
-bool inQueue(const WorkRecord &record, SupportQueue queue, const QDateTime &now, const QTimeZone &zone)
-{
-    const bool finished = Planning::isFinished(record);
-    switch (queue.value()) {
-    case SupportQueue::open:
-        return !finished;
-    case SupportQueue::followUp:
-        return !finished && !WorkAttention::reasons(record, now, zone).isEmpty();
-    case SupportQueue::unassigned:
-        return !finished && record.ownerIDs.isEmpty() && record.owners.isEmpty();
-    case SupportQueue::blocked:
-        return !finished && record.status == u"Blocked";
-    case SupportQueue::all:
-        return true;
-    case SupportQueue::finished:
-        return finished;
-    }
-    return false;
-}
-
-// The list filters as set, with what they need worked out once per list.
-struct Filters {
-    QString project;
-    QString client;
-    // Projects linked to `client`: a record of one of them belongs to the client.
-    QSet<QString> clientProjectIDs;
-    DueFilter due = DueFilter::all;
-    DueFilter::Days days;
-    QString status;
-    QString priority;
-    QString owner;
-};
-
-bool matchesFilters(const WorkRecord &record, const Filters &filters)
-{
-    if (!filters.project.isEmpty() && !record.projectIDs.contains(filters.project))
-        return false;
-    if (!filters.client.isEmpty() && !record.clientIDs.contains(filters.client) &&
-        std::none_of(record.projectIDs.cbegin(), record.projectIDs.cend(),
-                     [&filters](const QString &id) { return filters.clientProjectIDs.contains(id); }))
-        return false;
-    if (filters.due != DueFilter::all && !filters.due.matches(record, filters.days))
-        return false;
-    if (filters.status != WorkspaceModel::allStatuses() &&
-        record.status.value_or(WorkspaceLists::unspecified()) != filters.status)
-        return false;
-    if (filters.priority != WorkspaceModel::allPriorities() &&
-        record.priority.value_or(WorkspaceLists::unspecified()) != filters.priority)
-        return false;
-    if (filters.owner == WorkspaceModel::everyone())
-        return true;
-    if (filters.owner == WorkspaceLists::unassigned())
-        return record.owners.isEmpty() && record.ownerIDs.isEmpty();
-    return record.owners.contains(filters.owner);
 }
 
 QStringList sortedDistinct(QSet<QString> texts)
@@ -327,27 +266,14 @@ QList<WorkRecord> WorkspaceLists::narrowed(int cacheKey, std::optional<SupportQu
         narrowing.generation = cache.generation;
         narrowing.day = day;
 
-        Filters filters;
-        filters.project = m_model.projectFilter();
-        filters.client = m_model.clientFilter();
-        if (!filters.client.isEmpty()) {
-            for (const WorkRecord &project : projects()) {
-                if (project.clientIDs.contains(filters.client))
-                    filters.clientProjectIDs.insert(project.id);
-            }
-        }
-        filters.due = m_model.dueFilter();
-        filters.days = DueFilter::Days::at(now, zone);
-        filters.status = m_model.statusFilter();
-        filters.priority = m_model.priorityFilter();
-        filters.owner = m_model.ownerFilter();
+        const ListFilters filters = ListFilters::of(m_model, projects(), now, zone);
 
         for (const WorkRecord &record : cacheKey < 0 ? sourceRecords() : support()) {
-            if (queue && !inQueue(record, *queue, now, zone))
+            if (queue && !ListFilters::inQueue(record, *queue, now, zone))
                 continue;
             if (focus && !focus->matches(record, now, zone))
                 continue;
-            if (matchesFilters(record, filters))
+            if (filters.matches(record))
                 narrowing.filtered.append(record);
         }
         narrowing.ordered = WorkspaceInsights::prioritized(narrowing.filtered, now, zone);

@@ -11,7 +11,6 @@
 namespace Pelmora {
 
 using namespace PelmCore;
-using namespace Qt::StringLiterals;
 
 namespace {
 

@@ -14,7 +14,6 @@
 namespace Pelmora {
 
 using namespace PelmCore;
-using namespace Qt::StringLiterals;
 
 namespace {
 

@@ -16,7 +16,6 @@
 namespace Pelmora {
 
 using namespace PelmCore;
-using namespace Qt::StringLiterals;
 
 namespace {
 

@@ -1,0 +1,78 @@
+#include "Pelmora/model/ListFilters.h"
+
+#include "PelmCore/planning/PlanningRules.h"
+#include "PelmCore/planning/WorkAttention.h"
+#include "Pelmora/model/WorkspaceLists.h"
+#include "Pelmora/model/WorkspaceModel.h"
+
+#include <algorithm>
+
+namespace Pelmora {
+
+using namespace PelmCore;
+
+ListFilters ListFilters::of(const WorkspaceModel &model, const QList<WorkRecord> &projects,
+                            const QDateTime &now, const QTimeZone &zone)
+{
+    ListFilters filters;
+    filters.project = model.projectFilter();
+    filters.client = model.clientFilter();
+    if (!filters.client.isEmpty()) {
+        for (const WorkRecord &project : projects) {
+            if (project.clientIDs.contains(filters.client))
+                filters.clientProjectIDs.insert(project.id);
+        }
+    }
+    filters.due = model.dueFilter();
+    filters.days = DueFilter::Days::at(now, zone);
+    filters.status = model.statusFilter();
+    filters.priority = model.priorityFilter();
+    filters.owner = model.ownerFilter();
+    return filters;
+}
+
+bool ListFilters::inQueue(const WorkRecord &record, SupportQueue queue, const QDateTime &now,
+                          const QTimeZone &zone)
+{
+    const bool finished = Planning::isFinished(record);
+    switch (queue.value()) {
+    case SupportQueue::open:
+        return !finished;
+    case SupportQueue::followUp:
+        return !finished && !WorkAttention::reasons(record, now, zone).isEmpty();
+    case SupportQueue::unassigned:
+        return !finished && record.ownerIDs.isEmpty() && record.owners.isEmpty();
+    case SupportQueue::blocked:
+        return !finished && record.status == u"Blocked";
+    case SupportQueue::all:
+        return true;
+    case SupportQueue::finished:
+        return finished;
+    }
+    return false;
+}
+
+bool ListFilters::matches(const WorkRecord &record) const
+{
+    if (!project.isEmpty() && !record.projectIDs.contains(project))
+        return false;
+    if (!client.isEmpty() && !record.clientIDs.contains(client) &&
+        std::none_of(record.projectIDs.cbegin(), record.projectIDs.cend(),
+                     [this](const QString &id) { return clientProjectIDs.contains(id); }))
+        return false;
+    if (due != DueFilter::all && !due.matches(record, days))
+        return false;
+    if (status != WorkspaceModel::allStatuses() &&
+        record.status.value_or(WorkspaceLists::unspecified()) != status)
+        return false;
+    if (priority != WorkspaceModel::allPriorities() &&
+        record.priority.value_or(WorkspaceLists::unspecified()) != priority)
+        return false;
+    if (owner == WorkspaceModel::everyone())
+        return true;
+    if (owner == WorkspaceLists::unassigned())
+        return record.owners.isEmpty() && record.ownerIDs.isEmpty();
+    return record.owners.contains(owner);
+}
+
+} // namespace Pelmora

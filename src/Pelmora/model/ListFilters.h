@@ -1,0 +1,39 @@
+#pragma once
+
+#include "PelmCore/planning/DueFilter.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/model/SupportQueue.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QTimeZone>
+
+namespace Pelmora {
+
+class WorkspaceModel;
+
+// The list filters as set in the model, with what they need worked out once per list.
+struct ListFilters {
+    QString project;
+    QString client;
+    // Projects linked to `client`: a record of one of them belongs to the client.
+    QSet<QString> clientProjectIDs;
+    PelmCore::DueFilter due = PelmCore::DueFilter::all;
+    PelmCore::DueFilter::Days days;
+    QString status;
+    QString priority;
+    QString owner;
+
+    // The model's filters at `now`, the client's projects looked up in `projects`.
+    static ListFilters of(const WorkspaceModel &model, const QList<PelmCore::WorkRecord> &projects,
+                          const QDateTime &now, const QTimeZone &zone);
+    // Whether the record is in the support queue at `now`.
+    static bool inQueue(const PelmCore::WorkRecord &record, SupportQueue queue, const QDateTime &now,
+                        const QTimeZone &zone);
+
+    bool matches(const PelmCore::WorkRecord &record) const;
+};
+
+} // namespace Pelmora
