@@ -129,6 +129,8 @@ private:
     QStringList patchedProperties() const;
     // The answers of an edit of the task by `change`, with the re-read that follows it.
     void serveEdit(const WorkChange &change, const FakeNotionTransport::Answer &reread);
+    // The workspace with the task, and the task's page text for the refresh's page-content run.
+    void serveTaskWithPageText();
 
     QTemporaryDir m_config;
     std::unique_ptr<QTemporaryDir> m_cache;
@@ -180,6 +182,17 @@ WorkRecord WriteGateTests::shownTask(const WorkspaceModel &model) const
             return record;
     }
     return {};
+}
+
+void WriteGateTests::serveTaskWithPageText()
+{
+    serve(currentTask());
+    m_transport->answer({u"api"_s, u"v1/pages/"_s + taskID + u"/markdown"_s},
+                        json({{u"object"_s, u"page_markdown"_s},
+                              {u"id"_s, taskID},
+                              {u"markdown"_s, u"Front desk report"_s},
+                              {u"truncated"_s, false},
+                              {u"unknown_block_ids"_s, QJsonArray()}}));
 }
 
 void WriteGateTests::serveEdit(const WorkChange &change, const FakeNotionTransport::Answer &reread)
@@ -408,13 +421,7 @@ void WriteGateTests::editSendsOnlyWhatChanged()
 void WriteGateTests::completeRereadIsPublishedCachedAndFlagged()
 {
     // The refresh's page-content run reads the task's page text.
-    serve(currentTask());
-    m_transport->answer({u"api"_s, u"v1/pages/"_s + taskID + u"/markdown"_s},
-                        json({{u"object"_s, u"page_markdown"_s},
-                              {u"id"_s, taskID},
-                              {u"markdown"_s, u"Front desk report"_s},
-                              {u"truncated"_s, false},
-                              {u"unknown_block_ids"_s, QJsonArray()}}));
+    serveTaskWithPageText();
     std::unique_ptr<WorkspaceModel> model = refreshedModel();
     QVERIFY(model->content().contentByID().contains(taskID));
     QVERIFY(model->content().currentContentIDs().contains(taskID));
@@ -577,13 +584,7 @@ void WriteGateTests::cacheFilesStayOffTheGuiThread()
 {
     // The refresh reads Alex's cache and caches its reads; its run fetches the task's page text and
     // caches it.
-    serve(currentTask());
-    m_transport->answer({u"api"_s, u"v1/pages/"_s + taskID + u"/markdown"_s},
-                        json({{u"object"_s, u"page_markdown"_s},
-                              {u"id"_s, taskID},
-                              {u"markdown"_s, u"Front desk report"_s},
-                              {u"truncated"_s, false},
-                              {u"unknown_block_ids"_s, QJsonArray()}}));
+    serveTaskWithPageText();
     std::unique_ptr<WorkspaceModel> model = makeModel();
     const auto calls = std::make_shared<CacheCalls>();
     model->setCaches(recordingCaches(m_cache->path(), calls));
