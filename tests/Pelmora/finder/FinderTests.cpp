@@ -14,6 +14,7 @@
 #include "support/ModelListsState.h"
 #include "support/ShellFixture.h"
 #include "support/TestRegistry.h"
+#include "support/UserFolders.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -163,8 +164,7 @@ private:
 void FinderTests::initTestCase()
 {
     QVERIFY(m_dirs.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dirs.filePath(u"config"_s)));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dirs.filePath(u"data"_s)));
+    PelmTest::keepUserFoldersIn(m_dirs);
     PelmTest::DesignSystem::registerBundleAssets();
 }
 

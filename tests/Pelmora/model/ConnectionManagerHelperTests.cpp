@@ -6,6 +6,7 @@
 #include "support/MemorySecretBackend.h"
 #include "support/SeededWorkspace.h"
 #include "support/TestRegistry.h"
+#include "support/UserFolders.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -39,8 +40,7 @@ private:
 void ConnectionManagerHelperTests::initTestCase()
 {
     QVERIFY(m_folder.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.filePath(u"config"_s)));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.filePath(u"data"_s)));
+    PelmTest::keepUserFoldersIn(m_folder);
     QString error;
     QVERIFY2(m_notion.start(&error), qPrintable(error));
 }

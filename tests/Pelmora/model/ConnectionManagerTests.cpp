@@ -5,6 +5,7 @@
 #include "support/FakeNotionTransport.h"
 #include "support/MemorySecretBackend.h"
 #include "support/TestRegistry.h"
+#include "support/UserFolders.h"
 
 #include <QFile>
 #include <QSettings>
@@ -63,8 +64,7 @@ private:
 void ConnectionManagerTests::initTestCase()
 {
     QVERIFY(m_config.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.filePath(u"config"_s)));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.filePath(u"data"_s)));
+    PelmTest::keepUserFoldersIn(m_config);
 }
 
 void ConnectionManagerTests::init()

@@ -5,6 +5,7 @@
 #include "support/SeededWorkspace.h"
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
+#include "support/UserFolders.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -44,8 +45,7 @@ private:
 void PageContentLoaderHelperTests::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(u"config"_s)));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(u"data"_s)));
+    PelmTest::keepUserFoldersIn(m_home);
     QString error;
     QVERIFY2(m_notion.start(&error), qPrintable(error));
 }

@@ -6,6 +6,7 @@
 #include "support/SeededWorkspace.h"
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
+#include "support/UserFolders.h"
 
 #include <QCoro/QCoroSignal>
 #include <QFile>
@@ -232,8 +233,7 @@ private:
 void PageContentLoaderTests::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(u"config"_s)));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(u"data"_s)));
+    PelmTest::keepUserFoldersIn(m_home);
 }
 
 void PageContentLoaderTests::init()

@@ -7,6 +7,7 @@
 #include "support/ModelListsState.h"
 #include "support/ShellFixture.h"
 #include "support/TestRegistry.h"
+#include "support/UserFolders.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -174,8 +175,7 @@ private:
 void WorkspaceListsTests::initTestCase()
 {
     QVERIFY(m_dirs.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dirs.filePath(u"config"_s)));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dirs.filePath(u"data"_s)));
+    PelmTest::keepUserFoldersIn(m_dirs);
 }
 
 void WorkspaceListsTests::init()

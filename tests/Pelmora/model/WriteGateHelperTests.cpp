@@ -4,6 +4,7 @@
 #include "support/MeetingFixture.h"
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
+#include "support/UserFolders.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -84,8 +85,7 @@ private:
 void WriteGateHelperTests::initTestCase()
 {
     QVERIFY(m_config.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.filePath(u"config"_s)));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.filePath(u"data"_s)));
+    PelmTest::keepUserFoldersIn(m_config);
     QString error;
     QVERIFY2(m_notion.start(&error), qPrintable(error));
 }

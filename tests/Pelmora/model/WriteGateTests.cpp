@@ -3,6 +3,7 @@
 #include "support/RecordingCaches.h"
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
+#include "support/UserFolders.h"
 #include "support/WritingFixture.h"
 
 #include <QSignalSpy>
@@ -139,8 +140,7 @@ private:
 void WriteGateTests::initTestCase()
 {
     QVERIFY(m_config.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.filePath(u"config"_s)));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.filePath(u"data"_s)));
+    PelmTest::keepUserFoldersIn(m_config);
 }
 
 void WriteGateTests::init()

@@ -16,6 +16,7 @@
 #include "support/ModelListsState.h"
 #include "support/ShellFixture.h"
 #include "support/TestRegistry.h"
+#include "support/UserFolders.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -129,8 +130,7 @@ private:
 void WorkspaceViewTests::initTestCase()
 {
     QVERIFY(m_folder.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.filePath(u"config"_s)));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.filePath(u"data"_s)));
+    PelmTest::keepUserFoldersIn(m_folder);
 }
 
 void WorkspaceViewTests::init()

@@ -11,6 +11,7 @@
 #include "support/ModelListsState.h"
 #include "support/ShellFixture.h"
 #include "support/TestRegistry.h"
+#include "support/UserFolders.h"
 
 #include <QAction>
 #include <QMenu>
@@ -86,8 +87,7 @@ private:
 void WorkspaceWindowTests::initTestCase()
 {
     QVERIFY(m_folder.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.filePath(u"config"_s)));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.filePath(u"data"_s)));
+    PelmTest::keepUserFoldersIn(m_folder);
 }
 
 void WorkspaceWindowTests::init()
