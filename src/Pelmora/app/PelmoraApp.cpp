@@ -7,7 +7,9 @@
 #include "PelmCore/stores/SecureStore.h"
 #include "Pelmora/app/ApplicationLocation.h"
 #include "Pelmora/design/ColorScheme.h"
+#include "Pelmora/design/PelmFont.h"
 #include "Pelmora/design/PelmFonts.h"
+#include "Pelmora/design/PelmStyle.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/shell/WorkspaceWindow.h"
@@ -15,6 +17,7 @@
 #include "Pelmora/update/UpdateController.h"
 
 #include <QApplication>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
@@ -31,6 +34,10 @@ int PelmoraApp::main(int &argc, char **argv)
     QApplication::setApplicationName(identifier);
     QApplication::setApplicationVersion(bundle.infoValue(u"CFBundleShortVersionString"_s).toString());
     PelmFonts::registerFonts();
+    // Menus, tool tips and dialogs speak the brand's type and keep their targets large enough.
+    QApplication::setStyle(new PelmStyle);
+    QApplication::setFont(PelmFont::sans(12, QFont::Normal));
+    QToolTip::setFont(PelmFont::sans(11, QFont::Normal));
     // Taken before the window puts its own palette in place.
     const ColorScheme systemScheme = colorScheme(QGuiApplication::palette());
 

@@ -5,9 +5,17 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Pelmora {
+
+namespace {
+
+constexpr int horizontalPadding = 6;
+constexpr int minimumTarget = 24;
+
+} // namespace
 
 PelmPlainButton::PelmPlainButton(const QString &text, const QFont &font, Color color, QWidget *parent)
     : QAbstractButton(parent)
@@ -21,8 +29,10 @@ PelmPlainButton::PelmPlainButton(const QString &text, const QFont &font, Color c
 
 QSize PelmPlainButton::sizeHint() const
 {
+    // Room around the text, so the whole target is at least 24 high and easy to hit.
     const QFontMetricsF metrics(m_font);
-    return QSize(int(std::ceil(metrics.horizontalAdvance(text()))) + 2, int(std::ceil(metrics.height())) + 2);
+    return QSize(int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * horizontalPadding,
+                 std::max(minimumTarget, int(std::ceil(metrics.height())) + 2));
 }
 
 void PelmPlainButton::paintEvent(QPaintEvent *)

@@ -8,6 +8,8 @@ PelmScrollArea::PelmScrollArea(QWidget *content, QWidget *parent)
     : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
+    // The controls inside take focus, never the scrolling frame itself, which shows no mark.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBar(new PelmScrollBar(Qt::Vertical));

@@ -1,6 +1,7 @@
 #include "Pelmora/controls/PelmSegmented.h"
 
 #include "Pelmora/controls/PelmSegment.h"
+#include "Pelmora/design/AccessibleRole.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
 #include "Pelmora/design/FocusRing.h"
@@ -26,11 +27,14 @@ PelmSegmented::PelmSegmented(const QVariantList &options, const QVariant &select
 {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Heard as a group of choices whose value is the chosen one; each segment as a radio button.
+    AccessibleRole::set(*this, QAccessible::Grouping);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(spacing);
     for (qsizetype index = 0; index < m_options.size(); ++index) {
         auto *segment = new PelmSegment(title(m_options.at(index)), this);
+        AccessibleRole::set(*segment, QAccessible::RadioButton);
         connect(segment, &PelmSegment::clicked, this, [this, index] { choose(index); });
         layout->addWidget(segment);
         m_segments.append(segment);
@@ -41,8 +45,14 @@ PelmSegmented::PelmSegmented(const QVariantList &options, const QVariant &select
 void PelmSegmented::setSelection(const QVariant &selection)
 {
     m_selection = selection;
-    for (qsizetype index = 0; index < m_segments.size(); ++index)
-        m_segments.at(index)->setChecked(m_options.at(index) == selection);
+    QString chosen;
+    for (qsizetype index = 0; index < m_segments.size(); ++index) {
+        const bool checked = m_options.at(index) == selection;
+        m_segments.at(index)->setChecked(checked);
+        if (checked)
+            chosen = m_segments.at(index)->text();
+    }
+    AccessibleRole::setValue(*this, chosen);
 }
 
 QSize PelmSegmented::sizeHint() const

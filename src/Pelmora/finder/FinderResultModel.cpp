@@ -54,9 +54,11 @@ QVariant FinderResultModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return row.title;
     case Qt::AccessibleTextRole:
-        return row.kind == FinderRow::Kind::caption ? row.title : row.identifier;
+        return row.title;
     case Qt::AccessibleDescriptionRole:
         return row.detail;
+    case identifierRole:
+        return row.identifier;
     case selectedRole:
         return row.kind != FinderRow::Kind::caption && m_selection && *m_selection == row.resultID;
     default:

@@ -16,6 +16,9 @@ class FinderResultModel final : public QAbstractListModel {
 public:
     enum Role {
         selectedRole = Qt::UserRole + 1,
+        // "finder-area-<title>" or "finder-record-<id>", what tests find a row by; screen readers
+        // hear the title and the detail line.
+        identifierRole,
     };
 
     using QAbstractListModel::QAbstractListModel;

@@ -64,6 +64,8 @@ WorkspaceFinder::WorkspaceFinder(WorkspaceModel &model, std::function<void(const
     , m_openRecord(std::move(openRecord))
 {
     setFixedWidth(sheetWidth);
+    // The dialog is named by what it is for, as its search field is.
+    setAccessibleName(FinderTexts::searchTitle());
     auto *searchRow = new FinderSearchRow(this);
     m_field = &searchRow->field();
     m_context = new FinderContextLine(this);

@@ -88,9 +88,9 @@ WorkspaceHeader::WorkspaceHeader(WorkspaceModel &model, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     m_scope->setObjectName(u"workspace-scope"_s);
-    m_scope->setAccessibleName(u"workspace-scope"_s);
+    m_scope->setAccessibleName(u"Workspace scope"_s);
     m_person->setObjectName(u"demo-person"_s);
-    m_person->setAccessibleName(u"demo-person"_s);
+    m_person->setAccessibleName(u"Preview person"_s);
 
     m_assistant->setAccessibleName(u"Workspace assistant"_s);
     m_assistant->setToolTip(
@@ -102,7 +102,6 @@ WorkspaceHeader::WorkspaceHeader(WorkspaceModel &model, QWidget *parent)
 
     m_recordMeeting->setSymbol(u"plus"_s);
     m_recordMeeting->setObjectName(u"record-meeting"_s);
-    m_recordMeeting->setAccessibleName(u"record-meeting"_s);
     m_create->setSymbol(u"plus"_s);
 
     auto *layout = new QHBoxLayout(this);

@@ -1,11 +1,14 @@
 #include "Pelmora/shell/SheetFrame.h"
 
+#include "Pelmora/design/AccessibleRole.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
 
 #include <QBoxLayout>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
+
+using namespace Qt::StringLiterals;
 
 namespace Pelmora {
 
@@ -15,9 +18,12 @@ constexpr qreal cornerRadius = 12;
 
 } // namespace
 
-SheetFrame::SheetFrame(QWidget *content, QWidget *parent)
+SheetFrame::SheetFrame(QWidget *content, const QString &title, QWidget *parent)
     : QWidget(parent)
 {
+    setObjectName(u"sheet"_s);
+    AccessibleRole::set(*this, QAccessible::Dialog);
+    setAccessibleName(title);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);

@@ -5,12 +5,12 @@
 namespace Pelmora {
 
 // The chrome of a sheet: the ground pair with rounded corners, a faint outline and a soft
-// shadow around its one content widget.
+// shadow around its one content widget. Assistive technology hears it as a dialog named `title`.
 class SheetFrame final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SheetFrame(QWidget *content, QWidget *parent = nullptr);
+    SheetFrame(QWidget *content, const QString &title, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

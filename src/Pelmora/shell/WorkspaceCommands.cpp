@@ -3,6 +3,7 @@
 #include "PelmCore/brand/Brand.h"
 #include "Pelmora/model/EditorRequest.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/shell/AboutDialog.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/shell/WorkspaceShortcuts.h"
 #include "Pelmora/update/UpdateController.h"
@@ -10,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
-#include <QMessageBox>
 
 #include <utility>
 
@@ -56,10 +56,8 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, WorkspaceNavigation 
     m_about = action(u"About "_s + appName);
     m_about->setMenuRole(QAction::AboutRole);
     QObject::connect(m_about, &QAction::triggered, this, [this, appName] {
-        QMessageBox box(QMessageBox::NoIcon, appName, QString(), QMessageBox::Ok, &m_window);
-        box.setTextFormat(Qt::PlainText);
-        box.setText(appName + u" "_s + QApplication::applicationVersion());
-        box.exec();
+        AboutDialog about(appName, QApplication::applicationVersion(), &m_window);
+        about.exec();
     });
 
     m_checkForUpdates = action(u"Check for Updates…"_s);

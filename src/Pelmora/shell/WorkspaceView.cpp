@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
@@ -80,7 +82,7 @@ WorkspaceView::WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigat
     detail->addWidget(m_noticeBar);
     root->addLayout(detail, 1);
 
-    m_sheetHost = new SheetHost(this);
+    m_sheetHost = new SheetHost(m_header, this);
 
     QObject::connect(&model, &WorkspaceModel::changed, this, &WorkspaceView::modelChanged);
     QObject::connect(&navigation, &WorkspaceNavigation::showingFinderChanged, this, [this](bool showing) {
@@ -143,6 +145,8 @@ void WorkspaceView::applyAppearance()
     // Menus and tool tips are windows of their own: the whole application takes the palette.
     const QPalette palette = AppearancePalette::palette(scheme);
     QApplication::setPalette(palette);
+    // Tool tips keep the palette they were first shown with unless told.
+    QToolTip::setPalette(palette);
     setPalette(palette);
 }
 
@@ -200,7 +204,7 @@ void WorkspaceView::syncSheets()
         const QString title = descriptor.title ? descriptor.title(m_sheetState) : QString();
         QWidget *view = descriptor.make(m_sheetState, title, dismiss);
         view->setFixedWidth(descriptor.width);
-        m_sheetHost->present(view, dismiss);
+        m_sheetHost->present(view, title, dismiss);
     } else {
         m_sheetHost->clear();
     }
@@ -255,6 +259,49 @@ void WorkspaceView::applicationBecameActive()
             return;
         }
     }
+}
+
+QList<QWidget *> WorkspaceView::tabStops() const
+{
+    if (m_sheetHost->sheet())
+        return m_sheetHost->tabStops();
+    // Pages are made after the window around them, so the focus chain alone would put them last.
+    const QList<QWidget *> regions{m_sidebar, m_header, m_banner, m_content, m_noticeBar};
+    QList<QList<QWidget *>> byRegion(regions.size());
+    for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isEnabled() || !widget->isVisible() ||
+            widget->focusProxy())
+            continue;
+        for (qsizetype region = 0; region < regions.size(); ++region) {
+            if (regions.at(region) && regions.at(region)->isAncestorOf(widget)) {
+                byRegion[region].append(widget);
+                break;
+            }
+        }
+    }
+    QList<QWidget *> stops;
+    for (const QList<QWidget *> &region : std::as_const(byRegion))
+        stops.append(region);
+    return stops;
+}
+
+bool WorkspaceView::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> stops = tabStops();
+    if (stops.isEmpty())
+        return true;
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype target = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    QWidget *stop = stops.at(target);
+    stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // A control that scrolled out of sight comes into view as it takes focus.
+    for (QWidget *ancestor = stop->parentWidget(); ancestor && ancestor != this;
+         ancestor = ancestor->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(ancestor))
+            scroll->ensureWidgetVisible(stop);
+    }
+    return true;
 }
 
 void WorkspaceView::showEvent(QShowEvent *event)

@@ -85,6 +85,10 @@ public:
     // The clock the activation test reads; the system clock unless a test sets one.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
+    // The controls Tab moves through, in order: those of the sheet on screen, else the window's
+    // from top to bottom and left to right: the sidebar, the header, the page, the notice bar.
+    QList<QWidget *> tabStops() const;
+
     AreaContent *content() const { return m_content; }
     SheetHost *sheetHost() const { return m_sheetHost; }
 
@@ -94,6 +98,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void modelChanged(WorkspaceModel::Field field);

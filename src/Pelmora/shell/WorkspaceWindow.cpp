@@ -19,7 +19,8 @@ WorkspaceWindow::WorkspaceWindow(WorkspaceModel &model, WorkspaceNavigation &nav
     setCentralWidget(m_view);
     m_commands = new WorkspaceCommands(model, navigation, updates, *this);
     m_commands->addMenus(*menuBar());
-    resize(defaultSize);
+    // The default size is the content's; a menu bar inside the window comes on top of it.
+    resize(defaultSize + QSize(0, menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height()));
 }
 
 } // namespace Pelmora

@@ -41,7 +41,7 @@ SidebarFindButton::SidebarFindButton(QWidget *parent)
 {
     setText(u"Find anything"_s);
     setObjectName(u"open-workspace-finder"_s);
-    setAccessibleName(objectName());
+    setAccessibleName(text());
     setToolTip(WorkspaceShortcuts::help(u"Find work or jump to a workspace"_s, WorkspaceShortcuts::find()));
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -41,7 +41,6 @@ SidebarIdentity::SidebarIdentity(QWidget *parent)
     , m_avatar(new PelmAvatar(QString(), this))
 {
     setObjectName(u"workspace-identity"_s);
-    setAccessibleName(objectName());
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -54,7 +53,8 @@ void SidebarIdentity::setIdentity(const QString &avatarName, const QString &titl
     m_avatar->setToolTip(QString());
     m_title = title;
     m_subtitle = subtitle;
-    setAccessibleDescription(title + u", "_s + subtitle);
+    setAccessibleName(title);
+    setAccessibleDescription(subtitle);
     update();
 }
 

@@ -1,5 +1,6 @@
 #include "Pelmora/sidebar/SidebarNavItem.h"
 
+#include "Pelmora/design/AccessibleRole.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
 #include "Pelmora/design/FocusRing.h"
@@ -7,6 +8,7 @@
 #include "Pelmora/design/PelmIcons.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -42,17 +44,32 @@ SidebarNavItem::SidebarNavItem(WorkspaceArea area, QWidget *parent)
     : QAbstractButton(parent)
     , m_area(area)
 {
+    AccessibleRole::set(*this, QAccessible::ListItem);
+    AccessibleRole::setSelected(*this, false);
     setText(area.rawValue());
     setObjectName(u"nav-"_s + area.id());
     setAccessibleName(area.rawValue());
-    setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void SidebarNavItem::setSelected(bool selected)
 {
-    setChecked(selected);
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    AccessibleRole::setSelected(*this, selected);
+    update();
+}
+
+void SidebarNavItem::keyPressEvent(QKeyEvent *event)
+{
+    // A row of a list: Return opens it as Space does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void SidebarNavItem::setBadge(std::optional<int> count)

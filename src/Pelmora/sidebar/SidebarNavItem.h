@@ -9,8 +9,9 @@
 namespace Pelmora {
 
 // One row of the sidebar's navigation list: the area's symbol and title, an optional count at the
-// trailing edge, and the selected look of the appearance in force. Its checked state is the
-// selected state, set only by the caller, so assistive technology hears which row is current.
+// trailing edge, and the selected look of the appearance in force. Assistive technology hears it
+// as an item of its section's list, selected when its area is the one shown; Space and Return
+// press it.
 class SidebarNavItem final : public QAbstractButton {
     Q_OBJECT
 
@@ -18,7 +19,7 @@ public:
     explicit SidebarNavItem(WorkspaceArea area, QWidget *parent = nullptr);
 
     WorkspaceArea area() const { return m_area; }
-    bool isSelected() const { return isChecked(); }
+    bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
     // The count drawn at the trailing edge; absent when none is drawn.
     std::optional<int> badge() const { return m_badge; }
@@ -30,11 +31,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    // A press navigates; only `setSelected` changes the selected state.
-    void nextCheckState() override {}
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     WorkspaceArea m_area;
+    bool m_selected = false;
     std::optional<int> m_badge;
 };
 

@@ -12,8 +12,10 @@ namespace Pelmora {
 
 namespace {
 
-constexpr int inset = 14;
-constexpr int spacing = 12;
+constexpr int fullInset = 14;
+constexpr int fullSpacing = 12;
+constexpr int tightInset = 8;
+constexpr int tightSpacing = 6;
 
 } // namespace
 
@@ -30,13 +32,20 @@ SidebarRailFooter::SidebarRailFooter(const QString &version, QWidget *parent)
     controls->addWidget(m_appearance, 0, Qt::AlignVCenter);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(inset, inset, inset, inset);
-    layout->setSpacing(spacing);
+    layout->setContentsMargins(fullInset, fullInset, fullInset, fullInset);
+    layout->setSpacing(fullSpacing);
     auto *rule = new PelmSurface([] { return BrandColors::ink().opacity(0.12); }, this);
     rule->setFixedHeight(1);
     layout->addWidget(rule);
     layout->addLayout(controls);
     layout->addWidget(m_versionLine);
+}
+
+void SidebarRailFooter::setTight(bool tight)
+{
+    const int inset = tight ? tightInset : fullInset;
+    layout()->setContentsMargins(inset, inset, inset, inset);
+    layout()->setSpacing(tight ? tightSpacing : fullSpacing);
 }
 
 } // namespace Pelmora

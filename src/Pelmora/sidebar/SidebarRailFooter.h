@@ -19,6 +19,8 @@ public:
     SidebarSettingsButton *settingsButton() const { return m_settings; }
     AppearanceMenuButton *appearanceMenu() const { return m_appearance; }
     SidebarVersionLine *versionLine() const { return m_versionLine; }
+    // Closer spacing for a window too short for the whole sidebar.
+    void setTight(bool tight);
 
 private:
     SidebarSettingsButton *m_settings;

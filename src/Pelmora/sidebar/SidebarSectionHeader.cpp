@@ -13,7 +13,8 @@ namespace Pelmora {
 namespace {
 
 constexpr qreal horizontalInset = 10;
-constexpr qreal topInset = 14;
+constexpr qreal fullTopInset = 14;
+constexpr qreal tightTopInset = 4;
 constexpr qreal bottomInset = 6;
 
 QFont headerFont()
@@ -33,11 +34,25 @@ SidebarSectionHeader::SidebarSectionHeader(const QString &title, QWidget *parent
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+void SidebarSectionHeader::setTight(bool tight)
+{
+    if (tight == m_tight)
+        return;
+    m_tight = tight;
+    updateGeometry();
+    update();
+}
+
+qreal SidebarSectionHeader::topInset() const
+{
+    return m_tight ? tightTopInset : fullTopInset;
+}
+
 QSize SidebarSectionHeader::sizeHint() const
 {
     const QFontMetricsF metrics(headerFont());
     return QSize(int(std::ceil(2 * horizontalInset + metrics.horizontalAdvance(shownText()))),
-                 int(std::ceil(topInset + metrics.ascent() + metrics.descent() + bottomInset)));
+                 int(std::ceil(topInset() + metrics.ascent() + metrics.descent() + bottomInset)));
 }
 
 QSize SidebarSectionHeader::minimumSizeHint() const
@@ -53,7 +68,7 @@ void SidebarSectionHeader::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.setPen(BrandColors::muted().resolved(*this));
     painter.drawText(
-        QPointF(horizontalInset, topInset + metrics.ascent()),
+        QPointF(horizontalInset, topInset() + metrics.ascent()),
         metrics.elidedText(shownText(), Qt::ElideRight, std::max<qreal>(0, width() - 2 * horizontalInset)));
 }
 

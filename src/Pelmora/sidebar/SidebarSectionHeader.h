@@ -15,6 +15,9 @@ public:
     // The title as drawn: upper-cased by the Unicode rules alone, whatever the locale.
     QString shownText() const { return m_title.toUpper(); }
 
+    // The room above the title: less in a window too short for the whole sidebar.
+    void setTight(bool tight);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -22,7 +25,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    qreal topInset() const;
+
     QString m_title;
+    bool m_tight = false;
 };
 
 } // namespace Pelmora

@@ -33,7 +33,7 @@ SidebarSettingsButton::SidebarSettingsButton(QWidget *parent)
     const WorkspaceArea settings = WorkspaceArea::settings;
     setText(settings.rawValue());
     setObjectName(u"nav-"_s + settings.id());
-    setAccessibleName(objectName());
+    setAccessibleName(text());
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

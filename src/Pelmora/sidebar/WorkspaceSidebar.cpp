@@ -2,6 +2,7 @@
 
 #include "PelmCore/records/SourceFreshness.h"
 #include "Pelmora/controls/PelmScrollArea.h"
+#include "Pelmora/design/AccessibleRole.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
@@ -25,6 +26,19 @@ namespace {
 constexpr int brandRowHeight = 42;
 constexpr int minimumGapAboveFooter = 8;
 
+// The room around the blocks above the list, with the full spacing and in a short window.
+struct Spacing {
+    int brandTop;
+    int brandBottom;
+    int identityBottom;
+    int findBottom;
+};
+constexpr Spacing fullSpacing{22, 18, 16, 18};
+constexpr Spacing tightSpacing{10, 8, 8, 8};
+// What the tight spacing saves in each section header and in the footer.
+constexpr int headerSaving = 10;
+constexpr int footerSaving = 24;
+
 // A row of its own with the given margins around `content`.
 QWidget *inset(QWidget *content, int horizontal, int top, int bottom, QWidget *parent)
 {
@@ -35,6 +49,14 @@ QWidget *inset(QWidget *content, int horizontal, int top, int bottom, QWidget *p
     content->setParent(row);
     layout->addWidget(content);
     return row;
+}
+
+void setVerticalMargins(QWidget &row, int top, int bottom)
+{
+    QMargins margins = row.layout()->contentsMargins();
+    margins.setTop(top);
+    margins.setBottom(bottom);
+    row.layout()->setContentsMargins(margins);
 }
 
 } // namespace
@@ -51,28 +73,31 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &n
     , m_bundle(std::move(bundle))
     , m_identity(new SidebarIdentity)
     , m_find(new SidebarFindButton)
+    , m_brandRow(new QWidget(this))
+    , m_identityRow(inset(m_identity, 18, 0, fullSpacing.identityBottom, this))
+    , m_findRow(inset(m_find, 12, 0, fullSpacing.findBottom, this))
     , m_sections(SidebarSection::enabledSections())
     , m_scroll(new PelmScrollArea(buildNavigation(m_sections), this))
     , m_footer(new SidebarRailFooter(versionText(m_bundle), this))
 {
     setFixedWidth(columnWidth);
 
-    auto *brandRow = new QWidget(this);
-    brandRow->setFixedHeight(22 + brandRowHeight + 18);
-    auto *brandLayout = new QHBoxLayout(brandRow);
-    brandLayout->setContentsMargins(18, 22, 18, 18);
-    brandLayout->addWidget(new PelmWordmark(m_bundle, brandRow), 0, Qt::AlignVCenter);
+    auto *brandLayout = new QHBoxLayout(m_brandRow);
+    brandLayout->setContentsMargins(18, fullSpacing.brandTop, 18, fullSpacing.brandBottom);
+    brandLayout->addWidget(new PelmWordmark(m_bundle, m_brandRow), 0, Qt::AlignVCenter);
     brandLayout->addStretch(1);
+    m_brandRow->setFixedHeight(fullSpacing.brandTop + brandRowHeight + fullSpacing.brandBottom);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(brandRow);
-    layout->addWidget(inset(m_identity, 18, 0, 16, this));
-    layout->addWidget(inset(m_find, 12, 0, 18, this));
+    layout->addWidget(m_brandRow);
+    layout->addWidget(m_identityRow);
+    layout->addWidget(m_findRow);
     layout->addWidget(m_scroll, 1);
     layout->addSpacing(minimumGapAboveFooter);
     layout->addWidget(m_footer);
+    orderTabs();
 
     connect(m_find, &QAbstractButton::clicked, this, [this] { m_navigation.setShowingFinder(true); });
     connect(m_footer->settingsButton(), &QAbstractButton::clicked, this,
@@ -96,6 +121,47 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &n
         }
     });
     sync();
+}
+
+void WorkspaceSidebar::resizeEvent(QResizeEvent *event)
+{
+    PelmSurface::resizeEvent(event);
+    setTight(height() < fullHeight());
+}
+
+int WorkspaceSidebar::fullHeight() const
+{
+    const int saving = m_tight ? int(m_headers.size()) * headerSaving + footerSaving : 0;
+    return fullSpacing.brandTop + brandRowHeight + fullSpacing.brandBottom + m_identity->sizeHint().height() +
+           fullSpacing.identityBottom + m_find->sizeHint().height() + fullSpacing.findBottom +
+           m_scroll->widget()->sizeHint().height() + minimumGapAboveFooter + m_footer->sizeHint().height() +
+           saving;
+}
+
+void WorkspaceSidebar::setTight(bool tight)
+{
+    if (tight == m_tight)
+        return;
+    m_tight = tight;
+    const Spacing &spacing = tight ? tightSpacing : fullSpacing;
+    setVerticalMargins(*m_brandRow, spacing.brandTop, spacing.brandBottom);
+    m_brandRow->setFixedHeight(spacing.brandTop + brandRowHeight + spacing.brandBottom);
+    setVerticalMargins(*m_identityRow, 0, spacing.identityBottom);
+    setVerticalMargins(*m_findRow, 0, spacing.findBottom);
+    for (SidebarSectionHeader *header : std::as_const(m_headers))
+        header->setTight(tight);
+    m_footer->setTight(tight);
+}
+
+void WorkspaceSidebar::orderTabs()
+{
+    QWidget *previous = m_find;
+    for (SidebarNavItem *row : std::as_const(m_rows)) {
+        setTabOrder(previous, row);
+        previous = row;
+    }
+    setTabOrder(previous, m_footer->settingsButton());
+    setTabOrder(m_footer->settingsButton(), m_footer->appearanceMenu());
 }
 
 void WorkspaceSidebar::refreshTimeDependent()
@@ -134,6 +200,10 @@ void WorkspaceSidebar::sync()
         m_scroll->setWidget(list);
         // The scroll area gives a new widget a ground of its own; the sidebar's shows through.
         list->setAutoFillBackground(false);
+        for (SidebarSectionHeader *header : std::as_const(m_headers))
+            header->setTight(m_tight);
+        orderTabs();
+        setTight(height() < fullHeight());
     }
 
     if (!m_model.verifiedIdentity()) {
@@ -159,16 +229,22 @@ void WorkspaceSidebar::sync()
 QWidget *WorkspaceSidebar::buildNavigation(const QList<SidebarSection> &sections)
 {
     m_rows.clear();
+    m_headers.clear();
     auto *list = new QWidget;
     auto *listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(10, 0, 10, 0);
     listLayout->setSpacing(2);
     for (const SidebarSection &section : sections) {
+        // Heard as a list named by its section's title.
         auto *group = new QWidget(list);
+        group->setAccessibleName(section.title);
+        AccessibleRole::set(*group, QAccessible::List);
         auto *groupLayout = new QVBoxLayout(group);
         groupLayout->setContentsMargins(0, 0, 0, 0);
         groupLayout->setSpacing(1);
-        groupLayout->addWidget(new SidebarSectionHeader(section.title, group));
+        auto *header = new SidebarSectionHeader(section.title, group);
+        groupLayout->addWidget(header);
+        m_headers.append(header);
         for (const WorkspaceArea area : section.areas) {
             auto *row = new SidebarNavItem(area, group);
             connect(row, &QAbstractButton::clicked, this, [this, area] { m_model.navigate(area); });

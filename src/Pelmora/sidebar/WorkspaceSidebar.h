@@ -15,6 +15,7 @@ class SidebarFindButton;
 class SidebarIdentity;
 class SidebarNavItem;
 class SidebarRailFooter;
+class SidebarSectionHeader;
 class WorkspaceModel;
 class WorkspaceNavigation;
 
@@ -42,8 +43,17 @@ public:
     // "v" and the bundle's short version when that is a string, else "v0.0".
     static QString versionText(const PelmCore::AppBundle &bundle);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void sync();
+    // Keyboard focus moves down the column: the finder button, the rows, then the footer.
+    void orderTabs();
+    // The height the column needs with the full spacing; a shorter window gets the tight one, so
+    // that every row and the footer stay in view without scrolling.
+    int fullHeight() const;
+    void setTight(bool tight);
     // A new list of the sections' headers and rows; its rows become the ones `sync` keeps in step.
     QWidget *buildNavigation(const QList<SidebarSection> &sections);
 
@@ -52,10 +62,15 @@ private:
     PelmCore::AppBundle m_bundle;
     SidebarIdentity *m_identity;
     SidebarFindButton *m_find;
+    QWidget *m_brandRow;
+    QWidget *m_identityRow;
+    QWidget *m_findRow;
     QList<SidebarNavItem *> m_rows;
+    QList<SidebarSectionHeader *> m_headers;
     QList<SidebarSection> m_sections;
     PelmScrollArea *m_scroll;
     SidebarRailFooter *m_footer;
+    bool m_tight = false;
 };
 
 } // namespace Pelmora

@@ -543,9 +543,12 @@ void FinderTests::recordRowTexts()
     const FinderRow &areaRow = presented.row(u"area:Team planning"_s);
     QCOMPARE(areaRow.identifier, u"finder-area-Team planning"_s);
     QCOMPARE(areaRow.detail, WorkspaceArea(WorkspaceArea::plan).subtitle());
-    QCOMPARE(presented.rows().data(presented.rows().index(presented.rows().position(u"area:Team planning"_s)),
-                                   Qt::AccessibleTextRole),
+    const QModelIndex areaIndex = presented.rows().index(presented.rows().position(u"area:Team planning"_s));
+    QCOMPARE(presented.rows().data(areaIndex, FinderResultModel::identifierRole),
              QVariant(u"finder-area-Team planning"_s));
+    // A screen reader hears the row's title and its detail line, never the identifier.
+    QCOMPARE(presented.rows().data(areaIndex, Qt::AccessibleTextRole), QVariant(u"Team planning"_s));
+    QCOMPARE(presented.rows().data(areaIndex, Qt::AccessibleDescriptionRole), QVariant(areaRow.detail));
 }
 
 void FinderTests::statusLabel_data()

@@ -15,6 +15,7 @@
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QJsonDocument>
@@ -545,8 +546,12 @@ void HeaderTests::helpTextsAndNames()
     QCOMPARE(recordMeeting->symbol(), u"plus"_s);
     QCOMPARE(recordMeeting->buttonStyle(), PelmButtonStyle::primary);
     QVERIFY(recordMeeting->toolTip().isEmpty());
-    QCOMPARE(window.child<PelmSegmented>(u"workspace-scope"_s)->accessibleName(), u"workspace-scope"_s);
-    QCOMPARE(window.child<PelmSegmented>(u"demo-person"_s)->accessibleName(), u"demo-person"_s);
+    // What a screen reader says: the pickers' purpose and the button's label, never an identifier.
+    QCOMPARE(window.child<PelmSegmented>(u"workspace-scope"_s)->accessibleName(), u"Workspace scope"_s);
+    QCOMPARE(window.child<PelmSegmented>(u"demo-person"_s)->accessibleName(), u"Preview person"_s);
+    QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<PelmButton *>(recordMeeting))
+                 ->text(QAccessible::Name),
+             u"Record meeting"_s);
 
     // The header's own shortcuts: no ⌘R, which is the menu's.
     QList<QKeySequence> shortcuts;

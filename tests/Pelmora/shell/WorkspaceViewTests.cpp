@@ -2,6 +2,7 @@
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmEmptyState.h"
 #include "Pelmora/controls/PelmPlainButton.h"
+#include "Pelmora/design/BrandColors.h"
 #include "Pelmora/finder/WorkspaceFinder.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/shell/AreaContent.h"
@@ -17,6 +18,7 @@
 #include "support/ShellFixture.h"
 #include "support/TestRegistry.h"
 #include "support/UserFolders.h"
+#include "support/WorkspaceShell.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -33,22 +36,7 @@ using namespace Pelmora;
 
 namespace {
 
-// One window's worth of state: the model over a fake helper, the navigation state and the view.
-struct Shell {
-    Shell(const QString &folder, const QStringList &arguments, std::optional<bool> readOnly = false)
-        : transport(std::make_shared<PelmTest::FakeNotionTransport>())
-        , model(NotionService(transport, false), folder + u"/cache"_s, arguments)
-        , view(model, navigation, readOnly, ColorScheme::light)
-    {
-        view.resize(1320, 850);
-    }
-
-    // Answers nothing: a refresh verifies no one, and every helper run is on record.
-    std::shared_ptr<PelmTest::FakeNotionTransport> transport;
-    WorkspaceModel model;
-    WorkspaceNavigation navigation;
-    WorkspaceView view;
-};
+using Shell = PelmTest::WorkspaceShell;
 
 CollectionSnapshot snapshotAged(PelmCollection collection, const QDateTime &now,
                                 std::optional<qint64> ageSeconds)
@@ -105,12 +93,13 @@ private Q_SLOTS:
     void pageStaysWithinItsWidthCap();
     void sidebarKeepsItsWidthAndWindowItsMinimum();
     void noticeBarFollowsTheNotice();
+    void toolTipsFollowTheAppearance();
     void readOnlyBannerShowsOnlyOnAReadOnlyVolume_data();
     void readOnlyBannerShowsOnlyOnAReadOnlyVolume();
     void installHelpGoesThroughTheLinkPolicy();
     void activationRefreshesOnlyOldData_data();
     void activationRefreshesOnlyOldData();
-    void sheetsFollowTheModelAndCloseOnEscape();
+    void sheetsFollowTheModelAndTheirDismissal();
     void eachSheetShowsWithItsTitleAndWidth_data();
     void eachSheetShowsWithItsTitleAndWidth();
     void sheetsTakePrecedenceInTheirOrder();
@@ -186,6 +175,17 @@ void WorkspaceViewTests::sidebarKeepsItsWidthAndWindowItsMinimum()
     }
 }
 
+void WorkspaceViewTests::toolTipsFollowTheAppearance()
+{
+    Shell shell(m_folder.path(), {});
+    for (const auto &[appearance, scheme] :
+         {std::pair{u"Dark"_s, ColorScheme::dark}, std::pair{u"Light"_s, ColorScheme::light}}) {
+        shell.model.setAppearance(appearance);
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), BrandColors::ink().resolved(scheme));
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipText), BrandColors::ground().resolved(scheme));
+    }
+}
+
 void WorkspaceViewTests::noticeBarFollowsTheNotice()
 {
     Shell shell(m_folder.path(), {});
@@ -203,7 +203,9 @@ void WorkspaceViewTests::noticeBarFollowsTheNotice()
     QCOMPARE(text->text(), u"<b>Saved</b> to Notion."_s);
     QCOMPARE(text->textFormat(), Qt::PlainText);
 
-    QTest::mouseClick(bar->findChild<PelmPlainButton *>(u"dismiss-notice"_s), Qt::LeftButton);
+    auto *dismiss = bar->findChild<PelmPlainButton *>(u"dismiss-notice"_s);
+    QVERIFY(dismiss->height() >= 24);
+    QTest::mouseClick(dismiss, Qt::LeftButton);
     QCOMPARE(shell.model.notice(), std::nullopt);
     QVERIFY(!bar->isVisible());
     shell.model.setNotice(u"Again"_s);
@@ -303,7 +305,7 @@ void WorkspaceViewTests::activationRefreshesOnlyOldData()
     QCOMPARE(!shell.transport->calls().isEmpty(), refreshes);
 }
 
-void WorkspaceViewTests::sheetsFollowTheModelAndCloseOnEscape()
+void WorkspaceViewTests::sheetsFollowTheModelAndTheirDismissal()
 {
     Shell shell(m_folder.path(), {});
     shell.view.show();
@@ -313,7 +315,7 @@ void WorkspaceViewTests::sheetsFollowTheModelAndCloseOnEscape()
     shell.model.presentEditor(request);
     QCOMPARE(shell.view.shownSheet(), std::optional(WorkspaceView::Sheet::editor));
     QVERIFY(shell.view.sheetHost()->isVisible());
-    QTest::keyClick(shell.view.sheetHost(), Qt::Key_Escape);
+    shell.view.sheetHost()->dismiss();
     QCOMPARE(shell.model.editor(), std::nullopt);
     QCOMPARE(shell.view.shownSheet(), std::nullopt);
     QVERIFY(!shell.view.sheetHost()->isVisible());

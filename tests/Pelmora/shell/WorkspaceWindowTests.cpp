@@ -103,7 +103,8 @@ void WorkspaceWindowTests::opensUnderTheBrandNameAtItsDefaultSize()
     Window window(m_folder.path());
     QVERIFY(window.active);
     QCOMPARE(window.window.windowTitle(), u"Northwind <b>Desk</b>"_s);
-    QCOMPARE(window.window.size(), QSize(1320, 850));
+    // The size is the content's, below the menu bar.
+    QCOMPARE(window.window.centralWidget()->size(), QSize(1320, 850));
     QCOMPARE(window.window.menuBar()->actions().constFirst()->text(), u"Northwind <b>Desk</b>"_s);
 }
 

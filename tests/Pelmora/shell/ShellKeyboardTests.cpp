@@ -1,0 +1,292 @@
+#include "Pelmora/controls/PelmSegmented.h"
+#include "Pelmora/header/HeaderTitle.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/shell/AreaContent.h"
+#include "Pelmora/shell/SheetHost.h"
+#include "Pelmora/shell/WorkspaceView.h"
+#include "Pelmora/sidebar/SidebarNavItem.h"
+#include "Pelmora/sidebar/WorkspaceSidebar.h"
+#include "support/ShellFixture.h"
+#include "support/TestRegistry.h"
+#include "support/UserFolders.h"
+#include "support/WorkspaceShell.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace PelmCore;
+using namespace Pelmora;
+
+namespace {
+
+using Shell = PelmTest::WorkspaceShell;
+
+bool showActive(Shell &shell)
+{
+    shell.view.show();
+    shell.view.activateWindow();
+    return QTest::qWaitForWindowActive(&shell.view);
+}
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QString spokenName(QWidget *widget)
+{
+    return accessible(widget)->text(QAccessible::Name);
+}
+
+// The window's controls in the order Tab reaches them, by what a screen reader says of each.
+QStringList spokenTabOrder(Shell &shell)
+{
+    QStringList names;
+    for (QWidget *stop : shell.view.tabStops())
+        names.append(spokenName(stop));
+    return names;
+}
+
+} // namespace
+
+class ShellKeyboardTests final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        PelmTest::keepUserFoldersIn(m_folder);
+    }
+    void init() { PelmTest::ShellFixture::resetBrandAndSettings(); }
+
+    void sheetKeepsTheKeyboardAndGivesFocusBack();
+    void tabCyclesInsideASheet();
+    void sheetIsHeardAsADialog();
+    void windowTabOrderFollowsTheScreen();
+    void screenReadersHearLabelsNotIdentifiers();
+    void returnOpensAFocusedRow();
+    void pickerChangeChangesWhatIsHeard();
+    void minimumWindowShowsTheWholeSidebar();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void ShellKeyboardTests::sheetKeepsTheKeyboardAndGivesFocusBack()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(std::nullopt);
+    QVERIFY(showActive(shell));
+    auto *projects = shell.view.findChild<SidebarNavItem *>(u"nav-Projects"_s);
+    projects->setFocus(Qt::TabFocusReason);
+
+    shell.navigation.setShowingFinder(true);
+    QWidget *sheet = shell.view.sheetHost()->sheet();
+    QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(!shell.view.content()->isEnabled());
+
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Backtab}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QVERIFY2(sheet->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(QApplication::focusWidget()->objectName()));
+    }
+    // Keys typed into the sheet never reach the row behind it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::qWait(150);
+    QCOMPARE(shell.model.area(), WorkspaceArea::overview);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!shell.navigation.showingFinder());
+    QVERIFY(shell.view.content()->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), projects);
+}
+
+void ShellKeyboardTests::tabCyclesInsideASheet()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    QVERIFY(showActive(shell));
+    QWidget *opener = shell.view.findChild<QWidget *>(u"open-workspace-finder"_s);
+    opener->setFocus(Qt::TabFocusReason);
+
+    auto *sheet = new QWidget;
+    QList<QLineEdit *> fields;
+    for (const QString &name : {u"first"_s, u"second"_s, u"third"_s}) {
+        auto *field = new QLineEdit(sheet);
+        field->setObjectName(name);
+        field->setAccessibleName(name);
+        fields.append(field);
+    }
+    int dismissed = 0;
+    shell.view.sheetHost()->present(sheet, u"Three fields"_s, [&dismissed] { ++dismissed; });
+    QCOMPARE(QApplication::focusWidget(), fields[0]);
+
+    const QList<std::pair<Qt::Key, int>> steps{
+        {Qt::Key_Tab, 1}, {Qt::Key_Tab, 2}, {Qt::Key_Tab, 0}, {Qt::Key_Backtab, 2}, {Qt::Key_Backtab, 1}};
+    for (const auto &[key, expected] : steps) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(QApplication::focusWidget(), fields[expected]);
+    }
+
+    // Escape from any control of the sheet is the sheet's way out.
+    QTest::keyClick(fields[1], Qt::Key_Escape);
+    QCOMPARE(dismissed, 1);
+    shell.view.sheetHost()->clear();
+    QCOMPARE(QApplication::focusWidget(), opener);
+}
+
+void ShellKeyboardTests::sheetIsHeardAsADialog()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    QVERIFY(showActive(shell));
+    shell.navigation.setShowingFinder(true);
+    QWidget *frame = shell.view.sheetHost()->sheet()->parentWidget();
+    QCOMPARE(accessible(frame)->role(), QAccessible::Dialog);
+    QCOMPARE(spokenName(frame), u"Find work or jump to a workspace"_s);
+    shell.navigation.setShowingFinder(false);
+
+    shell.view.setShowing(WorkspaceView::Sheet::feedback, true);
+    frame = shell.view.sheetHost()->sheet()->parentWidget();
+    QCOMPARE(spokenName(frame), u"Send feedback"_s);
+}
+
+void ShellKeyboardTests::windowTabOrderFollowsTheScreen()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(std::nullopt);
+    shell.model.navigate(WorkspaceArea::projects);
+    QVERIFY(showActive(shell));
+
+    const QStringList expected{u"Find anything"_s,
+                               u"Today"_s,
+                               u"Projects"_s,
+                               u"Timeline"_s,
+                               u"Team planning"_s,
+                               u"Support"_s,
+                               u"Clients"_s,
+                               u"Meetings"_s,
+                               u"Decisions"_s,
+                               u"Knowledge"_s,
+                               u"Documents"_s,
+                               u"Notion library"_s,
+                               u"Company pulse"_s,
+                               u"Contributions"_s,
+                               u"Settings"_s,
+                               u"Appearance"_s,
+                               u"Workspace scope"_s,
+                               u"Preview person"_s,
+                               u"Workspace assistant"_s,
+                               u"Refresh"_s,
+                               u"New project"_s};
+    QCOMPARE(spokenTabOrder(shell).mid(0, expected.size()), expected);
+
+    // Tab itself walks that order, and round again from the last stop.
+    const QList<QWidget *> stops = shell.view.tabStops();
+    stops.constFirst()->setFocus(Qt::TabFocusReason);
+    for (qsizetype step = 1; step <= stops.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), stops.at(step % stops.size()));
+    }
+    // No stop is a frame that takes focus without showing it.
+    for (QWidget *stop : stops)
+        QVERIFY2(!qobject_cast<QScrollArea *>(stop), qPrintable(stop->objectName()));
+}
+
+void ShellKeyboardTests::screenReadersHearLabelsNotIdentifiers()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(std::nullopt);
+    shell.model.navigate(WorkspaceArea::meetings);
+    QVERIFY(showActive(shell));
+
+    for (QWidget *stop : shell.view.tabStops()) {
+        const QString name = spokenName(stop);
+        QVERIFY2(!name.isEmpty() && name != stop->objectName(), qPrintable(stop->objectName()));
+    }
+    QCOMPARE(spokenName(shell.view.findChild<QWidget *>(u"record-meeting"_s)), u"Record meeting"_s);
+    QWidget *identity = shell.view.findChild<QWidget *>(u"workspace-identity"_s);
+    QCOMPARE(spokenName(identity), u"Alex"_s);
+    QCOMPARE(accessible(identity)->text(QAccessible::Description), u"Example account · preview"_s);
+    QVERIFY(accessible(shell.view.findChild<QWidget *>(u"open-workspace-finder"_s))
+                ->text(QAccessible::Description)
+                .startsWith(u"Find work or jump to a workspace"_s));
+
+    // The navigation rows are items of their section's list, the shown area's selected.
+    auto *meetings = shell.view.findChild<SidebarNavItem *>(u"nav-Meetings"_s);
+    auto *today = shell.view.findChild<SidebarNavItem *>(u"nav-Today"_s);
+    QCOMPARE(accessible(meetings)->role(), QAccessible::ListItem);
+    QVERIFY(accessible(meetings)->state().selected);
+    QVERIFY(!accessible(today)->state().selected);
+    QVERIFY(!accessible(today)->state().checkable);
+    QAccessibleInterface *list = accessible(meetings)->parent();
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), u"Company"_s);
+
+    auto *scope = shell.view.findChild<PelmSegmented *>(u"workspace-scope"_s);
+    QCOMPARE(accessible(scope)->text(QAccessible::Value), u"My work"_s);
+    QAccessibleInterface *firstSegment = accessible(scope)->child(0);
+    QCOMPARE(firstSegment->role(), QAccessible::RadioButton);
+    QVERIFY(firstSegment->state().checked);
+}
+
+void ShellKeyboardTests::returnOpensAFocusedRow()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    QVERIFY(showActive(shell));
+    auto *timeline = shell.view.findChild<SidebarNavItem *>(u"nav-Timeline"_s);
+    timeline->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(timeline, Qt::Key_Return);
+    QTRY_COMPARE(shell.model.area(), WorkspaceArea::timeline);
+    QVERIFY(accessible(timeline)->state().selected);
+}
+
+void ShellKeyboardTests::pickerChangeChangesWhatIsHeard()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    QVERIFY(showActive(shell));
+    auto *scope = shell.view.findChild<PelmSegmented *>(u"workspace-scope"_s);
+    scope->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(scope, Qt::Key_Right);
+    QCOMPARE(shell.model.scope(), WorkspaceScope::relevant);
+    QCOMPARE(accessible(scope)->text(QAccessible::Value), u"Relevant to me"_s);
+    QVERIFY(accessible(scope)->child(1)->state().checked);
+}
+
+void ShellKeyboardTests::minimumWindowShowsTheWholeSidebar()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(std::nullopt);
+    shell.model.navigate(WorkspaceArea::projects);
+    shell.view.resize(WorkspaceView::minimumWindowSize);
+    QVERIFY(showActive(shell));
+    QCOMPARE(shell.view.size(), WorkspaceView::minimumWindowSize);
+
+    auto *sidebar = shell.view.findChild<WorkspaceSidebar *>();
+    auto *scroll = sidebar->findChild<QScrollArea *>();
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    const QList<QWidget *> wholly{sidebar->findChildren<SidebarNavItem *>().constLast(),
+                                  sidebar->findChild<QWidget *>(u"nav-Settings"_s)};
+    for (QWidget *widget : wholly)
+        QCOMPARE(widget->visibleRegion().boundingRect(), widget->rect());
+
+    // The header's subtitle is shown whole, on a second line where one is too short.
+    auto *title = shell.view.findChild<HeaderTitle *>();
+    QCOMPARE(title->subtitleLines(title->width()).join(u' '),
+             WorkspaceArea(WorkspaceArea::projects).subtitle());
+    QVERIFY2(title->height() >= title->heightForWidth(title->width()),
+             qPrintable(u"%1 < %2"_s.arg(title->height()).arg(title->heightForWidth(title->width()))));
+
+    // A taller window gives the column its full spacing back.
+    shell.view.resize(1320, 900);
+    QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+}
+
+PELM_TEST_CLASS(ShellKeyboardTests)
+#include "ShellKeyboardTests.moc"
