@@ -27,8 +27,9 @@ QPalette AppearancePalette::palette(ColorScheme scheme)
         palette.setColor(group, QPalette::ButtonText, ink);
         palette.setColor(group, QPalette::BrightText, ground);
         palette.setColor(group, QPalette::PlaceholderText, subtle);
-        palette.setColor(group, QPalette::ToolTipBase, ink);
-        palette.setColor(group, QPalette::ToolTipText, ground);
+        // Tool tips sit on the raised surface of the appearance in force, as the platform's do.
+        palette.setColor(group, QPalette::ToolTipBase, raised);
+        palette.setColor(group, QPalette::ToolTipText, ink);
         palette.setColor(group, QPalette::Highlight, highlight);
         palette.setColor(group, QPalette::HighlightedText, ink);
         palette.setColor(group, QPalette::Link, ink);

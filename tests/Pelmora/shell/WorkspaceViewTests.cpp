@@ -181,8 +181,8 @@ void WorkspaceViewTests::toolTipsFollowTheAppearance()
     for (const auto &[appearance, scheme] :
          {std::pair{u"Dark"_s, ColorScheme::dark}, std::pair{u"Light"_s, ColorScheme::light}}) {
         shell.model.setAppearance(appearance);
-        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), BrandColors::ink().resolved(scheme));
-        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipText), BrandColors::ground().resolved(scheme));
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), BrandColors::raised().resolved(scheme));
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipText), BrandColors::ink().resolved(scheme));
     }
 }
 
