@@ -1,11 +1,13 @@
 #include "support/TestRegistry.h"
+#include "support/UserFolders.h"
 
 #include <QApplication>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 
 int main(int argc, char **argv)
 {
+    const QTemporaryDir userFolders;
+    PelmTest::keepProcessUserFoldersIn(userFolders);
     QApplication application(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
     return PelmTest::TestRegistry::instance().runAll(argc, argv);
 }
