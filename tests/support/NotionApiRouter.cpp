@@ -12,16 +12,6 @@ namespace PelmTest {
 
 namespace {
 
-QString key(const char *text)
-{
-    return QLatin1String(text);
-}
-
-NotionReply invalid(const QString &message)
-{
-    return NotionReply::error(400, QStringLiteral("validation_error"), message);
-}
-
 NotionReply invalidURL()
 {
     return NotionReply::error(400, QStringLiteral("invalid_request_url"),
@@ -39,8 +29,9 @@ NotionReply notFound(const QString &kind, const QString &id)
 
 NotionReply invalidID(const QString &name, const QString &id)
 {
-    return invalid(QStringLiteral("path failed validation: path.") % name %
-                   QStringLiteral(" should be a valid uuid, instead was `\"") % id % QStringLiteral("\"`."));
+    return NotionReply::validationError(QStringLiteral("path failed validation: path.") % name %
+                                        QStringLiteral(" should be a valid uuid, instead was `\"") % id %
+                                        QStringLiteral("\"`."));
 }
 
 QString itemCursor(qsizetype index)
@@ -115,8 +106,9 @@ NotionReply NotionApiRouter::search(const QJsonObject &body)
     const QString wanted = filter.value(key("value")).toString();
     if (!filter.isEmpty() && (filter.value(key("property")).toString() != key("object") ||
                               (wanted != key("data_source") && wanted != key("page"))))
-        return invalid(QStringLiteral("body failed validation: body.filter.value should be `\"page\"` or "
-                                      "`\"data_source\"`."));
+        return NotionReply::validationError(
+            QStringLiteral("body failed validation: body.filter.value should be `\"page\"` or "
+                           "`\"data_source\"`."));
     QJsonArray results;
     if (wanted != key("page")) {
         for (const QJsonObject &dataSource : m_store.dataSources())
@@ -200,7 +192,7 @@ NotionReply NotionApiRouter::listPage(const QJsonArray &results, const QJsonValu
         const double requested = pageSize.toDouble(-1);
         if (!pageSize.isDouble() || requested < 1 || requested > 100 ||
             requested != static_cast<int>(requested))
-            return invalid(
+            return NotionReply::validationError(
                 QStringLiteral("body failed validation: page_size should be an integer from 1 to 100."));
         size = static_cast<int>(requested);
     }
@@ -213,7 +205,8 @@ NotionReply NotionApiRouter::listPage(const QJsonArray &results, const QJsonValu
                 start = index;
         }
         if (start < 0)
-            return invalid(QStringLiteral("start_cursor provided is invalid: ") % cursor);
+            return NotionReply::validationError(QStringLiteral("start_cursor provided is invalid: ") %
+                                                cursor);
     }
     QJsonArray slice;
     for (qsizetype index = start; index < qMin(results.size(), start + size); ++index)

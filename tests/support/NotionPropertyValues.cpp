@@ -1,15 +1,12 @@
 #include "support/NotionPropertyValues.h"
 
+#include "support/NotionReply.h"
+
 #include <QUuid>
 
 namespace PelmTest::NotionPropertyValues {
 
 namespace {
-
-QString key(const char *text)
-{
-    return QLatin1String(text);
-}
 
 QJsonObject option(const QString &name)
 {

@@ -8,6 +8,12 @@
 namespace PelmTest {
 
 // One HTTP answer of the Notion emulator: a status and the exact body bytes.
+// A field name of Notion's JSON, written as a C string.
+inline QString key(const char *text)
+{
+    return QLatin1String(text);
+}
+
 struct NotionReply {
     int status = 200;
     QByteArray body;
@@ -25,6 +31,12 @@ struct NotionReply {
                      {QStringLiteral("code"), code},
                      {QStringLiteral("message"), message}},
                     status);
+    }
+
+    // What Notion answers a request it cannot accept.
+    static NotionReply validationError(const QString &message)
+    {
+        return error(400, QStringLiteral("validation_error"), message);
     }
 };
 

@@ -14,11 +14,6 @@ namespace PelmTest {
 
 namespace {
 
-QString key(const char *text)
-{
-    return QLatin1String(text);
-}
-
 QString notionTime(const QDateTime &time)
 {
     return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
@@ -91,11 +86,6 @@ NotionReply notFound(const QString &id)
         QStringLiteral("Could not find page with ID: ") % id %
             QStringLiteral(". Make sure the relevant pages and databases are shared with "
                            "your integration."));
-}
-
-NotionReply invalid(const QString &message)
-{
-    return NotionReply::error(400, QStringLiteral("validation_error"), message);
 }
 
 } // namespace
@@ -385,7 +375,7 @@ std::optional<NotionReply> NotionWorkspaceStore::create(const QJsonObject &body,
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString error;
     if (!loadPage({{key("id"), id}, {key("last_edited_time"), nextEditTime()}}, dataSourceKey, &error))
-        return invalid(error);
+        return NotionReply::validationError(error);
     const QString pageKey = normalizedID(id);
     QJsonObject page = m_pages.value(pageKey);
     if (const std::optional<NotionReply> refused =
@@ -418,13 +408,13 @@ std::optional<NotionReply> NotionWorkspaceStore::writeProperties(QJsonObject &pa
                                              {key("title"), QJsonObject()}}}};
     for (auto it = properties.begin(); it != properties.end(); ++it) {
         if (!schema.contains(it.key()))
-            return invalid(it.key() % QStringLiteral(" is not a property that exists."));
+            return NotionReply::validationError(it.key() % QStringLiteral(" is not a property that exists."));
         QJsonObject entry = schema.value(it.key()).toObject();
         QString error;
         const std::optional<QJsonObject> value =
             NotionPropertyValues::stored(entry, it.value(), m_users, &error);
         if (!value)
-            return invalid(error);
+            return NotionReply::validationError(error);
         schema.insert(it.key(), entry);
         current.insert(it.key(), *value);
     }

@@ -7,7 +7,7 @@
 namespace PelmCore {
 
 namespace {
-constexpr const char *rawValues[] = {"commandCenter", "operatingPlaybook", "cutoverPlan"};
+constexpr const char *pelmWorkspacePageValues[] = {"commandCenter", "operatingPlaybook", "cutoverPlan"};
 } // namespace
 
 const std::array<PelmWorkspacePage, 3> &PelmWorkspacePage::allCases()
@@ -17,12 +17,12 @@ const std::array<PelmWorkspacePage, 3> &PelmWorkspacePage::allCases()
 
 std::optional<PelmWorkspacePage> PelmWorkspacePage::fromRawValue(QStringView rawValue)
 {
-    return WrappedEnum::fromRawValue<PelmWorkspacePage>(rawValues, rawValue);
+    return WrappedEnum::fromRawValue<PelmWorkspacePage>(pelmWorkspacePageValues, rawValue);
 }
 
 QString PelmWorkspacePage::rawValue() const
 {
-    return QString::fromLatin1(rawValues[m_case]);
+    return QString::fromLatin1(pelmWorkspacePageValues[m_case]);
 }
 
 QString PelmWorkspacePage::pageID() const

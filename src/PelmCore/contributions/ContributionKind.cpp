@@ -5,8 +5,8 @@
 namespace PelmCore {
 
 namespace {
-constexpr const char *rawValues[] = {"Delivery effort", "Revenue brought in", "Compute funded",
-                                     "Other costs funded"};
+constexpr const char *contributionKindValues[] = {"Delivery effort", "Revenue brought in", "Compute funded",
+                                                  "Other costs funded"};
 } // namespace
 
 const std::array<ContributionKind, 4> &ContributionKind::allCases()
@@ -16,12 +16,12 @@ const std::array<ContributionKind, 4> &ContributionKind::allCases()
 
 std::optional<ContributionKind> ContributionKind::fromRawValue(QStringView rawValue)
 {
-    return WrappedEnum::fromRawValue<ContributionKind>(rawValues, rawValue);
+    return WrappedEnum::fromRawValue<ContributionKind>(contributionKindValues, rawValue);
 }
 
 QString ContributionKind::rawValue() const
 {
-    return QString::fromLatin1(rawValues[m_case]);
+    return QString::fromLatin1(contributionKindValues[m_case]);
 }
 
 QString ContributionKind::unit() const

@@ -5,7 +5,7 @@
 namespace PelmCore {
 
 namespace {
-constexpr const char *rawValues[] = {"GitHub", "Company email", "Timing", "Compute", "Invoicing"};
+constexpr const char *evidenceKindValues[] = {"GitHub", "Company email", "Timing", "Compute", "Invoicing"};
 } // namespace
 
 const std::array<EvidenceKind, 5> &EvidenceKind::allCases()
@@ -15,12 +15,12 @@ const std::array<EvidenceKind, 5> &EvidenceKind::allCases()
 
 std::optional<EvidenceKind> EvidenceKind::fromRawValue(QStringView rawValue)
 {
-    return WrappedEnum::fromRawValue<EvidenceKind>(rawValues, rawValue);
+    return WrappedEnum::fromRawValue<EvidenceKind>(evidenceKindValues, rawValue);
 }
 
 QString EvidenceKind::rawValue() const
 {
-    return QString::fromLatin1(rawValues[m_case]);
+    return QString::fromLatin1(evidenceKindValues[m_case]);
 }
 
 } // namespace PelmCore

@@ -13,9 +13,7 @@ namespace PelmCore {
 
 namespace {
 
-// Deeper nesting than any record of ours needs is refused rather than recursed into, so hostile
-// input cannot exhaust the stack.
-constexpr int maximumDepth = 512;
+using JsonSyntax::maximumDepth;
 
 class Parser final {
 public:

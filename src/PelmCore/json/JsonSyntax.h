@@ -3,6 +3,10 @@
 // The lexical rules of strict JSON text (RFC 8259) that every hand-written reader here shares.
 namespace PelmCore::JsonSyntax {
 
+// Deeper nesting than any record of ours needs is refused rather than recursed into, so hostile
+// input cannot exhaust the stack.
+inline constexpr int maximumDepth = 512;
+
 inline bool isDigit(char c)
 {
     return c >= '0' && c <= '9';

@@ -18,7 +18,7 @@ namespace PelmCore {
 namespace {
 
 // Deeper documents are left to Qt's parser, which has limits of its own.
-constexpr int maximumDepth = 512;
+using JsonSyntax::maximumDepth;
 
 constexpr quint64 everyByte(quint8 byte)
 {

@@ -3,6 +3,7 @@
 #include "PelmCore/foundation/NameOrder.h"
 #include "PelmCore/foundation/WorkerRun.h"
 #include "PelmCore/notion/NotionMessages.h"
+#include "PelmCore/notion/NotionRequests.h"
 #include "PelmCore/notion/NotionService.h"
 
 #include <QCoro/QCoroThread>
@@ -47,11 +48,6 @@ QStringList queryArguments(const QString &dataSourceID, const std::optional<QStr
 QStringList dataSourceArguments(const QString &dataSourceID)
 {
     return {u"api"_s, u"v1/data_sources/"_s + dataSourceID};
-}
-
-QStringList pageArguments(const QString &pageID)
-{
-    return {u"api"_s, u"v1/pages/"_s + pageID};
 }
 
 // Whether Notion's `id` names the data source configured as `configured`. The configured id is
@@ -399,7 +395,8 @@ QCoro::Task<Result<QJsonObject, PelmDataError>> NotionService::readPage(QString 
     // Only a Notion id goes into the API path: anything else could point the request elsewhere.
     if (!NotionJson::validID(id))
         co_return outsideSource(collection);
-    const Result<QByteArray, PelmDataError> answer = co_await transport->run(pageArguments(id), std::nullopt);
+    const Result<QByteArray, PelmDataError> answer =
+        co_await transport->run(NotionRequests::pageArguments(id), std::nullopt);
     if (!answer)
         co_return answer.error();
     co_return pageInCollection(*answer, collection);

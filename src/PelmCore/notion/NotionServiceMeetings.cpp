@@ -3,6 +3,7 @@
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/meetings/MeetingProperties.h"
 #include "PelmCore/notion/NotionMessages.h"
+#include "PelmCore/notion/NotionRequests.h"
 #include "PelmCore/notion/NotionService.h"
 
 #include <QJsonDocument>
@@ -59,25 +60,6 @@ Result<PlannedRecords, PelmDataError> plannedRecords(const MeetingCapture &captu
     return planned;
 }
 
-// Built outside the coroutines: GCC cannot take string literals' static data into a coroutine frame.
-QStringList createArguments()
-{
-    return {u"api"_s, u"-X"_s, u"POST"_s, u"v1/pages"_s};
-}
-
-QByteArray createBody(PelmCollection collection, const QJsonObject &properties)
-{
-    const QJsonObject parent{{u"data_source_id"_s, collection.dataSourceID()}};
-    return QJsonDocument(QJsonObject{{u"parent"_s, parent}, {u"properties"_s, properties}})
-        .toJson(QJsonDocument::Compact);
-}
-
-// The id of the page Notion says it created: only a Notion id may go into the read-back's path.
-bool sameIDs(const QStringList &left, const QStringList &right)
-{
-    return QSet<QString>(left.cbegin(), left.cend()) == QSet<QString>(right.cbegin(), right.cend());
-}
-
 // The page read back as a record, refused unless it carries the title as written (trimmed) and
 // exactly the links that were sent.
 Result<WorkRecord, PelmDataError> confirmedRecord(const QJsonObject &page, PelmCollection collection,
@@ -90,7 +72,8 @@ Result<WorkRecord, PelmDataError> confirmedRecord(const QJsonObject &page, PelmC
     // Canonically equivalent spellings of the title are the same title.
     const QString written = TextFolding::trimmed(title).normalized(QString::NormalizationForm_C);
     if (record->title.normalized(QString::NormalizationForm_C) != written ||
-        !sameIDs(record->projectIDs, projectIDs) || !sameIDs(record->clientIDs, clientIDs))
+        !NotionRequests::sameIDs(record->projectIDs, projectIDs) ||
+        !NotionRequests::sameIDs(record->clientIDs, clientIDs))
         return PelmDataError::readbackFailed();
     return record;
 }
@@ -204,8 +187,8 @@ NotionService::createChecked(PelmCollection collection, QJsonObject properties, 
                              QStringList projectIDs, QStringList clientIDs) const
 {
     const NotionService service(m_transport, m_usesIntegrationToken);
-    const Result<QByteArray, PelmDataError> answer =
-        co_await service.transport()->run(createArguments(), createBody(collection, properties));
+    const Result<QByteArray, PelmDataError> answer = co_await service.transport()->run(
+        NotionRequests::createArguments(), NotionRequests::createBody(collection, properties));
     if (!answer)
         co_return answer.error();
     const Result<QString, PelmDataError> id = NotionJson::createdPageID(*answer);

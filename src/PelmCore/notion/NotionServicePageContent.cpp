@@ -4,6 +4,7 @@
 #include "PelmCore/foundation/Graphemes.h"
 #include "PelmCore/foundation/NameOrder.h"
 #include "PelmCore/notion/NotionMessages.h"
+#include "PelmCore/notion/NotionRequests.h"
 #include "PelmCore/notion/NotionService.h"
 
 #include <QDateTime>
@@ -57,11 +58,6 @@ struct Expansion {
 QStringList apiArguments(const QString &path)
 {
     return {u"api"_s, path};
-}
-
-QStringList pageArguments(const QString &pageID)
-{
-    return apiArguments(u"v1/pages/"_s + pageID);
 }
 
 QStringList markdownArguments(const QString &pageID)
@@ -235,7 +231,7 @@ NotionService::fetchContent(QString pageID, NotionPageSource source, NotionIdent
         co_return before.error();
 
     const Result<QByteArray, PelmDataError> pageAnswer =
-        co_await service.m_transport->run(pageArguments(pageID), std::nullopt);
+        co_await service.m_transport->run(NotionRequests::pageArguments(pageID), std::nullopt);
     if (!pageAnswer)
         co_return pageAnswer.error();
     Result<DecodedPage, PelmDataError> decoded = decodedPage(*pageAnswer, pageID, source);

@@ -3,6 +3,7 @@
 #include "PelmCore/codec/WriteProperties.h"
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/notion/NotionMessages.h"
+#include "PelmCore/notion/NotionRequests.h"
 #include "PelmCore/notion/NotionService.h"
 #include "PelmCore/support/SupportCompletion.h"
 #include "PelmCore/support/SupportDetails.h"
@@ -27,28 +28,6 @@ namespace {
 PelmDataError saveResultUnknown()
 {
     return PelmDataError::sourceUnavailable(NotionMessages::saveResultUnknown());
-}
-
-QStringList patchArguments(const QString &pageID)
-{
-    return {u"api"_s, u"-X"_s, u"PATCH"_s, u"v1/pages/"_s + pageID};
-}
-
-QStringList postArguments()
-{
-    return {u"api"_s, u"-X"_s, u"POST"_s, u"v1/pages"_s};
-}
-
-QByteArray updateBody(const QJsonObject &properties)
-{
-    return QJsonDocument(QJsonObject{{u"properties"_s, properties}}).toJson(QJsonDocument::Compact);
-}
-
-QByteArray createBody(PelmCollection collection, const QJsonObject &properties)
-{
-    const QJsonObject parent{{u"data_source_id"_s, collection.dataSourceID()}};
-    return QJsonDocument(QJsonObject{{u"parent"_s, parent}, {u"properties"_s, properties}})
-        .toJson(QJsonDocument::Compact);
 }
 
 bool isSupportWorkType(const std::optional<QString> &workType)
@@ -161,12 +140,6 @@ LinkedPages linkedPagesOfDraft(const WorkDraft &draft)
     return {draft.projectIDs, draft.clientIDs, isSupportWorkType(draft.workType)};
 }
 
-// Ids as Notion returns them: order and repeats carry no meaning, and nothing is normalised.
-bool sameIDs(const QStringList &left, const QStringList &right)
-{
-    return QSet<QString>(left.cbegin(), left.cend()) == QSet<QString>(right.cbegin(), right.cend());
-}
-
 // Notes are written trimmed, and empty notes come back as no summary.
 std::optional<QString> expectedSummary(const QString &written)
 {
@@ -188,15 +161,15 @@ bool matchesChange(const WorkRecord &record, const WorkChange &change)
         return false;
     if (!presentAndEqual(record.status, change.status) || !presentAndEqual(record.priority, change.priority))
         return false;
-    if (change.ownerIDs && !sameIDs(record.ownerIDs, *change.ownerIDs))
+    if (change.ownerIDs && !NotionRequests::sameIDs(record.ownerIDs, *change.ownerIDs))
         return false;
     if (change.clearDueDate ? record.dueDate.has_value() : !presentAndEqual(record.dueDate, change.dueDate))
         return false;
     if (change.summary && record.summary != expectedSummary(*change.summary))
         return false;
-    if (change.projectIDs && !sameIDs(record.projectIDs, *change.projectIDs))
+    if (change.projectIDs && !NotionRequests::sameIDs(record.projectIDs, *change.projectIDs))
         return false;
-    if (change.clientIDs && !sameIDs(record.clientIDs, *change.clientIDs))
+    if (change.clientIDs && !NotionRequests::sameIDs(record.clientIDs, *change.clientIDs))
         return false;
     return presentAndEqual(record.workType, change.workType);
 }
@@ -208,15 +181,16 @@ bool matchesDraft(const WorkRecord &record, const WorkDraft &draft)
         return false;
     if (!presentAndEqual(record.status, draft.status) || !presentAndEqual(record.priority, draft.priority))
         return false;
-    if (!sameIDs(record.ownerIDs, draft.ownerIDs))
+    if (!NotionRequests::sameIDs(record.ownerIDs, draft.ownerIDs))
         return false;
     if (draft.dueDate && record.dueDate != (draft.dueDate->isEmpty() ? std::nullopt : draft.dueDate))
         return false;
     if (draft.summary && record.summary != expectedSummary(*draft.summary))
         return false;
-    if (draft.collection == PelmCollection::tasks && !sameIDs(record.projectIDs, draft.projectIDs))
+    if (draft.collection == PelmCollection::tasks &&
+        !NotionRequests::sameIDs(record.projectIDs, draft.projectIDs))
         return false;
-    if (!sameIDs(record.clientIDs, draft.clientIDs))
+    if (!NotionRequests::sameIDs(record.clientIDs, draft.clientIDs))
         return false;
     return presentAndEqual(record.workType, draft.workType);
 }
@@ -314,8 +288,8 @@ NotionService::update(WorkChange change, std::optional<NotionIdentity> expectedI
     }
 
     // The helper's answer is not read: only the read-back says what the page now holds.
-    const Result<QByteArray, PelmDataError> written =
-        co_await service.transport()->run(patchArguments(change.id()), updateBody(*properties));
+    const Result<QByteArray, PelmDataError> written = co_await service.transport()->run(
+        NotionRequests::patchArguments(change.id()), NotionRequests::updateBody(*properties));
     if (!written)
         co_return saveResultUnknown();
 
@@ -358,8 +332,8 @@ NotionService::create(WorkDraft draft, std::optional<NotionIdentity> expectedIde
             co_return identity.error();
     }
 
-    const Result<QByteArray, PelmDataError> written =
-        co_await service.transport()->run(postArguments(), createBody(collection, *properties));
+    const Result<QByteArray, PelmDataError> written = co_await service.transport()->run(
+        NotionRequests::createArguments(), NotionRequests::createBody(collection, *properties));
     if (!written)
         co_return saveResultUnknown();
     // The page may exist in Notion even when its id cannot be read from the answer.

@@ -9,7 +9,7 @@
 namespace PelmCore {
 
 namespace {
-constexpr const char *rawValues[] = {"All dates", "Overdue", "Due today", "Next 7 days", "No due date"};
+constexpr const char *dueFilterValues[] = {"All dates", "Overdue", "Due today", "Next 7 days", "No due date"};
 } // namespace
 
 const std::array<DueFilter, 5> &DueFilter::allCases()
@@ -19,12 +19,12 @@ const std::array<DueFilter, 5> &DueFilter::allCases()
 
 std::optional<DueFilter> DueFilter::fromRawValue(QStringView rawValue)
 {
-    return WrappedEnum::fromRawValue<DueFilter>(rawValues, rawValue);
+    return WrappedEnum::fromRawValue<DueFilter>(dueFilterValues, rawValue);
 }
 
 QString DueFilter::rawValue() const
 {
-    return QString::fromLatin1(rawValues[m_case]);
+    return QString::fromLatin1(dueFilterValues[m_case]);
 }
 
 DueFilter::Days DueFilter::Days::at(const QDateTime &now, const QTimeZone &zone)

@@ -5,7 +5,7 @@
 namespace PelmCore {
 
 namespace {
-constexpr const char *rawValues[] = {"Status", "Owner", "Due date"};
+constexpr const char *planGroupingValues[] = {"Status", "Owner", "Due date"};
 } // namespace
 
 const std::array<PlanGrouping, 3> &PlanGrouping::allCases()
@@ -15,12 +15,12 @@ const std::array<PlanGrouping, 3> &PlanGrouping::allCases()
 
 std::optional<PlanGrouping> PlanGrouping::fromRawValue(QStringView rawValue)
 {
-    return WrappedEnum::fromRawValue<PlanGrouping>(rawValues, rawValue);
+    return WrappedEnum::fromRawValue<PlanGrouping>(planGroupingValues, rawValue);
 }
 
 QString PlanGrouping::rawValue() const
 {
-    return QString::fromLatin1(rawValues[m_case]);
+    return QString::fromLatin1(planGroupingValues[m_case]);
 }
 
 } // namespace PelmCore

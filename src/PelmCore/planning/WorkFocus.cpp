@@ -9,7 +9,8 @@
 namespace PelmCore {
 
 namespace {
-constexpr const char *rawValues[] = {"All work", "Needs attention", "Due today", "Next 7 days", "Unassigned"};
+constexpr const char *workFocusValues[] = {"All work", "Needs attention", "Due today", "Next 7 days",
+                                           "Unassigned"};
 } // namespace
 
 const std::array<WorkFocus, 5> &WorkFocus::allCases()
@@ -19,12 +20,12 @@ const std::array<WorkFocus, 5> &WorkFocus::allCases()
 
 std::optional<WorkFocus> WorkFocus::fromRawValue(QStringView rawValue)
 {
-    return WrappedEnum::fromRawValue<WorkFocus>(rawValues, rawValue);
+    return WrappedEnum::fromRawValue<WorkFocus>(workFocusValues, rawValue);
 }
 
 QString WorkFocus::rawValue() const
 {
-    return QString::fromLatin1(rawValues[m_case]);
+    return QString::fromLatin1(workFocusValues[m_case]);
 }
 
 bool WorkFocus::matches(const WorkRecord &record, const QDateTime &now, const QTimeZone &zone) const

@@ -5,7 +5,7 @@
 namespace PelmCore {
 
 namespace {
-constexpr const char *rawValues[] = {"My work", "Relevant to me", "Team workspace"};
+constexpr const char *workspaceScopeValues[] = {"My work", "Relevant to me", "Team workspace"};
 } // namespace
 
 const std::array<WorkspaceScope, 3> &WorkspaceScope::allCases()
@@ -15,12 +15,12 @@ const std::array<WorkspaceScope, 3> &WorkspaceScope::allCases()
 
 std::optional<WorkspaceScope> WorkspaceScope::fromRawValue(QStringView rawValue)
 {
-    return WrappedEnum::fromRawValue<WorkspaceScope>(rawValues, rawValue);
+    return WrappedEnum::fromRawValue<WorkspaceScope>(workspaceScopeValues, rawValue);
 }
 
 QString WorkspaceScope::rawValue() const
 {
-    return QString::fromLatin1(rawValues[m_case]);
+    return QString::fromLatin1(workspaceScopeValues[m_case]);
 }
 
 } // namespace PelmCore

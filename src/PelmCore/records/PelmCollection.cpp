@@ -7,8 +7,9 @@
 namespace PelmCore {
 
 namespace {
-constexpr const char *rawValues[] = {"projects",  "tasks",     "clients",   "people",    "meetings",
-                                     "decisions", "documents", "knowledge", "migration", "finance"};
+constexpr const char *pelmCollectionValues[] = {"projects",  "tasks",     "clients",   "people",
+                                                "meetings",  "decisions", "documents", "knowledge",
+                                                "migration", "finance"};
 } // namespace
 
 const std::array<PelmCollection, 10> &PelmCollection::allCases()
@@ -18,12 +19,12 @@ const std::array<PelmCollection, 10> &PelmCollection::allCases()
 
 std::optional<PelmCollection> PelmCollection::fromRawValue(QStringView rawValue)
 {
-    return WrappedEnum::fromRawValue<PelmCollection>(rawValues, rawValue);
+    return WrappedEnum::fromRawValue<PelmCollection>(pelmCollectionValues, rawValue);
 }
 
 QString PelmCollection::rawValue() const
 {
-    return QString::fromLatin1(rawValues[m_case]);
+    return QString::fromLatin1(pelmCollectionValues[m_case]);
 }
 
 QString PelmCollection::displayName() const

@@ -5,8 +5,8 @@
 namespace PelmCore {
 
 namespace {
-constexpr const char *rawValues[] = {"Not recorded", "Cannot keep working", "Workaround available",
-                                     "Improvement"};
+constexpr const char *supportImpactValues[] = {"Not recorded", "Cannot keep working", "Workaround available",
+                                               "Improvement"};
 } // namespace
 
 const std::array<SupportImpact, 4> &SupportImpact::allCases()
@@ -16,12 +16,12 @@ const std::array<SupportImpact, 4> &SupportImpact::allCases()
 
 std::optional<SupportImpact> SupportImpact::fromRawValue(QStringView rawValue)
 {
-    return WrappedEnum::fromRawValue<SupportImpact>(rawValues, rawValue);
+    return WrappedEnum::fromRawValue<SupportImpact>(supportImpactValues, rawValue);
 }
 
 QString SupportImpact::rawValue() const
 {
-    return QString::fromLatin1(rawValues[m_case]);
+    return QString::fromLatin1(supportImpactValues[m_case]);
 }
 
 } // namespace PelmCore

@@ -5,7 +5,7 @@
 namespace PelmCore {
 
 namespace {
-constexpr const char *rawValues[] = {"App or website", "General IT", "Other"};
+constexpr const char *supportKindValues[] = {"App or website", "General IT", "Other"};
 } // namespace
 
 const std::array<SupportKind, 3> &SupportKind::allCases()
@@ -15,12 +15,12 @@ const std::array<SupportKind, 3> &SupportKind::allCases()
 
 std::optional<SupportKind> SupportKind::fromRawValue(QStringView rawValue)
 {
-    return WrappedEnum::fromRawValue<SupportKind>(rawValues, rawValue);
+    return WrappedEnum::fromRawValue<SupportKind>(supportKindValues, rawValue);
 }
 
 QString SupportKind::rawValue() const
 {
-    return QString::fromLatin1(rawValues[m_case]);
+    return QString::fromLatin1(supportKindValues[m_case]);
 }
 
 } // namespace PelmCore

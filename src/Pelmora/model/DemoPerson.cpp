@@ -5,7 +5,7 @@
 namespace Pelmora {
 
 namespace {
-constexpr const char *rawValues[] = {"Alex", "Sam"};
+constexpr const char *demoPersonValues[] = {"Alex", "Sam"};
 constexpr const char *identityIDs[] = {"aaaaaaaa-aaaa-aaaa-aaaa-aaaaaaaaaaaa",
                                        "bbbbbbbb-bbbb-bbbb-bbbb-bbbbbbbbbbbb"};
 } // namespace
@@ -17,12 +17,12 @@ const std::array<DemoPerson, 2> &DemoPerson::allCases()
 
 std::optional<DemoPerson> DemoPerson::fromRawValue(QStringView rawValue)
 {
-    return PelmCore::WrappedEnum::fromRawValue<DemoPerson>(rawValues, rawValue);
+    return PelmCore::WrappedEnum::fromRawValue<DemoPerson>(demoPersonValues, rawValue);
 }
 
 QString DemoPerson::rawValue() const
 {
-    return QString::fromLatin1(rawValues[m_case]);
+    return QString::fromLatin1(demoPersonValues[m_case]);
 }
 
 PelmCore::NotionIdentity DemoPerson::identity() const

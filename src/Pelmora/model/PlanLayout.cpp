@@ -5,7 +5,7 @@
 namespace Pelmora {
 
 namespace {
-constexpr const char *rawValues[] = {"List", "Board"};
+constexpr const char *planLayoutValues[] = {"List", "Board"};
 } // namespace
 
 const std::array<PlanLayout, 2> &PlanLayout::allCases()
@@ -15,12 +15,12 @@ const std::array<PlanLayout, 2> &PlanLayout::allCases()
 
 std::optional<PlanLayout> PlanLayout::fromRawValue(QStringView rawValue)
 {
-    return PelmCore::WrappedEnum::fromRawValue<PlanLayout>(rawValues, rawValue);
+    return PelmCore::WrappedEnum::fromRawValue<PlanLayout>(planLayoutValues, rawValue);
 }
 
 QString PlanLayout::rawValue() const
 {
-    return QString::fromLatin1(rawValues[m_case]);
+    return QString::fromLatin1(planLayoutValues[m_case]);
 }
 
 } // namespace Pelmora

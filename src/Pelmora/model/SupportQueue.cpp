@@ -5,8 +5,8 @@
 namespace Pelmora {
 
 namespace {
-constexpr const char *rawValues[] = {"Open",    "Needs follow-up", "Unassigned",
-                                     "Blocked", "All requests",    "Finished"};
+constexpr const char *supportQueueValues[] = {"Open",    "Needs follow-up", "Unassigned",
+                                              "Blocked", "All requests",    "Finished"};
 } // namespace
 
 const std::array<SupportQueue, 6> &SupportQueue::allCases()
@@ -16,12 +16,12 @@ const std::array<SupportQueue, 6> &SupportQueue::allCases()
 
 std::optional<SupportQueue> SupportQueue::fromRawValue(QStringView rawValue)
 {
-    return PelmCore::WrappedEnum::fromRawValue<SupportQueue>(rawValues, rawValue);
+    return PelmCore::WrappedEnum::fromRawValue<SupportQueue>(supportQueueValues, rawValue);
 }
 
 QString SupportQueue::rawValue() const
 {
-    return QString::fromLatin1(rawValues[m_case]);
+    return QString::fromLatin1(supportQueueValues[m_case]);
 }
 
 } // namespace Pelmora
