@@ -1,0 +1,64 @@
+#include "Pelmora/records/RecordListModel.h"
+
+#include "Pelmora/records/RecordRoles.h"
+#include "Pelmora/records/RecordRow.h"
+
+#include <algorithm>
+
+using namespace PelmCore;
+
+namespace Pelmora {
+
+namespace {
+
+bool sameIDs(const QList<WorkRecord> &left, const QList<WorkRecord> &right)
+{
+    return std::equal(left.cbegin(), left.cend(), right.cbegin(), right.cend(),
+                      [](const WorkRecord &a, const WorkRecord &b) { return a.id == b.id; });
+}
+
+} // namespace
+
+void RecordListModel::setRecords(const QList<WorkRecord> &records)
+{
+    if (!sameIDs(m_records, records)) {
+        beginResetModel();
+        m_records = records;
+        endResetModel();
+        return;
+    }
+    for (int row = 0; row < records.size(); ++row) {
+        if (m_records.at(row) == records.at(row))
+            continue;
+        m_records[row] = records.at(row);
+        const QModelIndex changed = index(row);
+        Q_EMIT dataChanged(changed, changed);
+    }
+}
+
+int RecordListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_records.size());
+}
+
+QVariant RecordListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const WorkRecord &record = m_records.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return record.title;
+    case RecordRoles::record:
+        return QVariant::fromValue(record);
+    case RecordRoles::id:
+        return record.id;
+    case RecordRoles::identifier:
+        return RecordRow::identifier(record.id);
+    default:
+        return {};
+    }
+}
+
+} // namespace Pelmora
