@@ -7,7 +7,8 @@ namespace Pelmora {
 class PelmKicker;
 class PelmLabel;
 
-// A panel's heading: a kicker over a title, inset as every panel's header is.
+// A panel's heading: a kicker over a title, inset as every panel's header is, with an optional
+// figure at the trailing edge, level with the title.
 class PanelTitle final : public QWidget {
     Q_OBJECT
 
@@ -16,9 +17,13 @@ public:
 
     QString title() const;
     void setTitle(const QString &title);
+    QString figure() const;
+    // Hidden while empty.
+    void setFigure(const QString &figure);
 
 private:
     PelmLabel *m_title;
+    PelmLabel *m_figure;
 };
 
 } // namespace Pelmora

@@ -10,7 +10,8 @@ enum Role {
     record = Qt::UserRole + 1,
     // The record id, as loaded.
     id,
-    // "record-row-" and the id: how tests and tools find a row.
+    // "record-row-" and the id (another prefix for rows that are not record rows): how tests and
+    // tools find a row.
     identifier,
 };
 

@@ -6,6 +6,7 @@
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/shell/AreaPlaceholderPage.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
+#include "Pelmora/today/TodayPage.h"
 
 #include <QBoxLayout>
 
@@ -33,6 +34,8 @@ void AreaContent::sync()
 
 QWidget *AreaContent::makePage(WorkspaceArea area)
 {
+    if (area == WorkspaceArea::overview)
+        return new TodayPage(m_model);
     return new AreaPlaceholderPage(area);
 }
 

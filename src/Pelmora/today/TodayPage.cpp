@@ -1,0 +1,99 @@
+#include "Pelmora/today/TodayPage.h"
+
+#include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/today/MetricStrip.h"
+#include "Pelmora/today/TodayFigures.h"
+#include "Pelmora/today/TodayHero.h"
+#include "Pelmora/today/TodayPanels.h"
+
+#include <QBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace Pelmora {
+
+namespace {
+
+constexpr int minuteInterval = 60'000;
+constexpr int panelMinimumHeight = 220;
+
+} // namespace
+
+TodayPage::TodayPage(WorkspaceModel &model, PageClock clock, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_clock(std::move(clock))
+{
+    setObjectName(u"page-"_s + WorkspaceArea(WorkspaceArea::overview).id());
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+
+    m_hero = new TodayHero(model);
+    column->addWidget(m_hero);
+    m_metrics = new MetricStrip(model);
+    column->addWidget(m_metrics);
+    m_nextActions = new NextActionsCard(model, m_clock);
+    column->addWidget(m_nextActions);
+
+    auto *panels = new QHBoxLayout;
+    panels->setSpacing(18);
+    m_delivery = new DeliveryPanel(model);
+    m_support = new SupportPanel(model, m_clock);
+    m_context = new ContextPanel(model, m_clock);
+    for (QWidget *panel : {static_cast<QWidget *>(m_delivery), static_cast<QWidget *>(m_support),
+                           static_cast<QWidget *>(m_context)}) {
+        panel->setMinimumHeight(panelMinimumHeight);
+        panels->addWidget(panel, 1);
+    }
+    column->addLayout(panels);
+    // The settings area's connection card joins as the last section, while an enabled source has
+    // no complete snapshot, once that card exists.
+
+    m_pendingSync.setSingleShot(true);
+    m_pendingSync.setInterval(0);
+    QObject::connect(&m_pendingSync, &QTimer::timeout, this, &TodayPage::sync);
+    QObject::connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
+        switch (field) {
+        case WorkspaceModel::Field::scope:
+        case WorkspaceModel::Field::snapshots:
+        case WorkspaceModel::Field::verifiedIdentity:
+        case WorkspaceModel::Field::currentCollections:
+            scheduleSync();
+            break;
+        default:
+            break;
+        }
+    });
+    QObject::connect(&model.lists(), &WorkspaceLists::recordsChanged, this, &TodayPage::scheduleSync);
+
+    m_minute.setInterval(minuteInterval);
+    QObject::connect(&m_minute, &QTimer::timeout, this, &TodayPage::tick);
+    m_minute.start();
+    sync();
+}
+
+void TodayPage::tick()
+{
+    sync();
+}
+
+void TodayPage::scheduleSync()
+{
+    m_pendingSync.start();
+}
+
+void TodayPage::sync()
+{
+    m_pendingSync.stop();
+    const TodayFigures figures = TodayFigures::of(m_model, m_clock);
+    m_hero->show(figures);
+    m_metrics->show(figures);
+    m_nextActions->show(figures);
+    m_delivery->show(figures);
+    m_support->setVisible(figures.supportShown);
+    m_support->show(figures);
+    m_context->show(figures);
+}
+
+} // namespace Pelmora
