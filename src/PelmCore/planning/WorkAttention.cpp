@@ -23,10 +23,15 @@ bool lacksNextAction(const WorkRecord &record)
 
 QStringList reasons(const WorkRecord &record, const QDateTime &now, const QTimeZone &zone)
 {
+    return reasons(record, DueFilter::Days::at(now, zone));
+}
+
+QStringList reasons(const WorkRecord &record, const DueFilter::Days &days)
+{
     QStringList found;
     if (Planning::isFinished(record))
         return found;
-    if (DueFilter(DueFilter::overdue).matches(record, now, zone))
+    if (DueFilter(DueFilter::overdue).matches(record, days))
         found.append(QStringLiteral("Overdue"));
     if (record.status == QLatin1String("Blocked"))
         found.append(QStringLiteral("Blocked"));
@@ -35,6 +40,14 @@ QStringList reasons(const WorkRecord &record, const QDateTime &now, const QTimeZ
     if (lacksNextAction(record))
         found.append(QStringLiteral("Next action missing"));
     return found;
+}
+
+bool any(const WorkRecord &record, const DueFilter::Days &days)
+{
+    if (Planning::isFinished(record))
+        return false;
+    return DueFilter(DueFilter::overdue).matches(record, days) || record.status == QLatin1String("Blocked") ||
+           (record.owners.isEmpty() && record.ownerIDs.isEmpty()) || lacksNextAction(record);
 }
 
 } // namespace PelmCore::WorkAttention

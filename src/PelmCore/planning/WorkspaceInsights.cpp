@@ -15,24 +15,23 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace PelmCore::WorkspaceInsights {
 
 namespace {
 
-// Worked out once per record per call, so the sort never folds a title twice.
-struct PriorityKey {
+// The keys before the title, which cost no folding.
+struct QuickKey {
     bool finished;
     bool notOverdue;
     bool notBlocked;
     QStringView dueDay;
     int rank;
-    QString foldedTitle;
-    QStringView id;
 };
 
-PriorityKey priorityKey(const WorkRecord &record, const QString &today)
+QuickKey quickKey(const WorkRecord &record, const QString &today)
 {
     static constexpr QStringView undated = u"9999-99-99";
     const bool finished = Planning::isFinished(record);
@@ -40,16 +39,10 @@ PriorityKey priorityKey(const WorkRecord &record, const QString &today)
     const bool overdue =
         !finished && record.dueDate && dueDay != today && PlainTextOrder::less(dueDay, today);
     const bool blocked = !finished && record.status == QLatin1String("Blocked");
-    return {finished,
-            !overdue,
-            !blocked,
-            dueDay,
-            priorityRank(record.priority),
-            TextFolding::folded(record.title),
-            record.id};
+    return {finished, !overdue, !blocked, dueDay, priorityRank(record.priority)};
 }
 
-int compareKeys(const PriorityKey &a, const PriorityKey &b)
+int compareQuickKeys(const QuickKey &a, const QuickKey &b)
 {
     if (a.finished != b.finished)
         return a.finished ? 1 : -1;
@@ -61,6 +54,25 @@ int compareKeys(const PriorityKey &a, const PriorityKey &b)
         return order;
     if (a.rank != b.rank)
         return a.rank < b.rank ? -1 : 1;
+    return 0;
+}
+
+// Worked out once per record per call, so the sort never folds a title twice.
+struct PriorityKey {
+    QuickKey quick;
+    QString foldedTitle;
+    QStringView id;
+};
+
+PriorityKey priorityKey(const WorkRecord &record, const QString &today)
+{
+    return {quickKey(record, today), TextFolding::folded(record.title), record.id};
+}
+
+int compareKeys(const PriorityKey &a, const PriorityKey &b)
+{
+    if (const int order = compareQuickKeys(a.quick, b.quick))
+        return order;
     if (const int order = PlainTextOrder::compare(a.foldedTitle, b.foldedTitle))
         return order;
     return PlainTextOrder::compare(a.id, b.id);
@@ -92,6 +104,46 @@ QList<WorkRecord> prioritized(const QList<WorkRecord> &records, const QDateTime 
     for (qsizetype position : order)
         sorted.append(records.at(position));
     return sorted;
+}
+
+QList<WorkRecord> firstPrioritized(const QList<const WorkRecord *> &records, qsizetype count,
+                                   const QDateTime &now, const QTimeZone &zone)
+{
+    if (count <= 0)
+        return {};
+    // Only records whose quick keys reach no further than the count-th smallest can be among the
+    // first; their input order is kept, so the stable sort over them orders them as over all.
+    const QString today = DayString::of(now, zone);
+    std::vector<QuickKey> keys;
+    keys.reserve(records.size());
+    for (const WorkRecord *record : records)
+        keys.push_back(quickKey(*record, today));
+    std::optional<QuickKey> threshold;
+    if (records.size() > count) {
+        std::vector<qsizetype> order(records.size());
+        std::iota(order.begin(), order.end(), 0);
+        const auto less = [&keys](qsizetype a, qsizetype b) {
+            return compareQuickKeys(keys[a], keys[b]) < 0;
+        };
+        std::nth_element(order.begin(), order.begin() + (count - 1), order.end(), less);
+        threshold = keys[order[count - 1]];
+    }
+    QList<WorkRecord> candidates;
+    for (qsizetype position = 0; position < records.size(); ++position) {
+        if (!threshold || compareQuickKeys(keys[position], *threshold) <= 0)
+            candidates.append(*records.at(position));
+    }
+    return prioritized(candidates, now, zone).mid(0, count);
+}
+
+QList<WorkRecord> firstPrioritized(const QList<WorkRecord> &records, qsizetype count, const QDateTime &now,
+                                   const QTimeZone &zone)
+{
+    QList<const WorkRecord *> pointers;
+    pointers.reserve(records.size());
+    for (const WorkRecord &record : records)
+        pointers.append(&record);
+    return firstPrioritized(pointers, count, now, zone);
 }
 
 QStringList queryTokens(const QString &query)

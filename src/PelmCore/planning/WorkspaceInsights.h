@@ -20,6 +20,14 @@ namespace WorkspaceInsights {
 // keep their input order.
 QList<WorkRecord> prioritized(const QList<WorkRecord> &records, const QDateTime &now, const QTimeZone &zone);
 
+// The first `count` records of `prioritized`, folding only the titles that can decide them: a
+// short list over thousands of records.
+QList<WorkRecord> firstPrioritized(const QList<WorkRecord> &records, qsizetype count, const QDateTime &now,
+                                   const QTimeZone &zone);
+// The same over records held elsewhere, copying only those it gives.
+QList<WorkRecord> firstPrioritized(const QList<const WorkRecord *> &records, qsizetype count,
+                                   const QDateTime &now, const QTimeZone &zone);
+
 // The records whose title, readable notes, status, collection, owners and linked project and client
 // titles together hold every white-space separated word of `query`, folded for case and accents.
 // Best first: every word in the title, then some, then none; then by folded title and id.

@@ -215,11 +215,12 @@ QList<WorkRecord> WorkspaceLists::openSupport() const
 QList<WorkRecord> WorkspaceLists::contextRecords() const
 {
     return kept(personalWorkspace().records(m_model.scope()), [](const WorkRecord &record) {
+        // The brand is read last: reading it copies the whole configuration.
         const PelmCollection collection = record.collection;
-        return collection.isEnabled() &&
-               (collection == PelmCollection::meetings || collection == PelmCollection::decisions ||
+        return (collection == PelmCollection::meetings || collection == PelmCollection::decisions ||
                 collection == PelmCollection::knowledge || collection == PelmCollection::documents ||
-                collection == PelmCollection::clients);
+                collection == PelmCollection::clients) &&
+               collection.isEnabled();
     });
 }
 

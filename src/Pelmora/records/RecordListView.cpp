@@ -79,7 +79,6 @@ QSize RecordListView::minimumSizeHint() const
 void RecordListView::repaintRows()
 {
     viewport()->update();
-    updateGeometry();
 }
 
 void RecordListView::paintEvent(QPaintEvent *event)

@@ -34,7 +34,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // The rows' time-dependent texts are painted again; rows, current row and focus stay.
+    // The rows' time-dependent texts are painted again; rows, heights, current row and focus stay.
     void repaintRows();
 
 protected:

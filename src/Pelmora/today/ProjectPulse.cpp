@@ -1,10 +1,9 @@
 #include "Pelmora/today/ProjectPulse.h"
 
 #include "PelmCore/planning/PlanningRules.h"
-#include "PelmCore/planning/WorkFocus.h"
+#include "PelmCore/planning/WorkAttention.h"
 
 #include <QHash>
-#include <QSet>
 
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
@@ -18,8 +17,9 @@ QString ProjectPulse::countText() const
     return QString::number(finished) + u'/' + QString::number(total);
 }
 
-QList<ProjectPulse> ProjectPulse::of(const QList<WorkRecord> &projects, const QList<WorkRecord> &tasks,
-                                     const QDateTime &now, const QTimeZone &zone)
+QList<ProjectPulse> ProjectPulse::of(const QList<const WorkRecord *> &projects,
+                                     const QList<const WorkRecord *> &tasks, const QDateTime &now,
+                                     const QTimeZone &zone)
 {
     // One pass over the work items, whatever the number of projects.
     struct Figures {
@@ -28,14 +28,18 @@ QList<ProjectPulse> ProjectPulse::of(const QList<WorkRecord> &projects, const QL
         int flagged = 0;
     };
     QHash<QString, Figures> byProject;
-    const WorkFocus attention(WorkFocus::attention);
-    for (const WorkRecord &task : tasks) {
-        if (task.projectIDs.isEmpty())
+    const DueFilter::Days days = DueFilter::Days::at(now, zone);
+    for (const WorkRecord *task : tasks) {
+        if (task->projectIDs.isEmpty())
             continue;
-        const bool finished = Planning::isFinished(task);
-        const bool flagged = !finished && attention.matches(task, now, zone);
-        const QSet<QString> linked(task.projectIDs.cbegin(), task.projectIDs.cend());
-        for (const QString &projectID : linked) {
+        const bool finished = Planning::isFinished(*task);
+        // Needs attention: unfinished with at least one reason.
+        const bool flagged = !finished && WorkAttention::any(*task, days);
+        for (qsizetype at = 0; at < task->projectIDs.size(); ++at) {
+            const QString &projectID = task->projectIDs.at(at);
+            // A project listed twice is one link.
+            if (task->projectIDs.indexOf(projectID) != at)
+                continue;
             Figures &figures = byProject[projectID];
             ++figures.total;
             figures.finished += finished ? 1 : 0;
@@ -44,9 +48,9 @@ QList<ProjectPulse> ProjectPulse::of(const QList<WorkRecord> &projects, const QL
     }
     QList<ProjectPulse> pulses;
     pulses.reserve(projects.size());
-    for (const WorkRecord &project : projects) {
-        const Figures figures = byProject.value(project.id);
-        pulses.append({project, figures.total, figures.finished, figures.flagged});
+    for (const WorkRecord *project : projects) {
+        const Figures figures = byProject.value(project->id);
+        pulses.append({*project, figures.total, figures.finished, figures.flagged});
     }
     return pulses;
 }

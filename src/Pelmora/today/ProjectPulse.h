@@ -23,8 +23,8 @@ struct ProjectPulse {
 
     // The pulse of each project, in their order. A work item is linked to a project when its
     // project ids hold the project's id exactly; one linked to two projects counts for both.
-    static QList<ProjectPulse> of(const QList<PelmCore::WorkRecord> &projects,
-                                  const QList<PelmCore::WorkRecord> &tasks, const QDateTime &now,
+    static QList<ProjectPulse> of(const QList<const PelmCore::WorkRecord *> &projects,
+                                  const QList<const PelmCore::WorkRecord *> &tasks, const QDateTime &now,
                                   const QTimeZone &zone);
 
     friend bool operator==(const ProjectPulse &, const ProjectPulse &) = default;

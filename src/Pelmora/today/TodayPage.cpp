@@ -1,6 +1,7 @@
 #include "Pelmora/today/TodayPage.h"
 
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/records/RecordListView.h"
 #include "Pelmora/today/MetricStrip.h"
 #include "Pelmora/today/TodayFigures.h"
 #include "Pelmora/today/TodayHero.h"
@@ -76,6 +77,10 @@ TodayPage::TodayPage(WorkspaceModel &model, PageClock clock, QWidget *parent)
 void TodayPage::tick()
 {
     sync();
+    // The rows' overdue marks and reasons follow the clock though their records did not change.
+    for (RecordListView *list :
+         {m_nextActions->list(), m_delivery->list(), m_support->list(), m_context->list()})
+        list->repaintRows();
 }
 
 void TodayPage::scheduleSync()

@@ -19,8 +19,13 @@ private Q_SLOTS:
     void priorityRank();
     void prioritized_data();
     void prioritized();
+    void firstPrioritized_data() { prioritized_data(); }
+    void firstPrioritized();
     void attention_data();
     void attention();
+    void anyAttention_data() { attention_data(); }
+    // The reasons against days worked out once, and whether there are any.
+    void anyAttention();
     void focus_data();
     void focus();
     void search_data();
@@ -140,6 +145,19 @@ void InsightsTest::prioritized()
     QCOMPARE(ids(sorted), order);
     if (QByteArray(QTest::currentDataTag()) == "equal keys keep input order") {
         QCOMPARE(sorted, records);
+    }
+}
+
+// The first records of the order, for every length, are those of the whole order, ties included.
+void InsightsTest::firstPrioritized()
+{
+    QFETCH(QList<WorkRecord>, records);
+
+    const QList<WorkRecord> sorted = WorkspaceInsights::prioritized(records, tenthOfMarch(), berlin());
+    for (qsizetype count = 0; count <= records.size() + 1; ++count) {
+        const QList<WorkRecord> first =
+            WorkspaceInsights::firstPrioritized(records, count, tenthOfMarch(), berlin());
+        QCOMPARE(first, sorted.mid(0, count));
     }
 }
 
@@ -378,6 +396,15 @@ void InsightsTest::searchStoredSupport()
         supportRequest(QStringLiteral("r-support"), QStringLiteral("Printer"), summary)};
     QCOMPARE(WorkspaceInsights::search(QStringLiteral("printer ") + query, records, {}, {}).size(),
              found ? 1 : 0);
+}
+
+void InsightsTest::anyAttention()
+{
+    QFETCH(WorkRecord, record);
+    QFETCH(QStringList, reasons);
+    const DueFilter::Days days = DueFilter::Days::at(tenthOfMarch(), berlin());
+    QCOMPARE(WorkAttention::reasons(record, days), reasons);
+    QCOMPARE(WorkAttention::any(record, days), !reasons.isEmpty());
 }
 
 PELM_TEST_CLASS(InsightsTest)

@@ -28,6 +28,14 @@ QStringList idsOf(const QList<WorkRecord> &records)
     return ids;
 }
 
+QList<const WorkRecord *> pointers(const QList<WorkRecord> &records)
+{
+    QList<const WorkRecord *> held;
+    for (const WorkRecord &record : records)
+        held.append(&record);
+    return held;
+}
+
 } // namespace
 
 class TodayFiguresTests final : public QObject {
@@ -125,8 +133,9 @@ void TodayFiguresTests::projectPulseFigures()
     WorkRecord twice = linkedTask(u"twice"_s, {u"a"_s, u"a"_s});
     WorkRecord otherCase = linkedTask(u"case"_s, {u"C"_s});
     WorkRecord finishedLate = dated(linkedTask(u"done"_s, {u"b"_s}, true), u"2026-01-01"_s);
-    const QList<ProjectPulse> pulses = ProjectPulse::of(
-        projects, {flaggedBoth, twice, otherCase, finishedLate}, pinnedClock().now(), pinnedClock().zone);
+    const QList<WorkRecord> tasks = {flaggedBoth, twice, otherCase, finishedLate};
+    const QList<ProjectPulse> pulses =
+        ProjectPulse::of(pointers(projects), pointers(tasks), pinnedClock().now(), pinnedClock().zone);
     QCOMPARE(pulses.size(), 3);
     QCOMPARE(pulses[0].total, 2);
     QCOMPARE(pulses[0].flagged, 1);
@@ -208,8 +217,10 @@ void TodayFiguresTests::pulseModelPassesTheModelTester()
 {
     ProjectPulseModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QList<ProjectPulse> pulses = ProjectPulse::of({project(u"a"_s, u"A"_s), project(u"b"_s, u"B"_s)},
-                                                  {linkedTask(u"t"_s, {u"a"_s})}, now(), pinnedClock().zone);
+    const QList<WorkRecord> projects = {project(u"a"_s, u"A"_s), project(u"b"_s, u"B"_s)};
+    const QList<WorkRecord> tasks = {linkedTask(u"t"_s, {u"a"_s})};
+    QList<ProjectPulse> pulses =
+        ProjectPulse::of(pointers(projects), pointers(tasks), now(), pinnedClock().zone);
     model.setPulses(pulses);
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.index(0).data(Qt::AccessibleDescriptionRole).toString(), u"0/1"_s);

@@ -64,6 +64,19 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// Counts the paints a widget receives.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 } // namespace
 
 class TodayPageTests final : public QObject {
@@ -347,12 +360,19 @@ void TodayPageTests::tickAgesTheDayAcrossMidnight()
     snapshots[PelmCollection::tasks].updatedAt = moment->addSecs(-10);
     fixture.load(snapshots);
     TodayPage page(*fixture.model, clock);
+    page.resize(1180, 900);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
     QCOMPARE(page.metrics()->overdue()->count(), u"0"_s);
     RecordListView *list = page.nextActions()->list();
+    PaintCounter counter;
+    list->viewport()->installEventFilter(&counter);
 
     *moment = moment->addSecs(90);
     page.tick();
     QCOMPARE(page.metrics()->overdue()->count(), u"1"_s);
+    // The row's record did not change, but its due date now shows as overdue.
+    QTRY_VERIFY(counter.paints > 0);
     // The same list, not a new one.
     QCOMPARE(page.nextActions()->list(), list);
     QCOMPARE(rowIDs(*list), QStringList{u"due"_s});
