@@ -236,7 +236,8 @@ bool RecordRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
         return false;
     }
     // Outside text: escaped, so a title holding markup shows as written.
-    QToolTip::showText(event->globalPos(), Qt::convertFromPlainText(RowText::flattened(*help, 4)),
+    QToolTip::showText(event->globalPos(),
+                       Qt::convertFromPlainText(RowText::flattened(*help, 4), Qt::WhiteSpaceNormal),
                        view->viewport(), option.rect);
     return true;
 }

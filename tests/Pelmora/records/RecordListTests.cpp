@@ -10,14 +10,26 @@
 #include "support/TestRegistry.h"
 
 #include <QAbstractItemModelTester>
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
 using namespace Pelmora;
 using PelmTest::PageFixture::pinnedClock;
 using PelmTest::PageFixture::task;
+
+namespace {
+
+WorkRecord dated(WorkRecord record, const QString &dueDate)
+{
+    record.dueDate = dueDate;
+    return record;
+}
+
+} // namespace
 
 namespace {
 
@@ -64,6 +76,7 @@ private Q_SLOTS:
     void awkwardRecordsStayInsideTheirParts();
     void clickAndKeysSelectTheRecord();
     void listIsAsTallAsItsRows();
+    void hoverHelpNamesWhatIsUnderThePointer();
 };
 
 void RecordListTests::modelPassesTheModelTester()
@@ -217,6 +230,46 @@ void RecordListTests::listIsAsTallAsItsRows()
     QVERIFY(view.heightForWidth(240) > two);
     model.setRecords({});
     QCOMPARE(view.heightForWidth(400), 0);
+}
+
+void RecordListTests::hoverHelpNamesWhatIsUnderThePointer()
+{
+    PelmTest::PageFixture::Model fixture;
+    const PageClock clock = pinnedClock();
+    WorkRecord late = dated(task(u"late"_s, u"Late"_s), u"2026-03-01"_s);
+    late.owners = {u"Ann"_s, u"Bo"_s, u"Cy"_s, u"Di <b>"_s};
+    late.projectIDs = {u"missing"_s};
+    fixture.load({{PelmCollection::tasks,
+                   PelmTest::PageFixture::snapshot(PelmCollection::tasks, {late}, clock.now())}});
+    RecordListModel model;
+    model.setRecords({late});
+    auto *delegate = new RecordRowDelegate(*fixture.model, RecordRow::Form::full, clock);
+    RecordListView view(*fixture.model, delegate, {});
+    view.setModel(&model);
+    view.resize(700, view.heightForWidth(700));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    const QRect rowRect = view.visualRect(model.index(0));
+    const RecordRowLayout layout(delegate->row(model.index(0)), rowRect,
+                                 RecordRowStyle(RecordRow::Form::full));
+    QStyleOptionViewItem option;
+    option.rect = rowRect;
+    option.widget = &view;
+    const auto helpAt = [&](const QPointF &at) -> QString {
+        QHelpEvent event(QEvent::ToolTip, at.toPoint(), view.viewport()->mapToGlobal(at.toPoint()));
+        if (!delegate->helpEvent(&event, &view, option, model.index(0)))
+            return QString();
+        return QToolTip::text();
+    };
+    const QString due = helpAt(layout.due.center());
+    const QString owners = helpAt(layout.owners.center());
+    const QString context = helpAt(layout.meta.at(1).rect.center());
+    QVERIFY2(due.contains(u"Overdue"_s), qPrintable(due));
+    // Outside text is escaped, never read as markup.
+    QVERIFY2(owners.contains(u"Owners: Ann, Bo, Cy, Di &lt;b&gt;"_s), qPrintable(owners));
+    QVERIFY2(context.contains(u"Linked project"_s), qPrintable(context));
+    QCOMPARE(helpAt(layout.dot.center()), QString());
 }
 
 PELM_TEST_CLASS(RecordListTests)

@@ -9,6 +9,8 @@
 #include "Pelmora/pages/PanelTitle.h"
 #include "Pelmora/records/RecordListView.h"
 #include "Pelmora/records/RecordRoles.h"
+#include "Pelmora/shell/AreaContent.h"
+#include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/today/MetricStrip.h"
 #include "Pelmora/today/TodayPage.h"
 #include "Pelmora/today/TodayPanels.h"
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void initTestCase() { PelmTest::DesignSystem::registerBundleAssets(); }
     void init() { PelmTest::ShellFixture::resetBrandAndSettings(); }
 
+    void windowShowsTodayForItsArea();
     void previewDatasetFillsThePage();
     void unverifiedPageSaysSo();
     void tileNavigatesThenSetsItsOneFilter_data();
@@ -101,6 +104,17 @@ private Q_SLOTS:
     void awkwardRecordsPaintAtEveryWidth_data();
     void awkwardRecordsPaintAtEveryWidth();
 };
+
+void TodayPageTests::windowShowsTodayForItsArea()
+{
+    const auto fixture = PelmTest::PageFixture::Model::preview();
+    WorkspaceNavigation navigation;
+    AreaContent content(*fixture->model, navigation);
+    QVERIFY(qobject_cast<TodayPage *>(content.page()));
+    fixture->model->navigate(WorkspaceArea::plan);
+    content.sync();
+    QVERIFY(!qobject_cast<TodayPage *>(content.page()));
+}
 
 void TodayPageTests::previewDatasetFillsThePage()
 {
