@@ -1,6 +1,7 @@
 #include "Pelmora/shell/SheetDescriptor.h"
 
 #include "Pelmora/finder/WorkspaceFinder.h"
+#include "Pelmora/settings/WorkspaceSetupView.h"
 #include "Pelmora/shell/SheetPlaceholder.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 
@@ -32,13 +33,21 @@ QWidget *makeFinder(SheetState &state, const QString &, std::function<void()> di
     return finder;
 }
 
+QWidget *makeWorkspaceSetup(SheetState &state, const QString &, std::function<void()> dismiss)
+{
+    auto *view = new WorkspaceSetupView(state.model, WorkspaceSetupView::systemServices());
+    QObject::connect(view, &WorkspaceSetupView::closeRequested, view, std::move(dismiss));
+    return view;
+}
+
 std::function<QString(const SheetState &)> fixedTitle(const QString &title)
 {
     return [title](const SheetState &) { return title; };
 }
 
-// A sheet the window raises by a flag of its own, with a placeholder for its view.
-SheetDescriptor flaggedSheet(Sheet sheet, const QString &title)
+// A sheet the window raises by a flag of its own; a placeholder stands for a view not built yet.
+SheetDescriptor flaggedSheet(Sheet sheet, const QString &title, int width = placeholderWidth,
+                             decltype(SheetDescriptor::make) make = makePlaceholder)
 {
     return {
         .sheet = sheet,
@@ -50,8 +59,8 @@ SheetDescriptor flaggedSheet(Sheet sheet, const QString &title)
         .open = [sheet](SheetState &state) { state.flagged.insert(sheet); },
         .dismiss = [sheet](SheetState &state) { state.flagged.remove(sheet); },
         .title = fixedTitle(title),
-        .width = placeholderWidth,
-        .make = makePlaceholder,
+        .width = width,
+        .make = std::move(make),
         .closed = {},
     };
 }
@@ -110,7 +119,8 @@ QList<SheetDescriptor> makeDescriptors()
         },
         flaggedSheet(Sheet::assistant, u"Workspace assistant"_s),
         flaggedSheet(Sheet::aiSettings, u"AI settings"_s),
-        flaggedSheet(Sheet::workspaceSetup, u"Choose workspace"_s),
+        flaggedSheet(Sheet::workspaceSetup, u"Choose workspace"_s, WorkspaceSetupView::sheetSize.width(),
+                     makeWorkspaceSetup),
         flaggedSheet(Sheet::onboarding, u"Setup guide"_s),
         flaggedSheet(Sheet::feedback, u"Send feedback"_s),
         {

@@ -5,6 +5,7 @@
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/finder/WorkspaceFinder.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/settings/WorkspaceSetupView.h"
 #include "Pelmora/shell/AreaContent.h"
 #include "Pelmora/shell/NoticeBar.h"
 #include "Pelmora/shell/ReadOnlyBanner.h"
@@ -337,7 +338,9 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth_data()
     QTest::newRow("detail, titled by its record") << Sheet::detail << u"Renew the studio lease"_s << 460;
     QTest::newRow("assistant") << Sheet::assistant << u"Workspace assistant"_s << 460;
     QTest::newRow("AI settings") << Sheet::aiSettings << u"AI settings"_s << 460;
-    QTest::newRow("workspace setup") << Sheet::workspaceSetup << u"Choose workspace"_s << 460;
+    // The sheets with a view of their own head themselves.
+    QTest::newRow("workspace setup") << Sheet::workspaceSetup << QString()
+                                     << WorkspaceSetupView::sheetSize.width();
     QTest::newRow("onboarding") << Sheet::onboarding << u"Setup guide"_s << 460;
     QTest::newRow("feedback") << Sheet::feedback << u"Send feedback"_s << 460;
     QTest::newRow("finder, headed by its search row")
@@ -361,6 +364,8 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth()
     QCOMPARE(view->maximumWidth(), width);
     if (sheet == WorkspaceView::Sheet::finder) {
         QVERIFY(qobject_cast<WorkspaceFinder *>(view));
+    } else if (sheet == WorkspaceView::Sheet::workspaceSetup) {
+        QVERIFY(qobject_cast<WorkspaceSetupView *>(view));
     } else {
         auto *placeholder = view->findChild<PelmEmptyState *>();
         QVERIFY(placeholder);
