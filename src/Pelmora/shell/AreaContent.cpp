@@ -1,9 +1,11 @@
 #include "Pelmora/shell/AreaContent.h"
 
+#include "PelmCore/platform/AppBundle.h"
 #include "Pelmora/controls/PelmScrollArea.h"
 #include "Pelmora/controls/PelmSurface.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/settings/SettingsPage.h"
 #include "Pelmora/shell/AreaPlaceholderPage.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/today/TodayPage.h"
@@ -36,6 +38,12 @@ QWidget *AreaContent::makePage(WorkspaceArea area)
 {
     if (area == WorkspaceArea::overview)
         return new TodayPage(m_model);
+    if (area == WorkspaceArea::settings) {
+        auto *settings =
+            new SettingsPage(m_model, SettingsTexts::AppSituation::of(PelmCore::AppBundle::main()));
+        connect(settings, &SettingsPage::sheetRequested, this, &AreaContent::sheetRequested);
+        return settings;
+    }
     return new AreaPlaceholderPage(area);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pelmora/model/WorkspaceArea.h"
+#include "Pelmora/shell/WorkspaceView.h"
 
 #include <QWidget>
 
@@ -32,6 +33,10 @@ public:
 
     // Follows the model's area and the brand's switches.
     void sync();
+
+Q_SIGNALS:
+    // A page asks the window for a sheet.
+    void sheetRequested(WorkspaceView::Sheet sheet);
 
 private:
     struct Shown {

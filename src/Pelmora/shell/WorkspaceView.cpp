@@ -92,6 +92,8 @@ WorkspaceView::WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigat
     });
     QObject::connect(m_header, &WorkspaceHeader::assistantRequested, this,
                      [this] { setShowing(Sheet::assistant, true); });
+    QObject::connect(m_content, &AreaContent::sheetRequested, this,
+                     [this](Sheet sheet) { setShowing(sheet, true); });
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
                      [this](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)

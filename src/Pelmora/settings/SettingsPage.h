@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Pelmora/settings/SettingsTexts.h"
+#include "Pelmora/shell/WorkspaceView.h"
+
+#include <QWidget>
+
+namespace Pelmora {
+
+class WorkspaceModel;
+
+// The Settings area: one column of cards on the connection, feedback, appearance, the health of
+// every source, the signed-in identity and updates. It keeps no state; controls call the model or
+// ask the window for a sheet.
+class SettingsPage final : public QWidget {
+    Q_OBJECT
+
+public:
+    SettingsPage(WorkspaceModel &model, const SettingsTexts::AppSituation &situation,
+                 QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void sheetRequested(WorkspaceView::Sheet sheet);
+};
+
+} // namespace Pelmora
