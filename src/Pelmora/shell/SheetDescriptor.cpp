@@ -1,6 +1,7 @@
 #include "Pelmora/shell/SheetDescriptor.h"
 
 #include "Pelmora/finder/WorkspaceFinder.h"
+#include "Pelmora/onboarding/OnboardingView.h"
 #include "Pelmora/settings/WorkspaceSetupView.h"
 #include "Pelmora/shell/SheetPlaceholder.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
@@ -37,6 +38,16 @@ QWidget *makeWorkspaceSetup(SheetState &state, const QString &, std::function<vo
 {
     auto *view = new WorkspaceSetupView(state.model, WorkspaceSetupView::systemServices());
     QObject::connect(view, &WorkspaceSetupView::closeRequested, view, std::move(dismiss));
+    return view;
+}
+
+QWidget *makeOnboarding(SheetState &state, const QString &, std::function<void()> dismiss)
+{
+    // The model provider's readiness comes with the assistant; until then no provider is ready.
+    auto *view =
+        new OnboardingView(state.model, WorkspaceBindingStore(), [] { return std::optional<QString>(); });
+    QObject::connect(view, &OnboardingView::sheetRequested, view, state.present);
+    QObject::connect(view, &OnboardingView::closeRequested, view, std::move(dismiss));
     return view;
 }
 
@@ -121,7 +132,7 @@ QList<SheetDescriptor> makeDescriptors()
         flaggedSheet(Sheet::aiSettings, u"AI settings"_s),
         flaggedSheet(Sheet::workspaceSetup, u"Choose workspace"_s, WorkspaceSetupView::sheetSize.width(),
                      makeWorkspaceSetup),
-        flaggedSheet(Sheet::onboarding, u"Setup guide"_s),
+        flaggedSheet(Sheet::onboarding, u"Setup guide"_s, OnboardingView::sheetSize.width(), makeOnboarding),
         flaggedSheet(Sheet::feedback, u"Send feedback"_s),
         {
             .sheet = Sheet::finder,

@@ -53,7 +53,7 @@ WorkspaceView::WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigat
     , m_runningFromReadOnlyLocation(runningFromReadOnlyLocation)
     , m_systemScheme(systemScheme)
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
-    , m_sheetState{model, navigation, {}, std::nullopt}
+    , m_sheetState{model, navigation, {}, std::nullopt, [this](Sheet sheet) { setShowing(sheet, true); }}
 {
     setObjectName(u"workspace-view"_s);
     setMinimumSize(minimumWindowSize);

@@ -56,6 +56,8 @@ public:
         QSet<Sheet> flagged;
         // The record picked in the finder, opened once the finder has gone.
         std::optional<PelmCore::WorkRecord> finderRecord;
+        // Asks for another sheet from inside one, as onboarding does for the sheets of its steps.
+        std::function<void(Sheet)> present;
     };
 
     static constexpr int sidebarWidth = WorkspaceSidebar::columnWidth;

@@ -5,6 +5,7 @@
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/finder/WorkspaceFinder.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/onboarding/OnboardingView.h"
 #include "Pelmora/settings/WorkspaceSetupView.h"
 #include "Pelmora/shell/AreaContent.h"
 #include "Pelmora/shell/NoticeBar.h"
@@ -341,7 +342,7 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth_data()
     // The sheets with a view of their own head themselves.
     QTest::newRow("workspace setup") << Sheet::workspaceSetup << QString()
                                      << WorkspaceSetupView::sheetSize.width();
-    QTest::newRow("onboarding") << Sheet::onboarding << u"Setup guide"_s << 460;
+    QTest::newRow("onboarding") << Sheet::onboarding << QString() << OnboardingView::sheetSize.width();
     QTest::newRow("feedback") << Sheet::feedback << u"Send feedback"_s << 460;
     QTest::newRow("finder, headed by its search row")
         << Sheet::finder << QString() << WorkspaceFinder::sheetWidth;
@@ -366,6 +367,8 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth()
         QVERIFY(qobject_cast<WorkspaceFinder *>(view));
     } else if (sheet == WorkspaceView::Sheet::workspaceSetup) {
         QVERIFY(qobject_cast<WorkspaceSetupView *>(view));
+    } else if (sheet == WorkspaceView::Sheet::onboarding) {
+        QVERIFY(qobject_cast<OnboardingView *>(view));
     } else {
         auto *placeholder = view->findChild<PelmEmptyState *>();
         QVERIFY(placeholder);

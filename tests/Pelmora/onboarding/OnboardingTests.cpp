@@ -1,0 +1,197 @@
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/platform/Settings.h"
+#include "PelmCore/stores/WorkspaceBindingStore.h"
+#include "Pelmora/controls/PelmButton.h"
+#include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/onboarding/OnboardingStep.h"
+#include "Pelmora/onboarding/OnboardingView.h"
+#include "Pelmora/shell/SheetHost.h"
+#include "Pelmora/shell/WorkspaceNavigation.h"
+#include "support/FakeNotionTransport.h"
+#include "support/TestRegistry.h"
+#include "support/UserFolders.h"
+
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace PelmCore;
+using namespace Pelmora;
+
+namespace {
+
+WorkspaceBinding bindingOf(const QStringList &collections)
+{
+    WorkspaceBinding binding;
+    for (const QString &collection : collections)
+        binding.collections.insert(collection, {u"2d000000-0000-4000-8000-000000000001"_s,
+                                                u"3e000000-0000-4000-8000-000000000001"_s});
+    binding.savedAt = QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::UTC);
+    return binding;
+}
+
+const QStringList requiredFour{u"projects"_s, u"tasks"_s, u"clients"_s, u"people"_s};
+
+QString detail(const QWidget &sheet, const QString &step)
+{
+    return sheet.findChild<PelmLabel *>(step + u"-detail"_s)->text();
+}
+
+PelmButton *button(const QWidget &sheet, const QString &name)
+{
+    return sheet.findChild<PelmButton *>(name);
+}
+
+OnboardingView::AIReadiness noProvider()
+{
+    return [] { return std::optional<QString>(); };
+}
+
+} // namespace
+
+// The first-run guide's readiness, texts and way out, alone and in the window.
+class OnboardingTests final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        PelmTest::keepUserFoldersIn(m_home);
+    }
+
+    void init()
+    {
+        QSettings().clear();
+        Brand::use(BrandConfig::pelm());
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        m_model = std::make_unique<WorkspaceModel>(
+            NotionService(std::make_shared<const PelmTest::FakeNotionTransport>(), false),
+            m_folder->filePath(u"cache"_s), QStringList());
+    }
+
+    void notionStepFollowsTheIdentityOrAUsableBinding_data()
+    {
+        QTest::addColumn<bool>("identity");
+        QTest::addColumn<QByteArray>("bindingFile");
+        QTest::addColumn<bool>("ready");
+
+        QTest::newRow("nothing") << false << QByteArray() << false;
+        QTest::newRow("a verified identity, no binding") << true << QByteArray() << true;
+        QTest::newRow("a usable binding")
+            << false << QJsonDocument(bindingOf(requiredFour).toJson()).toJson() << true;
+        QTest::newRow("a binding without people")
+            << false << QJsonDocument(bindingOf(requiredFour.first(3)).toJson()).toJson() << false;
+        QJsonObject newer = bindingOf(requiredFour).toJson();
+        newer.insert(u"schemaVersion"_s, 2);
+        QTest::newRow("a binding of schema version 2") << false << QJsonDocument(newer).toJson() << false;
+    }
+
+    void notionStepFollowsTheIdentityOrAUsableBinding()
+    {
+        QFETCH(bool, identity);
+        QFETCH(QByteArray, bindingFile);
+        QFETCH(bool, ready);
+        const WorkspaceBindingStore bindings(m_folder->filePath(u"support"_s));
+        if (!bindingFile.isEmpty()) {
+            QVERIFY(QDir().mkpath(bindings.directory()));
+            QSaveFile file(bindings.fileURL());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bindingFile);
+            QVERIFY(file.commit());
+        }
+        if (identity)
+            m_model->setIdentityForTests(
+                NotionIdentity::fromID(u"1c000000-0000-4000-8000-000000000001", u"Alex"_s));
+
+        OnboardingView sheet(*m_model, bindings, noProvider());
+        QCOMPARE(sheet.notionReady(), ready);
+        QCOMPARE(sheet.findChild<OnboardingStep *>(u"onboarding-notion-step"_s)->ready(), ready);
+        QCOMPARE(detail(sheet, u"onboarding-notion"_s),
+                 ready ? u"Workspace connected. You can change databases later."_s
+                       : u"Sign in with your own account, or use an integration token."_s);
+        QCOMPARE(button(sheet, u"onboarding-notion"_s)->text(), u"Choose workspace"_s);
+        QCOMPARE(button(sheet, u"onboarding-done"_s)->text(),
+                 ready ? u"Open workspace"_s : u"I'll do this later"_s);
+    }
+
+    void aiStepNamesTheReadyProviderOrAsksForAKey()
+    {
+        OnboardingView ready(*m_model, WorkspaceBindingStore(m_folder->path()),
+                             [] { return std::optional<QString>(u"Ollama (local)"_s); });
+        QVERIFY(ready.findChild<OnboardingStep *>(u"onboarding-ai-step"_s)->ready());
+        QCOMPARE(detail(ready, u"onboarding-ai"_s), u"Ollama (local) is ready."_s);
+        QCOMPARE(button(ready, u"onboarding-ai"_s)->text(), u"Change model"_s);
+        // The footer follows Notion alone.
+        QCOMPARE(button(ready, u"onboarding-done"_s)->text(), u"I'll do this later"_s);
+
+        OnboardingView waiting(*m_model, WorkspaceBindingStore(m_folder->path()), noProvider());
+        QVERIFY(!waiting.findChild<OnboardingStep *>(u"onboarding-ai-step"_s)->ready());
+        QCOMPARE(detail(waiting, u"onboarding-ai"_s),
+                 u"DeepSeek V4.1 Flash is selected. Add a key to start asking questions."_s);
+        QCOMPARE(button(waiting, u"onboarding-ai"_s)->text(), u"Add DeepSeek key"_s);
+    }
+
+    void bothWaysOutCompleteTheGuide_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("skip") << u"onboarding-skip"_s;
+        QTest::newRow("do it later") << u"onboarding-done"_s;
+    }
+
+    void bothWaysOutCompleteTheGuide()
+    {
+        QFETCH(QString, way);
+        OnboardingView sheet(*m_model, WorkspaceBindingStore(m_folder->path()), noProvider());
+        QSignalSpy closed(&sheet, &OnboardingView::closeRequested);
+        QCOMPARE(Settings().value(SettingKey::onboardingCompleted).toBool(), false);
+        button(sheet, way)->click();
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(QSettings().value(u"onboarding.completed"_s).toBool(), true);
+    }
+
+    void stepsOpenTheirSheetsOverTheGuideAndItReadsAgainAfter()
+    {
+        WorkspaceNavigation navigation;
+        WorkspaceView view(*m_model, navigation, false, ColorScheme::light);
+        view.setShowing(WorkspaceView::Sheet::onboarding, true);
+        QCOMPARE(view.shownSheet(), WorkspaceView::Sheet::onboarding);
+
+        button(*view.sheetHost()->sheet(), u"onboarding-ai"_s)->click();
+        QCOMPARE(view.shownSheet(), WorkspaceView::Sheet::aiSettings);
+        view.setShowing(WorkspaceView::Sheet::aiSettings, false);
+        QCOMPARE(view.shownSheet(), WorkspaceView::Sheet::onboarding);
+
+        button(*view.sheetHost()->sheet(), u"onboarding-notion"_s)->click();
+        QCOMPARE(view.shownSheet(), WorkspaceView::Sheet::workspaceSetup);
+        // An identity verified meanwhile turns the step ready when the guide is back.
+        m_model->setIdentityForTests(
+            NotionIdentity::fromID(u"1c000000-0000-4000-8000-000000000001", u"Alex"_s));
+        view.setShowing(WorkspaceView::Sheet::workspaceSetup, false);
+        QCOMPARE(view.shownSheet(), WorkspaceView::Sheet::onboarding);
+        QCOMPARE(detail(*view.sheetHost()->sheet(), u"onboarding-notion"_s),
+                 u"Workspace connected. You can change databases later."_s);
+        QCOMPARE(button(*view.sheetHost()->sheet(), u"onboarding-done"_s)->text(), u"Open workspace"_s);
+
+        button(*view.sheetHost()->sheet(), u"onboarding-done"_s)->click();
+        QCOMPARE(view.shownSheet(), std::nullopt);
+        QVERIFY(Settings().value(SettingKey::onboardingCompleted).toBool());
+    }
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<WorkspaceModel> m_model;
+};
+
+PELM_TEST_CLASS(OnboardingTests)
+
+#include "OnboardingTests.moc"
