@@ -1,6 +1,9 @@
 #include "Pelmora/shell/SheetDescriptor.h"
 
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/platform/AppBundle.h"
 #include "Pelmora/finder/WorkspaceFinder.h"
+#include "Pelmora/onboarding/FeedbackView.h"
 #include "Pelmora/onboarding/OnboardingView.h"
 #include "Pelmora/settings/WorkspaceSetupView.h"
 #include "Pelmora/shell/SheetPlaceholder.h"
@@ -48,6 +51,14 @@ QWidget *makeOnboarding(SheetState &state, const QString &, std::function<void()
         new OnboardingView(state.model, WorkspaceBindingStore(), [] { return std::optional<QString>(); });
     QObject::connect(view, &OnboardingView::sheetRequested, view, state.present);
     QObject::connect(view, &OnboardingView::closeRequested, view, std::move(dismiss));
+    return view;
+}
+
+QWidget *makeFeedback(SheetState &, const QString &, std::function<void()> dismiss)
+{
+    auto *view = new FeedbackView(FeedbackIssue::Context::of(AppBundle::main(), Brand::current().appName),
+                                  FeedbackView::systemBrowser());
+    QObject::connect(view, &FeedbackView::closeRequested, view, std::move(dismiss));
     return view;
 }
 
@@ -133,7 +144,7 @@ QList<SheetDescriptor> makeDescriptors()
         flaggedSheet(Sheet::workspaceSetup, u"Choose workspace"_s, WorkspaceSetupView::sheetSize.width(),
                      makeWorkspaceSetup),
         flaggedSheet(Sheet::onboarding, u"Setup guide"_s, OnboardingView::sheetSize.width(), makeOnboarding),
-        flaggedSheet(Sheet::feedback, u"Send feedback"_s),
+        flaggedSheet(Sheet::feedback, u"Send feedback"_s, FeedbackView::sheetSize.width(), makeFeedback),
         {
             .sheet = Sheet::finder,
             .request = [](const SheetState &state) -> std::optional<QString> {

@@ -5,6 +5,7 @@
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/finder/WorkspaceFinder.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/onboarding/FeedbackView.h"
 #include "Pelmora/onboarding/OnboardingView.h"
 #include "Pelmora/settings/WorkspaceSetupView.h"
 #include "Pelmora/shell/AreaContent.h"
@@ -343,7 +344,7 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth_data()
     QTest::newRow("workspace setup") << Sheet::workspaceSetup << QString()
                                      << WorkspaceSetupView::sheetSize.width();
     QTest::newRow("onboarding") << Sheet::onboarding << QString() << OnboardingView::sheetSize.width();
-    QTest::newRow("feedback") << Sheet::feedback << u"Send feedback"_s << 460;
+    QTest::newRow("feedback") << Sheet::feedback << QString() << FeedbackView::sheetSize.width();
     QTest::newRow("finder, headed by its search row")
         << Sheet::finder << QString() << WorkspaceFinder::sheetWidth;
 }
@@ -369,6 +370,8 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth()
         QVERIFY(qobject_cast<WorkspaceSetupView *>(view));
     } else if (sheet == WorkspaceView::Sheet::onboarding) {
         QVERIFY(qobject_cast<OnboardingView *>(view));
+    } else if (sheet == WorkspaceView::Sheet::feedback) {
+        QVERIFY(qobject_cast<FeedbackView *>(view));
     } else {
         auto *placeholder = view->findChild<PelmEmptyState *>();
         QVERIFY(placeholder);
