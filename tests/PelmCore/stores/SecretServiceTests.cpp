@@ -1,3 +1,4 @@
+#include "support/KeyringSession.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -10,41 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <signal.h>
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
+using namespace PelmTest;
 
 namespace {
 
 const QString service = u"com.example.pelm.notion"_s;
 const QString account = u"integration-token"_s;
-
-// Starts an unlocked gnome-keyring-daemon on the session bus of dbus-run-session, prints the bus
-// address once the default collection answers, and stops the daemon when its input closes.
-const char keyringSessionScript[] = R"(
-dir=$1
-printf '%s' pelm-test-keyring |
-    gnome-keyring-daemon --foreground --unlock --components=secrets >"$dir/keyring.out" 2>"$dir/keyring.log" &
-keyring=$!
-ready() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true' &&
-    dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
-        org.freedesktop.Secret.Service.ReadAlias string:default 2>/dev/null | grep -q '/collection/'
-}
-tries=0
-until ready; do
-    kill -0 "$keyring" 2>/dev/null || exit 4
-    tries=$((tries + 1))
-    if [ "$tries" -ge 300 ]; then kill "$keyring"; exit 3; fi
-    sleep 0.05
-done
-echo "$DBUS_SESSION_BUS_ADDRESS"
-read -r _
-kill "$keyring"
-wait "$keyring"
-)";
 
 struct ProbeRun {
     int exitCode = -1;
@@ -52,27 +25,6 @@ struct ProbeRun {
     QString errors;
     qint64 elapsedMs = 0;
 };
-
-// A process environment with nothing of the desktop session the tests may run in: its own home,
-// data and runtime folders, and no bus unless one is given.
-QProcessEnvironment isolatedEnvironment(const QString &root)
-{
-    QProcessEnvironment environment;
-    environment.insert(u"PATH"_s, qEnvironmentVariable("PATH", u"/usr/local/bin:/usr/bin:/bin"_s));
-    environment.insert(u"HOME"_s, root + u"/home"_s);
-    environment.insert(u"XDG_DATA_HOME"_s, root + u"/home/.local/share"_s);
-    environment.insert(u"XDG_CONFIG_HOME"_s, root + u"/home/.config"_s);
-    environment.insert(u"XDG_CACHE_HOME"_s, root + u"/home/.cache"_s);
-    environment.insert(u"XDG_RUNTIME_DIR"_s, root + u"/run"_s);
-    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-    return environment;
-}
-
-bool makeFolders(const QString &root)
-{
-    return QDir().mkpath(root + u"/home"_s) && QDir().mkpath(root + u"/run"_s) &&
-           QFile::setPermissions(root + u"/run"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
 
 ProbeRun runProbe(const QProcessEnvironment &environment, const QStringList &arguments,
                   const QByteArray &input = {})
@@ -112,58 +64,6 @@ int itemCount(const QProcessEnvironment &environment)
         return -1;
     return int(search.readAllStandardOutput().count("object path"));
 }
-
-// A session bus with an unlocked keyring of its own, in a process group of its own so that
-// whatever it started can be stopped together.
-class KeyringSession final {
-public:
-    explicit KeyringSession(QString root)
-        : m_root(std::move(root))
-    {}
-    ~KeyringSession() { stop(); }
-
-    // The bus address, or empty when the session could not be started.
-    QString start()
-    {
-        m_process.setProcessEnvironment(isolatedEnvironment(m_root));
-        m_process.setChildProcessModifier([] { ::setsid(); });
-        m_process.start(u"dbus-run-session"_s, {u"--"_s, u"sh"_s, u"-c"_s,
-                                                QString::fromUtf8(keyringSessionScript), u"sh"_s, m_root});
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_process.canReadLine() && clock.elapsed() < 30'000) {
-            if (!m_process.waitForReadyRead(500) && m_process.state() == QProcess::NotRunning)
-                break;
-        }
-        if (!m_process.canReadLine())
-            return {};
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        const qint64 group = m_process.processId();
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10'000)) {
-            ::kill(-static_cast<pid_t>(group), SIGKILL);
-            m_process.waitForFinished(5'000);
-        }
-    }
-
-    QString diagnostics()
-    {
-        QFile log(m_root + u"/keyring.log"_s);
-        const QString keyring = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-        return u"session exit "_s + QString::number(m_process.exitCode()) + u"; "_s +
-               QString::fromUtf8(m_process.readAllStandardError()) + u"; keyring: "_s + keyring;
-    }
-
-private:
-    QString m_root;
-    QProcess m_process;
-};
 
 } // namespace
 
