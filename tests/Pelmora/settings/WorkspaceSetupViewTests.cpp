@@ -67,6 +67,8 @@ private Q_SLOTS:
     void withoutACredentialNothingLoads();
     void aVerifiedIdentityLoadsAtOnceAndMapsByTitle();
     void aStoredBindingFillsTheChoicesBeforeTheLoad();
+    void anUnusableBindingFileIsIgnoredAndLeftAsItIs_data();
+    void anUnusableBindingFileIsIgnoredAndLeftAsItIs();
     void savingATokenStoresItTrimmedAndLoadsWithIt();
     void aBlankTokenCannotBeSaved();
     void aKeychainFailureKeepsTheTypedToken();
@@ -184,6 +186,59 @@ void WorkspaceSetupViewTests::aStoredBindingFillsTheChoicesBeforeTheLoad()
     picker(*sheet, u"people"_s)->setCurrentIndex(picker(*sheet, u"people"_s)->findData(sourceID(4)));
     Q_EMIT picker(*sheet, u"people"_s)->activated(picker(*sheet, u"people"_s)->currentIndex());
     QVERIFY(button(*sheet, u"save-workspace"_s)->isEnabled());
+}
+
+void WorkspaceSetupViewTests::anUnusableBindingFileIsIgnoredAndLeftAsItIs_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a symbolic link") << u"link"_s;
+    QTest::newRow("unreadable") << u"unreadable"_s;
+    QTest::newRow("a newer schema") << u"newer"_s;
+}
+
+void WorkspaceSetupViewTests::anUnusableBindingFileIsIgnoredAndLeftAsItIs()
+{
+    QFETCH(QString, kind);
+    Fixture fixture;
+    const WorkspaceBindingStore store = fixture.bindings();
+    QVERIFY(store.save(bindingOf({{u"projects"_s, sourceID(1)},
+                                  {u"tasks"_s, sourceID(2)},
+                                  {u"clients"_s, sourceID(3)},
+                                  {u"people"_s, sourceID(4)}},
+                                 u"Acme HQ"_s)));
+    if (kind == u"link"_s) {
+        const QString target = fixture.folder.filePath(u"elsewhere.json"_s);
+        QVERIFY(QFile::rename(store.fileURL(), target));
+        QVERIFY(QFile::link(target, store.fileURL()));
+    } else if (kind == u"unreadable"_s) {
+        QVERIFY(QFile::setPermissions(store.fileURL(), QFile::WriteOwner));
+    } else {
+        QFile file(store.fileURL());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject binding = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QCOMPARE(binding.value(u"schemaVersion"_s).toInt(), 1);
+        binding.insert(u"schemaVersion"_s, 2);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(binding).toJson());
+        file.close();
+    }
+    if (QFileInfo(store.fileURL()).isReadable() && kind == u"unreadable"_s)
+        QSKIP("Running with the rights to read any file.");
+    const QFileInfo before(QFileInfo(store.fileURL()).canonicalFilePath());
+    const QDateTime modified = before.lastModified();
+    const qint64 size = before.size();
+
+    const auto sheet = fixture.makeSheet();
+    sheet->show();
+
+    QCOMPARE(text(*sheet, u"workspace-name"_s),
+             u"Connect a credential, then load the databases this app may read."_s);
+    QVERIFY(sheet->mapping().isEmpty());
+    QVERIFY(!shown(*sheet, u"forget-saved-mapping"_s));
+    const QFileInfo after(QFileInfo(store.fileURL()).canonicalFilePath());
+    QCOMPARE(after.lastModified(), modified);
+    QCOMPARE(after.size(), size);
 }
 
 void WorkspaceSetupViewTests::savingATokenStoresItTrimmedAndLoadsWithIt()
