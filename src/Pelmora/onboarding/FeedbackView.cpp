@@ -73,6 +73,7 @@ FeedbackView::FeedbackView(FeedbackIssue::Context context, OpenURL openURL, QWid
     m_includeContext->setObjectName(u"feedback-include-context"_s);
     m_includeContext->setFont(PelmFont::sans(11, QFont::Normal));
     m_includeContext->setChecked(true);
+    m_includeContext->setMinimumHeight(24);
     form->addWidget(m_includeContext);
 
     auto *buttons = new QHBoxLayout;
