@@ -260,6 +260,9 @@ void WorkspaceSetupViewTests::savingATokenStoresItTrimmedAndLoadsWithIt()
 
     QCOMPARE(AppSecrets::notionToken(SecureStore(fixture.secrets)), u"secret_new"_s);
     QCOMPARE(field->text(), QString());
+    // Nor can undoing bring it back.
+    field->undo();
+    QCOMPARE(field->text(), QString());
     QCOMPARE(field->placeholderText(), u"Token saved — paste to replace"_s);
     QVERIFY(shown(*sheet, u"remove-token"_s));
     QCOMPARE(text(*sheet, u"token-state"_s), u"Integration token saved"_s);
