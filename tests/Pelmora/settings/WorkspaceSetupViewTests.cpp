@@ -253,7 +253,9 @@ void WorkspaceSetupViewTests::savingATokenStoresItTrimmedAndLoadsWithIt()
     QCOMPARE(picker(*sheet, u"projects"_s)->value(), sourceID(1));
 
     auto *field = child<TokenField>(*sheet, u"notion-token"_s);
-    QTest::keyClicks(field, u"  secret_new\t "_s);
+    // Typed, then pasted whitespace around it: a Tab key would move the focus instead.
+    QTest::keyClicks(field, u"  secret_new"_s);
+    field->insert(u"\t "_s);
     field->insert(u"\n"_s);
     QVERIFY(button(*sheet, u"save-token"_s)->isEnabled());
     button(*sheet, u"save-token"_s)->click();
