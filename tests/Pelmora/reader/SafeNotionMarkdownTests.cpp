@@ -1,0 +1,144 @@
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/reader/NotionDocumentCache.h"
+#include "Pelmora/reader/SafeNotionDocument.h"
+#include "Pelmora/reader/SafeNotionMarkdown.h"
+#include "support/DesignSystemFixture.h"
+#include "support/TestRegistry.h"
+
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+using namespace Qt::StringLiterals;
+using namespace Pelmora;
+
+Q_DECLARE_METATYPE(std::optional<QUrl>)
+
+namespace {
+
+// Clicks the middle of the first occurrence of `text` in the view.
+void click(SafeNotionMarkdown &view, const QString &text)
+{
+    const QTextCursor found = view.document()->find(text);
+    QVERIFY2(!found.isNull(), qPrintable(text));
+    QTextCursor middle(view.document());
+    middle.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
+    const QRect rect = view.cursorRect(middle);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+} // namespace
+
+class SafeNotionMarkdownTests final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { PelmTest::DesignSystem::registerBundleAssets(); }
+
+    void onlyAllowedLinksReachOpen_data();
+    void onlyAllowedLinksReachOpen();
+    void oneDocumentTallAsItsText();
+    void reopeningTheSameTextReusesItsDocument();
+    void anAppearanceChangeRecolours();
+};
+
+void SafeNotionMarkdownTests::onlyAllowedLinksReachOpen_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QString>("target"); // the text clicked; empty: "there"
+    QTest::addColumn<std::optional<QUrl>>("opened");
+
+    const std::optional<QUrl> none;
+    QTest::newRow("https") << u"go [there](https://www.notion.so/p/abc) now"_s << QString()
+                           << std::optional(QUrl(u"https://www.notion.so/p/abc"_s));
+    QTest::newRow("https autolink") << u"go <https://example.com/a> now"_s << u"example.com/a"_s
+                                    << std::optional(QUrl(u"https://example.com/a"_s));
+    QTest::newRow("http") << u"go [there](http://www.notion.so/p/abc) now"_s << QString() << none;
+    QTest::newRow("user name") << u"go [there](https://me@example.com/) now"_s << QString() << none;
+    QTest::newRow("user and password")
+        << u"go [there](https://me:pw@example.com/) now"_s << QString() << none;
+    QTest::newRow("javascript") << u"go [there](javascript:alert(1)) now"_s << QString() << none;
+    QTest::newRow("file") << u"go [there](file:///etc/passwd) now"_s << QString() << none;
+    QTest::newRow("file autolink") << u"go <file:///etc/passwd> now"_s << u"etc/passwd"_s << none;
+    QTest::newRow("relative") << u"go [there](/etc/passwd) now"_s << QString() << none;
+    QTest::newRow("not strict") << u"go [there](<https://example.com/a b>) now"_s << QString() << none;
+    QTest::newRow("plain address") << u"go https://example.com/there now"_s << QString() << none;
+    QTest::newRow("address in HTML") << u"go <a href=\"https://example.com/\">there</a> now"_s << QString()
+                                     << none;
+}
+
+void SafeNotionMarkdownTests::onlyAllowedLinksReachOpen()
+{
+    QFETCH(QString, markdown);
+    QFETCH(std::optional<QUrl>, opened);
+
+    NotionDocumentCache cache;
+    QList<std::optional<QUrl>> calls;
+    SafeNotionMarkdown view(cache, [&calls](const std::optional<QUrl> &url) { calls.append(url); });
+    view.resize(500, 200);
+    view.showMarkdown(markdown);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QFETCH(QString, target);
+    click(view, target.isEmpty() ? u"there"_s : target);
+    QCOMPARE(calls, opened ? QList<std::optional<QUrl>>{opened} : QList<std::optional<QUrl>>{});
+}
+
+void SafeNotionMarkdownTests::oneDocumentTallAsItsText()
+{
+    NotionDocumentCache cache;
+    SafeNotionMarkdown view(cache, [](const std::optional<QUrl> &) {});
+    view.showMarkdown(u"# Title\nfirst\n\n- item\nlast"_s);
+    QCOMPARE(view.document(), static_cast<const QTextDocument *>(view.shownDocument()));
+    QCOMPARE(view.document()->blockCount(), 5);
+    const int tall = view.heightForWidth(400);
+    QVERIFY(tall > 5 * 13);
+    // Narrower wraps more: never shorter.
+    view.showMarkdown(u"word "_s.repeated(200));
+    QVERIFY(view.heightForWidth(200) > view.heightForWidth(600));
+    QVERIFY(view.textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    QVERIFY(view.isReadOnly());
+    QVERIFY(!view.openLinks());
+    QVERIFY(!view.openExternalLinks());
+}
+
+void SafeNotionMarkdownTests::reopeningTheSameTextReusesItsDocument()
+{
+    NotionDocumentCache cache(2);
+    const auto noOpen = [](const std::optional<QUrl> &) {};
+    const SafeNotionDocument *first = nullptr;
+    {
+        SafeNotionMarkdown view(cache, noOpen);
+        view.showMarkdown(u"page one"_s);
+        first = view.shownDocument();
+        // Shown here, so a second view gets a document of its own.
+        SafeNotionMarkdown second(cache, noOpen);
+        second.showMarkdown(u"page one"_s);
+        QVERIFY(second.shownDocument() != first);
+        QCOMPARE(second.document()->toPlainText(), u"page one"_s);
+    }
+    SafeNotionMarkdown reopened(cache, noOpen);
+    reopened.showMarkdown(u"page one"_s);
+    QCOMPARE(reopened.shownDocument(), first);
+    reopened.showMarkdown(u"page two"_s);
+    QCOMPARE(reopened.document()->toPlainText(), u"page two"_s);
+    QCOMPARE(cache.size(), 2);
+}
+
+void SafeNotionMarkdownTests::anAppearanceChangeRecolours()
+{
+    NotionDocumentCache cache;
+    SafeNotionMarkdown view(cache, [](const std::optional<QUrl> &) {});
+    view.setPalette(PelmTest::DesignSystem::schemePalette(ColorScheme::light));
+    view.showMarkdown(u"text"_s);
+    const auto colour = [&view] {
+        return view.document()->begin().begin().fragment().charFormat().foreground().color();
+    };
+    QCOMPARE(colour(), BrandColors::ink().resolved(ColorScheme::light));
+    view.setPalette(PelmTest::DesignSystem::schemePalette(ColorScheme::dark));
+    QCOMPARE(colour(), BrandColors::ink().resolved(ColorScheme::dark));
+}
+
+PELM_TEST_CLASS(SafeNotionMarkdownTests)
+#include "SafeNotionMarkdownTests.moc"
