@@ -12,7 +12,9 @@
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/design/PelmSymbolView.h"
+#include "Pelmora/reader/NotionDocumentCache.h"
 #include "Pelmora/reader/ReaderSpinner.h"
+#include "Pelmora/reader/SafeNotionDocument.h"
 #include "Pelmora/reader/SafeNotionMarkdown.h"
 
 #include <QHBoxLayout>
@@ -109,11 +111,6 @@ NotionContentView::NotionContentView(NotionDocumentCache &cache, Open open, QWid
     m_contentSection->setObjectName(u"page-content"_s);
     m_contentLayout = column(m_contentSection, 8);
     m_contentLayout->addWidget(label(u"Page content"_s, headlineFont(), &BrandColors::ink, m_contentSection));
-    m_text = new SafeNotionMarkdown(
-        m_cache, [this](const std::optional<QUrl> &url) { m_open(url); }, m_contentSection);
-    m_text->setObjectName(u"page-text"_s);
-    m_text->setAccessibleName(u"Page content"_s);
-    m_contentLayout->addWidget(m_text);
 
     m_openFullPage = new PelmButton(PelmButtonStyle::link, u"Open full page in Notion"_s, this);
     m_openFullPage->setObjectName(u"open-full-page"_s);
@@ -125,6 +122,11 @@ NotionContentView::NotionContentView(NotionDocumentCache &cache, Open open, QWid
     m_layout->addWidget(m_contentSection);
     m_layout->addWidget(m_openFullPage, 0, Qt::AlignLeft);
     rebuild();
+}
+
+NotionContentView::~NotionContentView()
+{
+    showText(QString());
 }
 
 void NotionContentView::setState(NotionContentState state)
@@ -292,11 +294,13 @@ void NotionContentView::fillContent()
 
     const std::optional<PelmCore::NotionPageContent> &content = m_state.content;
     const bool hasText = content && !PelmCore::TextFolding::trimmed(content->markdown).isEmpty();
-    m_text->setVisible(hasText);
-    if (hasText)
-        m_text->showMarkdown(
-            PelmCore::NotionMarkupDisplay::render(content->markdown, m_state.relatedRecords));
+    showText(hasText ? PelmCore::NotionMarkupDisplay::render(content->markdown, m_state.relatedRecords)
+                     : QString());
 
+    if (m_text && m_text->shownDocument()->shortened()) {
+        note(label(u"This page is too long to show in full here. Open the page in Notion for the rest."_s,
+                   captionFont(), &warning, m_contentSection));
+    }
     if (!content) {
         note(label(m_state.loading ? u"Loading page text\u2026"_s
                                    : u"Page text is unavailable here. Open the source in Notion."_s,
@@ -318,6 +322,25 @@ void NotionContentView::fillContent()
     }
     if (m_state.error)
         note(label(*m_state.error, captionFont(), &warning, m_contentSection));
+}
+
+void NotionContentView::showText(const QString &markdown)
+{
+    if (m_text && m_text->markdown() == markdown)
+        return;
+    if (m_text) {
+        m_cache.giveBack(std::unique_ptr<SafeNotionMarkdown>(m_text));
+        m_text = nullptr;
+    }
+    if (markdown.isEmpty())
+        return;
+    m_text = m_cache.take(markdown, colorScheme(*this)).release();
+    m_text->setObjectName(u"page-text"_s);
+    m_text->setAccessibleName(u"Page content"_s);
+    connect(m_text, &SafeNotionMarkdown::linkOpened, this, [this](const QUrl &url) { m_open(url); });
+    // Below the heading, before any note.
+    m_contentLayout->insertWidget(1, m_text);
+    m_text->show();
 }
 
 } // namespace Pelmora

@@ -28,7 +28,9 @@ class NotionContentView final : public QWidget {
 public:
     using Open = std::function<void(const std::optional<QUrl> &)>;
 
+    // `cache` keeps the page texts shown before and must outlive the view.
     NotionContentView(NotionDocumentCache &cache, Open open, QWidget *parent = nullptr);
+    ~NotionContentView() override;
 
     const NotionContentState &state() const { return m_state; }
     // Redraws every section from `state`; the page text's document is rebuilt only when its text
@@ -42,13 +44,16 @@ private:
     QWidget *property(const PelmCore::NotionField &field) const;
     QWidget *relation(const QString &pageID) const;
     void fillContent();
+    // Shows `markdown` in a text view from the cache, giving back the one shown before; an empty
+    // text shows none.
+    void showText(const QString &markdown);
 
     NotionDocumentCache &m_cache;
     Open m_open;
     NotionContentState m_state;
     QVBoxLayout *m_layout = nullptr;
-    // The sections rebuilt on each state; the page text view stays, so its selection survives a
-    // redraw of the same text.
+    // The sections rebuilt on each state. The page text's view is borrowed from the cache and kept
+    // while the text stays the same, so its selection survives a redraw.
     QWidget *m_header = nullptr;
     QWidget *m_properties = nullptr;
     QWidget *m_contentSection = nullptr;

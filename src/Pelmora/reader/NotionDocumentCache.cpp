@@ -1,6 +1,6 @@
 #include "Pelmora/reader/NotionDocumentCache.h"
 
-#include "Pelmora/reader/SafeNotionDocument.h"
+#include "Pelmora/reader/SafeNotionMarkdown.h"
 
 #include <algorithm>
 
@@ -10,24 +10,28 @@ NotionDocumentCache::NotionDocumentCache(qsizetype capacity)
     : m_capacity(std::max<qsizetype>(1, capacity))
 {}
 
-std::shared_ptr<SafeNotionDocument> NotionDocumentCache::document(const QString &markdown, ColorScheme scheme)
+NotionDocumentCache::~NotionDocumentCache() = default;
+
+std::unique_ptr<SafeNotionMarkdown> NotionDocumentCache::take(const QString &markdown, ColorScheme scheme)
 {
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &entry) {
-        return entry.scheme == scheme && entry.markdown == markdown;
+    const auto found = std::find_if(m_views.begin(), m_views.end(), [&](const auto &view) {
+        return view->scheme() == scheme && view->markdown() == markdown;
     });
-    if (found != m_entries.end()) {
-        if (found->document.use_count() > 1)
-            return SafeNotionDocument::build(markdown, scheme);
-        Entry entry = std::move(*found);
-        m_entries.erase(found);
-        m_entries.prepend(std::move(entry));
-        return m_entries.constFirst().document;
-    }
-    std::shared_ptr<SafeNotionDocument> document = SafeNotionDocument::build(markdown, scheme);
-    m_entries.prepend({markdown, scheme, document});
-    if (m_entries.size() > m_capacity)
-        m_entries.removeLast();
-    return document;
+    if (found == m_views.end())
+        return std::make_unique<SafeNotionMarkdown>(markdown, scheme);
+    std::unique_ptr<SafeNotionMarkdown> taken = std::move(*found);
+    m_views.erase(found);
+    return taken;
+}
+
+void NotionDocumentCache::giveBack(std::unique_ptr<SafeNotionMarkdown> view)
+{
+    view->hide();
+    view->setParent(nullptr);
+    QObject::disconnect(view.get(), &SafeNotionMarkdown::linkOpened, nullptr, nullptr);
+    m_views.insert(m_views.begin(), std::move(view));
+    if (qsizetype(m_views.size()) > m_capacity)
+        m_views.pop_back();
 }
 
 } // namespace Pelmora

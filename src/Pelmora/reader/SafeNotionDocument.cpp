@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextList>
 
+#include <cmath>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,17 @@ constexpr int strikethrough = 0x0200;
 
 // A placeholder for a block that shows no text of its own (an empty line).
 constexpr char16_t blank = u'\u00A0';
+
+// What one page shows at most: a document's build and layout grow with its lines, so a longer text
+// stops there instead of stalling the window.
+constexpr qsizetype maximumLines = 10'000;
+constexpr qsizetype maximumCharacters = 400'000;
+// Inline Markdown costs more than linearly in the marks of one line (each escape, entity or span
+// is a run of its own), so a line with more of them is shown as written.
+constexpr qsizetype maximumInlineMarks = 200;
+// Breaking a longer unbroken run at word boundaries costs more than linearly in its length, so a
+// text with one breaks its lines anywhere.
+constexpr qsizetype longestWordAtBoundaries = 2'000;
 
 enum class LineKind { gap, headline, title3, title2, checked, unchecked, bullet, image, quote, body };
 
@@ -78,23 +90,6 @@ Line classify(QStringView line)
     return {LineKind::body, trimmed};
 }
 
-bool isAsciiPunctuation(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60) ||
-           (u >= 0x7B && u <= 0x7E);
-}
-
-// Markdown that shows `text` exactly as written.
-void appendLiteral(QString &out, QStringView text)
-{
-    for (const QChar c : text) {
-        if (isAsciiPunctuation(c))
-            out += u'\\';
-        out += c;
-    }
-}
-
 bool isBlankOrEnd(QStringView text, qsizetype at)
 {
     return at >= text.size() || text[at] == u' ' || text[at] == u'\t';
@@ -149,6 +144,42 @@ qsizetype blockMarkerAt(QStringView text)
         }
     }
     return -1;
+}
+
+qsizetype inlineMarks(QStringView text)
+{
+    qsizetype marks = 0;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'*':
+        case u'_':
+        case u'`':
+        case u'[':
+        case u']':
+        case u'~':
+        case u'<':
+        case u'&':
+        case u'!':
+        case u'\\':
+        case u'\0':
+            ++marks;
+            break;
+        default:
+            break;
+        }
+    }
+    return marks;
+}
+
+qsizetype longestWord(QStringView text)
+{
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
 }
 
 // One paragraph of inline Markdown holding `text`; leading spaces would make an indented code
@@ -226,28 +257,45 @@ std::unique_ptr<SafeNotionDocument> SafeNotionDocument::build(const QString &mar
     document->setDefaultFont(PelmFont::sans(13, QFont::Normal));
 
     // Every line is one paragraph of the source; the line rules apply afterwards, block by block.
+    const QStringView shown = QStringView(markdown).first(std::min(markdown.size(), maximumCharacters));
+    document->m_shortened = shown.size() < markdown.size();
+    if (longestWord(shown) > longestWordAtBoundaries) {
+        QTextOption option = document->defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAnywhere);
+        document->setDefaultTextOption(option);
+    }
     QList<LineKind> kinds;
+    // The lines shown as written, by line index: their paragraph holds a placeholder until the text
+    // goes in as one run.
+    QHash<qsizetype, QString> literals;
     QString source;
-    source.reserve(markdown.size() + markdown.size() / 8);
+    source.reserve(shown.size() + shown.size() / 8);
     qsizetype start = 0;
     while (true) {
         qsizetype end = start;
-        while (end < markdown.size() && !isLineBreak(markdown[end]))
+        while (end < shown.size() && !isLineBreak(shown[end]))
             ++end;
-        const Line line = classify(QStringView(markdown).sliced(start, end - start));
+        const Line line = classify(shown.sliced(start, end - start));
         if (!kinds.isEmpty())
             source += "\n\n"_L1;
         kinds.append(line.kind);
         if (line.kind == LineKind::gap) {
             source += blank;
         } else if (line.kind == LineKind::image) {
-            appendLiteral(source, u"Image or embed: ");
-            appendLiteral(source, line.text);
+            source += blank;
+            literals.insert(kinds.size() - 1, u"Image or embed: "_s + line.text);
+        } else if (inlineMarks(line.text) > maximumInlineMarks) {
+            source += blank;
+            literals.insert(kinds.size() - 1, line.text.toString());
         } else {
             appendInline(source, line.text);
         }
-        if (end == markdown.size())
+        if (end == shown.size())
             break;
+        if (kinds.size() == maximumLines) {
+            document->m_shortened = true;
+            break;
+        }
         start = end + 1;
     }
     document->m_lineCount = kinds.size();
@@ -256,7 +304,7 @@ std::unique_ptr<SafeNotionDocument> SafeNotionDocument::build(const QString &mar
     if (document->blockCount() != kinds.size()) {
         // The lines did not come out one block each: show the text as it is rather than misplace
         // the rules.
-        document->setPlainText(markdown);
+        document->setPlainText(shown.toString());
         return document;
     }
 
@@ -302,6 +350,11 @@ std::unique_ptr<SafeNotionDocument> SafeNotionDocument::build(const QString &mar
         QTextCharFormat baseFormat;
         baseFormat.setFont(PelmFont::sans(style.size, style.weight));
         baseFormat.setForeground(isSecondary(kind) ? muted : ink);
+        if (const auto literal = literals.constFind(index); literal != literals.cend()) {
+            cursor.setPosition(block.position());
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            cursor.insertText(*literal, baseFormat);
+        }
         cursor.setPosition(block.position());
         cursor.setBlockFormat(blockFormat);
         cursor.setBlockCharFormat(baseFormat);
@@ -364,6 +417,20 @@ std::optional<QUrl> SafeNotionDocument::link(const QString &anchor) const
     if (!number || index < 0 || index >= m_links.size())
         return std::nullopt;
     return m_links.at(index);
+}
+
+int SafeNotionDocument::heightAt(int width)
+{
+    if (const auto known = m_heights.constFind(width); known != m_heights.cend())
+        return *known;
+    const qreal shownWidth = textWidth();
+    setTextWidth(width);
+    const int height = int(std::ceil(size().height()));
+    m_heights.insert(width, height);
+    // A view showing the document at another width gets it back (laid out again lazily).
+    if (shownWidth > 0 && shownWidth != width)
+        setTextWidth(shownWidth);
+    return height;
 }
 
 QVariant SafeNotionDocument::loadResource(int, const QUrl &)

@@ -1,21 +1,16 @@
 #include "Pelmora/reader/SafeNotionMarkdown.h"
 
 #include "Pelmora/model/NotionLinkPolicy.h"
-#include "Pelmora/reader/NotionDocumentCache.h"
 #include "Pelmora/reader/SafeNotionDocument.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QEvent>
-
-#include <cmath>
-#include <utility>
 
 namespace Pelmora {
 
-SafeNotionMarkdown::SafeNotionMarkdown(NotionDocumentCache &cache, Open open, QWidget *parent)
+SafeNotionMarkdown::SafeNotionMarkdown(const QString &markdown, ColorScheme scheme, QWidget *parent)
     : QTextBrowser(parent)
-    , m_cache(cache)
-    , m_open(std::move(open))
+    , m_markdown(markdown)
+    , m_scheme(scheme)
 {
     // Links are reported, never followed: no navigation inside the view, nothing handed to the
     // desktop.
@@ -24,49 +19,37 @@ SafeNotionMarkdown::SafeNotionMarkdown(NotionDocumentCache &cache, Open open, QW
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     viewport()->setAutoFillBackground(false);
     connect(this, &QTextBrowser::anchorClicked, this, &SafeNotionMarkdown::activate);
+    load(scheme);
 }
 
 SafeNotionMarkdown::~SafeNotionMarkdown()
 {
-    // Let go of the shared document before the view's text control does.
+    // Let go of the document before the view's text control does.
     setDocument(nullptr);
 }
 
-void SafeNotionMarkdown::showMarkdown(const QString &markdown)
+void SafeNotionMarkdown::load(ColorScheme scheme)
 {
-    if (m_document && markdown == m_markdown)
-        return;
-    m_markdown = markdown;
-    load();
-}
-
-void SafeNotionMarkdown::load()
-{
-    m_scheme = colorScheme(*this);
-    // The cache hands a document out once at a time: give this one back first.
-    if (m_document) {
-        disconnect(m_document->documentLayout(), nullptr, this, nullptr);
-        setDocument(nullptr);
-        m_document.reset();
-    }
-    m_document = m_cache.document(m_markdown, m_scheme);
+    m_scheme = scheme;
+    std::unique_ptr<SafeNotionDocument> previous = std::move(m_document);
+    m_document = SafeNotionDocument::build(m_markdown, scheme);
+    // The view puts its own wrap mode on the document it shows.
+    setWordWrapMode(m_document->wrapMode());
     setDocument(m_document.get());
-    connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &QWidget::updateGeometry);
     updateGeometry();
 }
 
 int SafeNotionMarkdown::heightForWidth(int width) const
 {
-    QTextDocument *shown = document();
     const int frame = 2 * frameWidth();
     const QMargins margins = viewportMargins();
-    // The layout follows the width asked about; the view sets its own width again when resized.
-    shown->setTextWidth(std::max(0, width - frame - margins.left() - margins.right()));
-    return int(std::ceil(shown->size().height())) + frame + margins.top() + margins.bottom();
+    const int textWidth = std::max(0, width - frame - margins.left() - margins.right());
+    return m_document->heightAt(textWidth) + frame + margins.top() + margins.bottom();
 }
 
 QSize SafeNotionMarkdown::sizeHint() const
@@ -88,17 +71,15 @@ QVariant SafeNotionMarkdown::loadResource(int, const QUrl &)
 void SafeNotionMarkdown::changeEvent(QEvent *event)
 {
     QTextBrowser::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_document && colorScheme(*this) != m_scheme)
-        load();
+    if (event->type() == QEvent::PaletteChange && colorScheme(*this) != m_scheme)
+        load(colorScheme(*this));
 }
 
 void SafeNotionMarkdown::activate(const QUrl &anchor)
 {
-    if (!m_document)
-        return;
     const std::optional<QUrl> url = m_document->link(anchor.toString());
     if (url && NotionLinkPolicy::allowed(*url))
-        m_open(url);
+        Q_EMIT linkOpened(*url);
 }
 
 } // namespace Pelmora

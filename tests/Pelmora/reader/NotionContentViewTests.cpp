@@ -97,7 +97,11 @@ class NotionContentViewTests final : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { PelmTest::DesignSystem::registerBundleAssets(); }
-    void init() { m_opened.clear(); }
+    void init()
+    {
+        m_opened.clear();
+        m_cache = std::make_unique<NotionDocumentCache>();
+    }
 
     void header_data();
     void header();
@@ -117,7 +121,7 @@ private:
     std::unique_ptr<NotionContentView> reader(NotionContentState state)
     {
         auto view = std::make_unique<NotionContentView>(
-            m_cache, [this](const std::optional<QUrl> &url) { m_opened.append(url); });
+            *m_cache, [this](const std::optional<QUrl> &url) { m_opened.append(url); });
         view->setState(std::move(state));
         settle();
         return view;
@@ -126,7 +130,8 @@ private:
     // The sections a new state replaced are gone.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    NotionDocumentCache m_cache;
+    // Fresh for each test; each test's readers go before it.
+    std::unique_ptr<NotionDocumentCache> m_cache;
     QList<std::optional<QUrl>> m_opened;
 };
 
@@ -335,7 +340,7 @@ void NotionContentViewTests::pageContentStates()
         state.content = page(markdown, content == 1);
     const auto view = reader(state);
     const auto *text = view->findChild<SafeNotionMarkdown *>(u"page-text"_s);
-    QCOMPARE(text->isVisibleTo(view.get()), textShown);
+    QCOMPARE(text != nullptr && text->isVisibleTo(view.get()), textShown);
     QCOMPARE(shownTexts(*view->findChild<QWidget *>(u"page-content"_s)),
              QStringList{u"Page content"_s} + notes);
     QCOMPARE(symbols(*view).contains(u"exclamationmark.circle"_s), content == 2);
@@ -349,18 +354,28 @@ void NotionContentViewTests::pageTextIsRenderedAndItsLinksGuarded()
     state.content->warnings = {u"Table trimmed"_s, u"Embed skipped"_s};
     state.error = u"The page could not be refreshed."_s;
     state.relatedRecords = {record(pageID, u"Quarterly [plan]"_s, PelmCollection::projects)};
-    const auto view = reader(state);
-    const auto *text = view->findChild<SafeNotionMarkdown *>(u"page-text"_s);
+    auto view = reader(state);
+    auto *text = view->findChild<SafeNotionMarkdown *>(u"page-text"_s);
     QCOMPARE(text->document()->toPlainText(), u"Plan\nCall Quarterly [plan]\n<script>alert(1)</script>"_s);
     // Warnings in order, the error last, even with the text shown.
     QCOMPARE(shownTexts(*view->findChild<QWidget *>(u"page-content"_s)),
              (QStringList{u"Page content"_s, u"Table trimmed"_s, u"Embed skipped"_s,
                           u"The page could not be refreshed."_s}));
 
-    // The same state again keeps the document.
-    const SafeNotionDocument *shownDocument = text->shownDocument();
+    // A link the text view lets through reaches the owner's open.
+    Q_EMIT text->linkOpened(QUrl(u"https://www.notion.so/"_s + pageID));
+    QCOMPARE(m_opened, QList<std::optional<QUrl>>{QUrl(u"https://www.notion.so/"_s + pageID)});
+
+    // The same state again keeps the view; another text gives it back to the cache.
     view->setState(state);
-    QCOMPARE(text->shownDocument(), shownDocument);
+    QCOMPARE(view->findChild<SafeNotionMarkdown *>(u"page-text"_s), text);
+    state.content->markdown = u"Other text"_s;
+    view->setState(state);
+    QCOMPARE(m_cache->size(), 1);
+    QCOMPARE(view->findChild<SafeNotionMarkdown *>(u"page-text"_s)->document()->toPlainText(),
+             u"Other text"_s);
+    view.reset();
+    QCOMPARE(m_cache->size(), 2);
 }
 
 void NotionContentViewTests::openFullPage()
@@ -410,7 +425,7 @@ void NotionContentViewTests::previewPagesThroughTheModel()
     state.loading = loader.contentLoading();
     state.error = loader.contentError(knowledge->id);
     state.sourceURL = knowledge->url;
-    NotionContentView view(m_cache,
+    NotionContentView view(*m_cache,
                            [&model](const std::optional<QUrl> &url) { model.connection().open(url); });
     view.setState(state);
     settle();

@@ -85,6 +85,7 @@ private Q_SLOTS:
     void plainTextNeverBecomesALink();
     void nothingIsLoaded();
     void linkTitlesBecomeNoToolTips();
+    void longTextIsShortenedAndCrowdedLinesShownAsWritten();
     void hostileTextStaysOneBlockPerLine_data();
     void hostileTextStaysOneBlockPerLine();
 };
@@ -207,6 +208,30 @@ void SafeNotionDocumentTests::linkTitlesBecomeNoToolTips()
     const QTextBlock block = document->begin();
     for (auto it = block.begin(); !it.atEnd(); ++it)
         QCOMPARE(it.fragment().charFormat().toolTip(), QString());
+}
+
+void SafeNotionDocumentTests::longTextIsShortenedAndCrowdedLinesShownAsWritten()
+{
+    const auto lines =
+        SafeNotionDocument::build(u"line\n"_s.repeated(10'000) + u"more"_s, ColorScheme::light);
+    QCOMPARE(lines->lineCount(), 10'000);
+    QVERIFY(lines->shortened());
+    const auto characters = SafeNotionDocument::build(u"words "_s.repeated(70'000), ColorScheme::light);
+    QCOMPARE(characters->characterCount(), 400'001);
+    QVERIFY(characters->shortened());
+    QCOMPARE(characters->wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    const auto whole = SafeNotionDocument::build(u"line\n"_s.repeated(9'999) + u"last"_s, ColorScheme::light);
+    QVERIFY(!whole->shortened());
+
+    // Past 200 marks a line keeps its marks as text; one long unbroken run wraps anywhere.
+    const QString crowded = u"*a*"_s.repeated(101);
+    const auto document =
+        SafeNotionDocument::build(crowded + u'\n' + u"*a* "_s.repeated(100), ColorScheme::light);
+    QCOMPARE(document->begin().text(), crowded);
+    QCOMPARE(document->begin().next().text(), u"a "_s.repeated(99) + u'a');
+    QCOMPARE(SafeNotionDocument::build(QString(2'001, u'x'), ColorScheme::light)->wrapMode(),
+             QTextOption::WrapAnywhere);
 }
 
 void SafeNotionDocumentTests::hostileTextStaysOneBlockPerLine_data()

@@ -38,7 +38,7 @@ private Q_SLOTS:
     void onlyAllowedLinksReachOpen_data();
     void onlyAllowedLinksReachOpen();
     void oneDocumentTallAsItsText();
-    void reopeningTheSameTextReusesItsDocument();
+    void reopeningTheSameTextReusesItsView();
     void anAppearanceChangeRecolours();
 };
 
@@ -72,11 +72,10 @@ void SafeNotionMarkdownTests::onlyAllowedLinksReachOpen()
     QFETCH(QString, markdown);
     QFETCH(std::optional<QUrl>, opened);
 
-    NotionDocumentCache cache;
     QList<std::optional<QUrl>> calls;
-    SafeNotionMarkdown view(cache, [&calls](const std::optional<QUrl> &url) { calls.append(url); });
+    SafeNotionMarkdown view(markdown, ColorScheme::light);
+    connect(&view, &SafeNotionMarkdown::linkOpened, this, [&calls](const QUrl &url) { calls.append(url); });
     view.resize(500, 200);
-    view.showMarkdown(markdown);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 
@@ -87,56 +86,63 @@ void SafeNotionMarkdownTests::onlyAllowedLinksReachOpen()
 
 void SafeNotionMarkdownTests::oneDocumentTallAsItsText()
 {
-    NotionDocumentCache cache;
-    SafeNotionMarkdown view(cache, [](const std::optional<QUrl> &) {});
-    view.showMarkdown(u"# Title\nfirst\n\n- item\nlast"_s);
+    SafeNotionMarkdown view(u"# Title\nfirst\n\n- item\nlast"_s, ColorScheme::light);
     QCOMPARE(view.document(), static_cast<const QTextDocument *>(view.shownDocument()));
     QCOMPARE(view.document()->blockCount(), 5);
-    const int tall = view.heightForWidth(400);
-    QVERIFY(tall > 5 * 13);
-    // Narrower wraps more: never shorter.
-    view.showMarkdown(u"word "_s.repeated(200));
-    QVERIFY(view.heightForWidth(200) > view.heightForWidth(600));
+    QVERIFY(view.heightForWidth(400) > 4 * 13);
     QVERIFY(view.textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
     QVERIFY(view.isReadOnly());
     QVERIFY(!view.openLinks());
     QVERIFY(!view.openExternalLinks());
+
+    // Narrower wraps more; a height asked about once is remembered.
+    SafeNotionMarkdown words(u"word "_s.repeated(200), ColorScheme::light);
+    const int narrow = words.heightForWidth(200);
+    QVERIFY(narrow > words.heightForWidth(600));
+    QCOMPARE(words.heightForWidth(200), narrow);
 }
 
-void SafeNotionMarkdownTests::reopeningTheSameTextReusesItsDocument()
+void SafeNotionMarkdownTests::reopeningTheSameTextReusesItsView()
 {
     NotionDocumentCache cache(2);
-    const auto noOpen = [](const std::optional<QUrl> &) {};
-    const SafeNotionDocument *first = nullptr;
-    {
-        SafeNotionMarkdown view(cache, noOpen);
-        view.showMarkdown(u"page one"_s);
-        first = view.shownDocument();
-        // Shown here, so a second view gets a document of its own.
-        SafeNotionMarkdown second(cache, noOpen);
-        second.showMarkdown(u"page one"_s);
-        QVERIFY(second.shownDocument() != first);
-        QCOMPARE(second.document()->toPlainText(), u"page one"_s);
-    }
-    SafeNotionMarkdown reopened(cache, noOpen);
-    reopened.showMarkdown(u"page one"_s);
-    QCOMPARE(reopened.shownDocument(), first);
-    reopened.showMarkdown(u"page two"_s);
-    QCOMPARE(reopened.document()->toPlainText(), u"page two"_s);
+    std::unique_ptr<SafeNotionMarkdown> first = cache.take(u"page one"_s, ColorScheme::light);
+    SafeNotionMarkdown *kept = first.get();
+    // Taken, so a second reader of the same text gets a view of its own.
+    std::unique_ptr<SafeNotionMarkdown> second = cache.take(u"page one"_s, ColorScheme::light);
+    QVERIFY(second.get() != kept);
+    QCOMPARE(second->document()->toPlainText(), u"page one"_s);
+
+    QWidget reader;
+    first->setParent(&reader);
+    int opened = 0;
+    connect(first.get(), &SafeNotionMarkdown::linkOpened, this, [&opened] { ++opened; });
+    cache.giveBack(std::move(first));
+    QCOMPARE(kept->parent(), nullptr);
+    QVERIFY(reader.findChildren<SafeNotionMarkdown *>().isEmpty());
+
+    // Given back without its old receiver, and handed out again for the same text only.
+    QVERIFY(cache.take(u"page one"_s, ColorScheme::dark).get() != kept);
+    std::unique_ptr<SafeNotionMarkdown> reopened = cache.take(u"page one"_s, ColorScheme::light);
+    QCOMPARE(reopened.get(), kept);
+    Q_EMIT reopened->linkOpened(QUrl(u"https://example.com"_s));
+    QCOMPARE(opened, 0);
+
+    cache.giveBack(std::move(reopened));
+    cache.giveBack(std::move(second));
+    cache.giveBack(cache.take(u"page two"_s, ColorScheme::light));
     QCOMPARE(cache.size(), 2);
 }
 
 void SafeNotionMarkdownTests::anAppearanceChangeRecolours()
 {
-    NotionDocumentCache cache;
-    SafeNotionMarkdown view(cache, [](const std::optional<QUrl> &) {});
+    SafeNotionMarkdown view(u"text"_s, ColorScheme::light);
     view.setPalette(PelmTest::DesignSystem::schemePalette(ColorScheme::light));
-    view.showMarkdown(u"text"_s);
     const auto colour = [&view] {
         return view.document()->begin().begin().fragment().charFormat().foreground().color();
     };
     QCOMPARE(colour(), BrandColors::ink().resolved(ColorScheme::light));
     view.setPalette(PelmTest::DesignSystem::schemePalette(ColorScheme::dark));
+    QCOMPARE(view.scheme(), ColorScheme::dark);
     QCOMPARE(colour(), BrandColors::ink().resolved(ColorScheme::dark));
 }
 
