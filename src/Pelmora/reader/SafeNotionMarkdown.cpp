@@ -3,7 +3,12 @@
 #include "Pelmora/model/NotionLinkPolicy.h"
 #include "Pelmora/reader/SafeNotionDocument.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMenu>
 
 namespace Pelmora {
 
@@ -73,6 +78,31 @@ void SafeNotionMarkdown::changeEvent(QEvent *event)
     QTextBrowser::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && colorScheme(*this) != m_scheme)
         load(colorScheme(*this));
+}
+
+std::unique_ptr<QMenu> SafeNotionMarkdown::contextMenu(const QPoint &position)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(position));
+    // The text control's own copy would copy the anchor, which is only an index here.
+    for (QAction *action : menu->actions()) {
+        if (action->objectName() != QLatin1String("link-copy"))
+            continue;
+        const std::optional<QUrl> url = m_document->link(anchorAt(position));
+        if (!url) {
+            menu->removeAction(action);
+            break;
+        }
+        action->disconnect();
+        connect(action, &QAction::triggered, this,
+                [address = url->toString()] { QGuiApplication::clipboard()->setText(address); });
+        break;
+    }
+    return menu;
+}
+
+void SafeNotionMarkdown::contextMenuEvent(QContextMenuEvent *event)
+{
+    contextMenu(event->pos())->exec(event->globalPos());
 }
 
 void SafeNotionMarkdown::activate(const QUrl &anchor)

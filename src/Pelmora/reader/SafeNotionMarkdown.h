@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QMenu;
+
 namespace Pelmora {
 
 class SafeNotionDocument;
@@ -29,6 +31,10 @@ public:
     ColorScheme scheme() const { return m_scheme; }
     const SafeNotionDocument *shownDocument() const { return m_document.get(); }
 
+    // The view's context menu at `position` (viewport coordinates): copying a link copies the
+    // address the link stands for, and only one that parsed strictly.
+    std::unique_ptr<QMenu> contextMenu(const QPoint &position);
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -41,6 +47,7 @@ protected:
     // Nothing is loaded for the view either.
     QVariant loadResource(int type, const QUrl &name) override;
     void changeEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void load(ColorScheme scheme);

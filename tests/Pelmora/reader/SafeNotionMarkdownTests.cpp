@@ -5,6 +5,10 @@
 #include "support/DesignSystemFixture.h"
 #include "support/TestRegistry.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -37,6 +41,7 @@ private Q_SLOTS:
 
     void onlyAllowedLinksReachOpen_data();
     void onlyAllowedLinksReachOpen();
+    void copyingALinkCopiesItsAddress();
     void oneDocumentTallAsItsText();
     void reopeningTheSameTextReusesItsView();
     void anAppearanceChangeRecolours();
@@ -82,6 +87,31 @@ void SafeNotionMarkdownTests::onlyAllowedLinksReachOpen()
     QFETCH(QString, target);
     click(view, target.isEmpty() ? u"there"_s : target);
     QCOMPARE(calls, opened ? QList<std::optional<QUrl>>{opened} : QList<std::optional<QUrl>>{});
+}
+
+void SafeNotionMarkdownTests::copyingALinkCopiesItsAddress()
+{
+    SafeNotionMarkdown view(u"[good](https://ok.example/x) and [bad](<https://bad host/>)"_s,
+                            ColorScheme::light);
+    view.resize(500, 100);
+    // Triggers the menu's "Copy Link Location" over `text`; false when the menu has none.
+    const auto linkCopy = [&view](const QString &text) {
+        QTextCursor middle(view.document());
+        const QTextCursor found = view.document()->find(text);
+        middle.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
+        const std::unique_ptr<QMenu> menu = view.contextMenu(view.cursorRect(middle).center());
+        for (QAction *action : menu->actions()) {
+            if (action->objectName() == u"link-copy"_s) {
+                action->trigger();
+                return true;
+            }
+        }
+        return false;
+    };
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(linkCopy(u"good"_s));
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"https://ok.example/x"_s);
+    QVERIFY(!linkCopy(u"bad"_s));
 }
 
 void SafeNotionMarkdownTests::oneDocumentTallAsItsText()
