@@ -17,6 +17,7 @@
 #include "Pelmora/reader/SafeNotionDocument.h"
 #include "Pelmora/reader/SafeNotionMarkdown.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -81,6 +82,17 @@ QHBoxLayout *row(int spacing)
     return layout;
 }
 
+// A link-style button whose accessible name is its label, with a target at least 24 points high
+// (the label stays at the top of it, where running text puts it).
+PelmButton *linkButton(const QString &text, const QString &identifier, QWidget *parent)
+{
+    auto *button = new PelmButton(PelmButtonStyle::link, text, parent);
+    button->setObjectName(identifier);
+    button->setAccessibleName(text);
+    button->setMinimumHeight(24);
+    return button;
+}
+
 // A symbol beside a caption, as the header and the incomplete-page note show them.
 QWidget *symbolNote(const QString &symbol, const QString &text, PelmLabel::Color color, QWidget *parent)
 {
@@ -112,9 +124,7 @@ NotionContentView::NotionContentView(NotionDocumentCache &cache, Open open, QWid
     m_contentLayout = column(m_contentSection, 8);
     m_contentLayout->addWidget(label(u"Page content"_s, headlineFont(), &BrandColors::ink, m_contentSection));
 
-    m_openFullPage = new PelmButton(PelmButtonStyle::link, u"Open full page in Notion"_s, this);
-    m_openFullPage->setObjectName(u"open-full-page"_s);
-    m_openFullPage->setAccessibleName(m_openFullPage->text());
+    m_openFullPage = linkButton(u"Open full page in Notion"_s, u"open-full-page"_s, this);
     connect(m_openFullPage, &PelmButton::clicked, this, [this] { m_open(m_state.sourceURL); });
 
     m_layout->addWidget(m_header);
@@ -233,9 +243,7 @@ QWidget *NotionContentView::property(const NotionField &field) const
         layout->addWidget(
             label(u"This property may be incomplete in the app."_s, captionFont(), &warning, block));
     if (field.url) {
-        auto *open = new PelmButton(PelmButtonStyle::link, u"Open property link"_s, block);
-        open->setObjectName(u"open-property-link"_s);
-        open->setAccessibleName(open->text());
+        PelmButton *open = linkButton(u"Open property link"_s, u"open-property-link"_s, block);
         connect(open, &PelmButton::clicked, this, [this, url = *field.url] { m_open(url); });
         layout->addWidget(open, 0, Qt::AlignLeft);
     }
@@ -255,23 +263,28 @@ QWidget *NotionContentView::relation(const QString &pageID) const
     else if (const std::optional<QString> canonical = PelmCore::NotionRelationDisplay::canonicalID(pageID))
         link = PelmCore::NotionWeb::link(PelmCore::NotionWeb::baseAddress, *canonical);
 
+    // The texts of the row share their first baseline; each sits at the top of its box.
     QHBoxLayout *line = row(8);
     PelmButton *open = nullptr;
     if (record) {
-        open = new PelmButton(PelmButtonStyle::link, record->title, relation);
-        line->addWidget(open, 0, Qt::AlignBaseline);
+        open = linkButton(record->title, u"open-relation"_s, relation);
+        line->addWidget(open, 0, Qt::AlignTop);
         line->addWidget(
             new PelmLabel(record->collection.displayName(), captionFont(), &BrandColors::muted, relation), 0,
-            Qt::AlignBaseline);
+            Qt::AlignTop);
     } else {
         line->addWidget(new PelmLabel(u"Related Notion page"_s, bodyFont(), &BrandColors::ink, relation), 0,
-                        Qt::AlignBaseline);
-        open = new PelmButton(PelmButtonStyle::link, u"Open in Notion"_s, relation);
+                        Qt::AlignTop);
+        open = linkButton(u"Open in Notion"_s, u"open-relation"_s, relation);
         open->setEnabled(link.has_value());
-        line->addWidget(open, 0, Qt::AlignBaseline);
+        // Lowered by the difference of the two faces' ascents (the link style draws at 11 points).
+        auto *lowered = new QVBoxLayout;
+        lowered->setContentsMargins(0, 0, 0, 0);
+        lowered->addSpacing(qRound(QFontMetricsF(bodyFont()).ascent() -
+                                   QFontMetricsF(PelmFont::sans(11, QFont::Medium)).ascent()));
+        lowered->addWidget(open);
+        line->addLayout(lowered);
     }
-    open->setObjectName(u"open-relation"_s);
-    open->setAccessibleName(open->text());
     connect(open, &PelmButton::clicked, this, [this, link] { m_open(link); });
     line->addStretch(1);
     layout->addLayout(line);

@@ -41,7 +41,8 @@ SafeNotionMarkdown::~SafeNotionMarkdown()
 void SafeNotionMarkdown::load(ColorScheme scheme)
 {
     m_scheme = scheme;
-    std::unique_ptr<SafeNotionDocument> previous = std::move(m_document);
+    // The old document lives until the view has let go of it.
+    const std::unique_ptr<SafeNotionDocument> previous = std::move(m_document);
     m_document = SafeNotionDocument::build(m_markdown, scheme);
     // The view puts its own wrap mode on the document it shows.
     setWordWrapMode(m_document->wrapMode());

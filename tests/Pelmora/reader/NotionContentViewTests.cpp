@@ -291,7 +291,7 @@ void NotionContentViewTests::propertyNotesAndLinks()
     NotionField emptyRelation = field(u"Client"_s, QString(), u"relation"_s);
     NotionContentState state;
     state.fallbackProperties = {partial, linked, emptyRelation};
-    const auto view = reader(state);
+    auto view = reader(state);
     const QStringList texts = shownTexts(*view->findChild<QWidget *>(u"page-properties"_s));
     QCOMPARE(texts,
              (QStringList{u"Notion properties"_s, u"Notes"_s, u"Empty"_s,
@@ -299,6 +299,11 @@ void NotionContentViewTests::propertyNotesAndLinks()
                           u"https://example.com"_s, u"[Open property link]"_s, u"Client"_s, u"Empty"_s}));
     button(*view, u"Open property link"_s)->click();
     QCOMPARE(m_opened, QList<std::optional<QUrl>>{QUrl(u"https://example.com"_s)});
+
+    // Every link button is a target at least 24 points high.
+    view->resize(400, view->heightForWidth(400));
+    for (PelmButton *linkButton : view->findChildren<PelmButton *>())
+        QVERIFY2(linkButton->height() >= 24, qPrintable(linkButton->text()));
 }
 
 void NotionContentViewTests::pageContentStates_data()
