@@ -1,0 +1,50 @@
+#include "PelmCore/assistant/AssistantStore.h"
+
+#include "PelmCore/foundation/SecureFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace PelmCore {
+
+AssistantStore::AssistantStore(QString folder)
+    : m_folder(std::move(folder))
+{}
+
+QString AssistantStore::path() const
+{
+    return QDir(m_folder).filePath(u"AssistantHistory.json"_s);
+}
+
+std::optional<AssistantHistory> AssistantStore::load() const
+{
+    const QString file = path();
+    if (SecureFile::isLink(file))
+        return std::nullopt;
+    QFile reader(file);
+    if (!reader.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return AssistantHistory::fromJson(reader.readAll());
+}
+
+void AssistantStore::save(const AssistantHistory &history) const
+{
+    if (SecureFile::isLink(path()))
+        return;
+    const QByteArray bytes = history.toJson();
+    // An existing folder keeps its permissions; the write makes the file 0600 from its creation.
+    SecureFile::ensureFolder(m_folder);
+    (void)SecureFile::write(path(), bytes);
+}
+
+void AssistantStore::clear() const
+{
+    // unlink removes a link itself, never what it points to.
+    ::unlink(QFile::encodeName(path()).constData());
+}
+
+} // namespace PelmCore
