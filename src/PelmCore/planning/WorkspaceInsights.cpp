@@ -86,7 +86,8 @@ struct Candidate {
 
 } // namespace
 
-QList<WorkRecord> prioritized(const QList<WorkRecord> &records, const QDateTime &now, const QTimeZone &zone)
+std::vector<qsizetype> prioritizedOrder(const QList<WorkRecord> &records, const QDateTime &now,
+                                        const QTimeZone &zone)
 {
     const QString today = DayString::of(now, zone);
     std::vector<PriorityKey> keys;
@@ -98,10 +99,14 @@ QList<WorkRecord> prioritized(const QList<WorkRecord> &records, const QDateTime 
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&keys](qsizetype a, qsizetype b) { return compareKeys(keys[a], keys[b]) < 0; });
+    return order;
+}
 
+QList<WorkRecord> prioritized(const QList<WorkRecord> &records, const QDateTime &now, const QTimeZone &zone)
+{
     QList<WorkRecord> sorted;
     sorted.reserve(records.size());
-    for (qsizetype position : order)
+    for (qsizetype position : prioritizedOrder(records, now, zone))
         sorted.append(records.at(position));
     return sorted;
 }

@@ -7,6 +7,7 @@
 #include <QTimeZone>
 
 #include <optional>
+#include <vector>
 
 namespace PelmCore {
 
@@ -19,6 +20,10 @@ namespace WorkspaceInsights {
 // then P0 to P3 before any other priority; then by folded title and id. Records with equal keys
 // keep their input order.
 QList<WorkRecord> prioritized(const QList<WorkRecord> &records, const QDateTime &now, const QTimeZone &zone);
+// The same order as positions in `records`, for callers that want only some of the records
+// without copying them all.
+std::vector<qsizetype> prioritizedOrder(const QList<WorkRecord> &records, const QDateTime &now,
+                                        const QTimeZone &zone);
 
 // The first `count` records of `prioritized`, folding only the titles that can decide them: a
 // short list over thousands of records.

@@ -32,6 +32,10 @@ AssistantModel::AssistantModel(WorkspaceModel &workspace, QNetworkAccessManager 
     , m_history(std::move(store))
     , m_configuration(AIConfiguration::current())
 {
+    connect(&m_workspace, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
+        if (field == WorkspaceModel::Field::snapshots)
+            m_tools.reset();
+    });
     restore(m_generation);
 }
 
@@ -115,6 +119,7 @@ void AssistantModel::send(const std::optional<QString> &text)
     m_turns.append(AITurn::user(question));
     persist();
     setBusy(true);
+    m_tools.reset();
     run(++m_generation);
 }
 
@@ -158,13 +163,19 @@ QCoro::Task<> AssistantModel::run(quint64 generation)
     }
 }
 
+const WorkspaceTools &AssistantModel::tools()
+{
+    if (!m_tools)
+        m_tools.emplace(m_workspace);
+    return *m_tools;
+}
+
 void AssistantModel::runTools(const QList<AIToolCall> &calls)
 {
-    const WorkspaceTools tools(m_workspace);
     for (const AIToolCall &call : calls) {
         appendMessage(AssistantMessage::Role::activity, WorkspaceTools::activity(call));
         persist();
-        const QString result = call.name == "propose_work_item"_L1 ? handleProposal(call) : tools.run(call);
+        const QString result = call.name == "propose_work_item"_L1 ? handleProposal(call) : tools().run(call);
         m_turns.append(AITurn::tool(call.id, call.name, result));
     }
 }
@@ -208,6 +219,7 @@ void AssistantModel::clear()
     ++m_generation;
     m_client.cancelAll();
     m_restoring = false;
+    m_tools.reset();
     m_turns.clear();
     if (!m_messages.isEmpty()) {
         m_messages.clear();

@@ -9,6 +9,7 @@
 #include "PelmCore/assistant/AssistantStore.h"
 #include "PelmCore/stores/SecureStore.h"
 #include "Pelmora/assistant/WorkItemProposal.h"
+#include "Pelmora/assistant/WorkspaceTools.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -94,6 +95,10 @@ private:
     QCoro::Task<> run(quint64 generation);
     // Answers one pass of tool calls; none can fail.
     void runTools(const QList<PelmCore::AIToolCall> &calls);
+    // The tools over the records as they are now: kept from pass to pass of one question until the
+    // workspace publishes other records, as gathering thousands of records each pass would stall
+    // the GUI thread.
+    const WorkspaceTools &tools();
     QString handleProposal(const PelmCore::AIToolCall &call);
     void appendMessage(PelmCore::AssistantMessage::Role role, const QString &text);
     void finish(const std::optional<PelmCore::AIError> &failure);
@@ -120,6 +125,7 @@ private:
     std::optional<WorkItemProposal> m_proposal;
     std::optional<QString> m_proposalError;
     quint64 m_generation = 0;
+    std::optional<WorkspaceTools> m_tools;
 };
 
 } // namespace Pelmora

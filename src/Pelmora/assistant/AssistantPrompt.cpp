@@ -1,10 +1,12 @@
 #include "Pelmora/assistant/AssistantPrompt.h"
 
 #include "PelmCore/brand/Brand.h"
+#include "PelmCore/records/RecordHeaders.h"
 #include "Pelmora/assistant/WorkspaceTools.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
 #include <QStringList>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -41,12 +43,19 @@ const QString rules =
 QString AssistantPrompt::systemPrompt(const WorkspaceModel &workspace, const QDateTime &now)
 {
     const std::shared_ptr<const BrandConfig> brand = Brand::shared();
-    const QList<WorkRecord> records = workspace.lists().assistantRecords();
-    const WorkspaceTools::Counts counts = WorkspaceTools::Counts::of(records, now);
+    // Only the projects and tasks count here, read where they are kept rather than copied out.
+    const QList<WorkRecord> projects = workspace.snapshots().value(PelmCollection::projects).records;
+    const QList<WorkRecord> tasks = workspace.snapshots().value(PelmCollection::tasks).records;
+    WorkspaceTools::Counts counts;
+    const DueFilter::Days days = DueFilter::Days::at(now, QTimeZone::systemTimeZone());
+    counts.add(projects, days);
+    counts.add(tasks, days);
 
     QStringList projectTitles;
-    for (const WorkRecord &record : records) {
-        if (record.collection == PelmCollection::projects && projectTitles.size() < listedNames)
+    for (const WorkRecord &record : projects) {
+        if (projectTitles.size() == listedNames)
+            break;
+        if (!record.summary || !RecordHeaders::isLedgerSummary(*record.summary))
             projectTitles.append(record.title);
     }
     QStringList people = workspace.memberNames().values();

@@ -3,9 +3,11 @@
 #include "PelmCore/foundation/Graphemes.h"
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/json/JsonWriter.h"
+#include "PelmCore/planning/DueFilter.h"
 #include "PelmCore/planning/PlanningRules.h"
 #include "PelmCore/planning/WorkspaceInsights.h"
 #include "PelmCore/records/NotionID.h"
+#include "PelmCore/records/RecordHeaders.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
 #include <QJsonDocument>
@@ -28,12 +30,24 @@ constexpr qsizetype fullSummaryLimit = 1200;
 constexpr qsizetype propertyLimit = 20;
 constexpr qsizetype attentionLimit = 8;
 
-QList<WorkRecord> recordsOf(const QList<WorkRecord> &records, PelmCollection collection)
+// The workspace's assistant records, each collection-and-id once, first occurrence kept.
+QList<WorkRecord> uniqueRecords(QList<WorkRecord> records)
 {
-    QList<WorkRecord> found;
-    std::copy_if(records.cbegin(), records.cend(), std::back_inserter(found),
-                 [collection](const WorkRecord &record) { return record.collection == collection; });
-    return found;
+    QSet<std::pair<int, QString>> seen;
+    seen.reserve(records.size());
+    // Duplicates are rare: the list is kept as it is until the first one turns up.
+    qsizetype kept = 0;
+    for (qsizetype at = 0; at < records.size(); ++at) {
+        const std::pair<int, QString> key{int(records.at(at).collection.value()), records.at(at).id};
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        if (kept != at)
+            records[kept] = records.at(at);
+        ++kept;
+    }
+    records.resize(kept);
+    return records;
 }
 
 // The arguments as an object; anything but a JSON object counts as an empty one.
@@ -49,27 +63,62 @@ QJsonArray textArray(const QStringList &texts)
 
 } // namespace
 
-WorkspaceTools::Counts WorkspaceTools::Counts::of(const QList<WorkRecord> &records, const QDateTime &now)
+void WorkspaceTools::Counts::add(const QList<WorkRecord> &records, const DueFilter::Days &days)
 {
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    Counts counts;
+    const DueFilter overdueFilter = DueFilter::overdue;
     for (const WorkRecord &record : records) {
+        if (record.summary && RecordHeaders::isLedgerSummary(*record.summary))
+            continue;
         const bool open = !Planning::isFinished(record);
         if (record.collection == PelmCollection::projects) {
-            counts.activeProjects += open;
+            activeProjects += open;
         } else if (record.collection == PelmCollection::tasks) {
-            counts.openWork += open;
-            counts.blocked += open && record.status == u"Blocked"_s;
-            counts.overdue += Planning::isOverdue(record, now, zone);
-            counts.unassigned += open && record.owners.isEmpty() && record.ownerIDs.isEmpty();
+            openWork += open;
+            blocked += open && record.status == u"Blocked"_s;
+            overdue += overdueFilter.matches(record, days);
+            unassigned += open && record.owners.isEmpty() && record.ownerIDs.isEmpty();
         }
     }
-    return counts;
 }
 
 WorkspaceTools::WorkspaceTools(const WorkspaceModel &workspace)
     : m_workspace(workspace)
+    , m_now(QDateTime::currentDateTime())
+    , m_records(uniqueRecords(workspace.lists().assistantRecords()))
 {}
+
+const QList<WorkRecord> &WorkspaceTools::recordsOf(PelmCollection collection) const
+{
+    auto found = m_byCollection.find(collection);
+    if (found == m_byCollection.end()) {
+        QList<WorkRecord> records;
+        std::copy_if(m_records.cbegin(), m_records.cend(), std::back_inserter(records),
+                     [collection](const WorkRecord &record) { return record.collection == collection; });
+        found = m_byCollection.insert(collection, std::move(records));
+    }
+    return *found;
+}
+
+QList<WorkRecord> WorkspaceTools::prioritizedTasks(qsizetype count) const
+{
+    // Sorting all records keeps the tasks in the order sorting the tasks alone gives (the sort is
+    // stable and each record's key is its own), without copying the tasks out first.
+    if (!m_taskOrder) {
+        m_taskOrder.emplace();
+        for (const qsizetype position :
+             WorkspaceInsights::prioritizedOrder(m_records, m_now, QTimeZone::systemTimeZone())) {
+            if (m_records.at(position).collection == PelmCollection::tasks)
+                m_taskOrder->push_back(position);
+        }
+    }
+    QList<WorkRecord> tasks;
+    for (const qsizetype position : *m_taskOrder) {
+        if (tasks.size() == count)
+            break;
+        tasks.append(m_records.at(position));
+    }
+    return tasks;
+}
 
 const QList<AIToolDefinition> &WorkspaceTools::definitions()
 {
@@ -137,13 +186,11 @@ QString WorkspaceTools::run(const AIToolCall &call) const
 
 QString WorkspaceTools::search(const QString &query, int limit) const
 {
-    const QList<WorkRecord> all = records();
     const QList<WorkRecord> found =
         TextFolding::trimmed(query).isEmpty()
-            ? WorkspaceInsights::prioritized(recordsOf(all, PelmCollection::tasks),
-                                             QDateTime::currentDateTime(), QTimeZone::systemTimeZone())
-            : WorkspaceInsights::search(query, all, recordsOf(all, PelmCollection::projects),
-                                        recordsOf(all, PelmCollection::clients));
+            ? prioritizedTasks(limit)
+            : WorkspaceInsights::search(query, m_records, recordsOf(PelmCollection::projects),
+                                        recordsOf(PelmCollection::clients));
     QJsonArray results;
     for (const WorkRecord &record : found.first(std::min<qsizetype>(limit, found.size())))
         results.append(compact(record));
@@ -153,7 +200,7 @@ QString WorkspaceTools::search(const QString &query, int limit) const
 QString WorkspaceTools::get(const QString &id) const
 {
     const std::optional<QString> key = NotionID::uuidKey(id);
-    for (const WorkRecord &record : records()) {
+    for (const WorkRecord &record : m_records) {
         if (record.id == id || (key && NotionID::uuidKey(record.id) == key))
             return json(full(record));
     }
@@ -162,13 +209,10 @@ QString WorkspaceTools::get(const QString &id) const
 
 QString WorkspaceTools::summary() const
 {
-    const QList<WorkRecord> all = records();
-    const QDateTime now = QDateTime::currentDateTime();
-    const Counts counts = Counts::of(all, now);
-    const QList<WorkRecord> tasks = WorkspaceInsights::prioritized(recordsOf(all, PelmCollection::tasks), now,
-                                                                   QTimeZone::systemTimeZone());
+    Counts counts;
+    counts.add(m_records, DueFilter::Days::at(m_now, QTimeZone::systemTimeZone()));
     QJsonArray attention;
-    for (const WorkRecord &record : tasks.first(std::min(attentionLimit, tasks.size())))
+    for (const WorkRecord &record : prioritizedTasks(attentionLimit))
         attention.append(compact(record));
     return json(QJsonObject{{u"activeProjects"_s, counts.activeProjects},
                             {u"openWork"_s, counts.openWork},
@@ -176,20 +220,6 @@ QString WorkspaceTools::summary() const
                             {u"overdue"_s, counts.overdue},
                             {u"unassigned"_s, counts.unassigned},
                             {u"worstAttention"_s, attention}});
-}
-
-QList<WorkRecord> WorkspaceTools::records() const
-{
-    QList<WorkRecord> unique;
-    QSet<QString> seen;
-    for (const WorkRecord &record : m_workspace.lists().assistantRecords()) {
-        const QString key = record.collection.rawValue() + u':' + record.id;
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        unique.append(record);
-    }
-    return unique;
 }
 
 QJsonObject WorkspaceTools::compact(const WorkRecord &record, qsizetype summaryLimit) const

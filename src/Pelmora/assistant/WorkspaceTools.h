@@ -2,13 +2,18 @@
 
 #include "PelmCore/assistant/AIToolCall.h"
 #include "PelmCore/assistant/AIToolDefinition.h"
+#include "PelmCore/planning/DueFilter.h"
 #include "PelmCore/records/WorkRecord.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 namespace Pelmora {
 
@@ -31,9 +36,13 @@ public:
         int overdue = 0;
         int unassigned = 0;
 
-        static Counts of(const QList<PelmCore::WorkRecord> &records, const QDateTime &now);
+        // Counts the projects and tasks among `records`; machine-readable ledger records are left
+        // out. `days` is today's day, worked out once for many records.
+        void add(const QList<PelmCore::WorkRecord> &records, const PelmCore::DueFilter::Days &days);
     };
 
+    // The tools over the workspace's records as they are now, gathered once: a tools value serves
+    // only while the workspace publishes no other records (the engine lets it go when it does).
     explicit WorkspaceTools(const WorkspaceModel &workspace);
 
     // search_work, get_work_item, workspace_summary and propose_work_item, with their schemas.
@@ -51,13 +60,21 @@ public:
     QString summary() const;
 
 private:
-    // The workspace's assistant records, each collection-and-id once, first occurrence kept.
-    QList<PelmCore::WorkRecord> records() const;
+    // The records of one collection, gathered on first use.
+    const QList<PelmCore::WorkRecord> &recordsOf(PelmCore::PelmCollection collection) const;
+    // The first `count` tasks in priority order; the order is worked out once, over positions.
+    QList<PelmCore::WorkRecord> prioritizedTasks(qsizetype count) const;
     QJsonObject compact(const PelmCore::WorkRecord &record, qsizetype summaryLimit = 320) const;
     QJsonObject full(const PelmCore::WorkRecord &record) const;
     QJsonArray ownerNames(const PelmCore::WorkRecord &record) const;
 
     const WorkspaceModel &m_workspace;
+    const QDateTime m_now;
+    // The workspace's assistant records, each collection-and-id once, first occurrence kept.
+    const QList<PelmCore::WorkRecord> m_records;
+    mutable QHash<PelmCore::PelmCollection, QList<PelmCore::WorkRecord>> m_byCollection;
+    // Positions of the tasks in `m_records`, in priority order.
+    mutable std::optional<std::vector<qsizetype>> m_taskOrder;
 };
 
 } // namespace Pelmora

@@ -163,10 +163,22 @@ QList<WorkRecord> WorkspaceLists::tasks() const
 
 QList<WorkRecord> WorkspaceLists::assistantRecords() const
 {
+    // Each record is copied once, into a list sized for all of them: the assistant reads this list
+    // on every pass of its tools.
+    const QList<PelmCollection> collections = m_model.enabledCollections();
+    qsizetype total = 0;
+    for (const PelmCollection collection : collections)
+        total += m_model.snapshots().value(collection).records.size();
     QList<WorkRecord> records;
-    for (const PelmCollection collection : m_model.enabledCollections()) {
-        records.append(kept(m_model.snapshots().value(collection).records,
-                            [](const WorkRecord &record) { return !isMachineReadable(record); }));
+    records.reserve(total);
+    for (const PelmCollection collection : collections) {
+        const auto snapshot = m_model.snapshots().constFind(collection);
+        if (snapshot == m_model.snapshots().cend())
+            continue;
+        for (const WorkRecord &record : snapshot->records) {
+            if (!isMachineReadable(record))
+                records.append(record);
+        }
     }
     return records;
 }

@@ -42,6 +42,7 @@ private Q_SLOTS:
 
     void answersInText();
     void runsToolsThenAnswers();
+    void toolsSeeRecordsPublishedBetweenPasses();
     void stopsAfterSixRequests();
     void failuresBecomeALine_data();
     void failuresBecomeALine();
@@ -113,6 +114,33 @@ void AssistantModelTests::runsToolsThenAnswers()
     QCOMPARE(m_server->requests().size(), 2);
     QCOMPARE(roles(m_server->requests().at(1)),
              QStringList({u"system"_s, u"user"_s, u"assistant"_s, u"tool"_s, u"tool"_s}));
+}
+
+void AssistantModelTests::toolsSeeRecordsPublishedBetweenPasses()
+{
+    const auto workspace = previewWorkspace();
+    const auto assistant = makeAssistant(*workspace);
+    m_server->enqueue(ScriptedReply::toolCalls({searchCall(u"c1"_s)}));
+    m_server->enqueue(ScriptedReply::toolCalls({searchCall(u"c2"_s)}).after(300));
+    m_server->enqueue(ScriptedReply::text(u"Done."_s));
+    assistant->send(u"What is next?"_s);
+    QTRY_COMPARE(m_server->requests().size(), 2);
+
+    // A refresh lands while the model thinks about the first results.
+    WorkRecord fresh;
+    fresh.collection = PelmCollection::tasks;
+    fresh.id = u"fresh"_s;
+    fresh.title = u"Fresh task"_s;
+    CollectionSnapshot tasks;
+    tasks.collection = PelmCollection::tasks;
+    tasks.records = {fresh};
+    tasks.complete = true;
+    workspace->setSnapshotsForTests({{PelmCollection::tasks, tasks}});
+
+    QVERIFY(QTest::qWaitFor([&] { return !assistant->busy(); }, 10000));
+    QVERIFY(!assistant->turns().at(2).text.contains(u"Fresh task"_s));
+    QCOMPARE(QJsonDocument::fromJson(assistant->turns().at(4).text.toUtf8()).array().size(), 1);
+    QVERIFY(assistant->turns().at(4).text.contains(u"Fresh task"_s));
 }
 
 void AssistantModelTests::stopsAfterSixRequests()
