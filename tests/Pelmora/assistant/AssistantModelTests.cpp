@@ -121,7 +121,7 @@ void AssistantModelTests::toolsSeeRecordsPublishedBetweenPasses()
     const auto workspace = previewWorkspace();
     const auto assistant = makeAssistant(*workspace);
     m_server->enqueue(ScriptedReply::toolCalls({searchCall(u"c1"_s)}));
-    m_server->enqueue(ScriptedReply::toolCalls({searchCall(u"c2"_s)}).after(300));
+    m_server->enqueue(ScriptedReply::toolCalls({searchCall(u"c2"_s)}).after(1000));
     m_server->enqueue(ScriptedReply::text(u"Done."_s));
     assistant->send(u"What is next?"_s);
     QTRY_COMPARE(m_server->requests().size(), 2);
@@ -246,7 +246,7 @@ void AssistantModelTests::cancelDropsTheRunAndKeepsTheNext()
 {
     const auto workspace = previewWorkspace();
     const auto assistant = makeAssistant(*workspace);
-    m_server->enqueue(ScriptedReply::text(u"Old answer"_s).after(400));
+    m_server->enqueue(ScriptedReply::text(u"Old answer"_s).after(1000));
     assistant->send(u"First"_s);
     QTRY_COMPARE(m_server->requests().size(), 1);
 
@@ -256,7 +256,7 @@ void AssistantModelTests::cancelDropsTheRunAndKeepsTheNext()
 
     m_server->enqueue(ScriptedReply::text(u"New answer"_s));
     QVERIFY(ask(*assistant, u"Second"_s));
-    QTest::qWait(600);
+    QTest::qWait(1200);
     QCOMPARE(lines(*assistant),
              QStringList({u"user: First"_s, u"user: Second"_s, u"assistant: New answer"_s}));
     QCOMPARE(assistant->error(), std::nullopt);
@@ -288,13 +288,13 @@ void AssistantModelTests::clearDuringARequestDropsItsAnswer()
 {
     const auto workspace = previewWorkspace();
     const auto assistant = makeAssistant(*workspace);
-    m_server->enqueue(ScriptedReply::toolCalls({searchCall(u"c1"_s)}).after(300));
+    m_server->enqueue(ScriptedReply::toolCalls({searchCall(u"c1"_s)}).after(1000));
     assistant->send(u"First"_s);
     QTRY_COMPARE(m_server->requests().size(), 1);
     assistant->clear();
     QVERIFY(!assistant->busy());
 
-    QTest::qWait(500);
+    QTest::qWait(1200);
     QVERIFY(assistant->messages().isEmpty() && assistant->turns().isEmpty());
     QCOMPARE(m_server->requests().size(), 1);
     QVERIFY(settled(*assistant));

@@ -247,10 +247,10 @@ void AssistantProposalTests::confirmingKeepsANewerProposal()
     serveCreate(assistant->proposal()->draft());
 
     m_gate->held = true;
-    bool confirmed = false;
-    [](QCoro::Task<> task, bool &done) -> QCoro::Task<> {
+    const auto confirmed = std::make_shared<bool>(false);
+    [](QCoro::Task<> task, std::shared_ptr<bool> done) -> QCoro::Task<> {
         co_await task;
-        done = true;
+        *done = true;
     }(assistant->createProposal(), confirmed);
     QVERIFY(QTest::qWaitFor([this] { return m_gate->reached; }, 10000));
 
@@ -258,7 +258,7 @@ void AssistantProposalTests::confirmingKeepsANewerProposal()
     proposeThrough(*assistant, uR"({"title":"Follow-up call"})"_s);
     QCOMPARE(assistant->proposal()->title, u"Follow-up call"_s);
     m_gate->open();
-    QVERIFY(QTest::qWaitFor([&] { return confirmed; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return *confirmed; }, 20000));
 
     QCOMPARE(lines(*assistant).constLast(), u"assistant: Created **New request** in Tasks."_s);
     QVERIFY(assistant->proposal());
