@@ -32,6 +32,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_folder.isValid());
         PelmTest::keepUserFoldersIn(m_folder);
+        // Settings of this run alone: QtTest's test mode would share one file between runs.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.filePath(u"config"_s));
         QCoreApplication::setOrganizationName(u"com.example.ai-configuration-tests"_s);
         QCoreApplication::setApplicationName(u"com.example.ai-configuration-tests"_s);
     }

@@ -57,6 +57,9 @@ protected:
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());
         keepUserFoldersIn(*m_folder);
+        // The settings of this test's own folder: QtTest's test mode would otherwise share one
+        // file between every run of the tests at the same time.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder->filePath(u"config"_s));
         QCoreApplication::setOrganizationName(u"com.example.assistant-tests"_s);
         QCoreApplication::setApplicationName(u"com.example.assistant-tests"_s);
         QSettings().clear();

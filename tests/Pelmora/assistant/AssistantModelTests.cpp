@@ -199,6 +199,7 @@ void AssistantModelTests::failuresBecomeALine()
     // The failure line is not saved on its own; the next question carries it into the file.
     QVERIFY(settled(*assistant));
     QCOMPARE(store().load()->messages.size(), 1);
+    assistant->client().setTimeLimit(std::chrono::seconds(60));
     m_server->enqueue(ScriptedReply::text(u"Better now."_s));
     QVERIFY(ask(*assistant, u"Again"_s));
     QCOMPARE(assistant->error(), std::nullopt);
