@@ -36,8 +36,11 @@ void AreaContent::sync()
 
 QWidget *AreaContent::makePage(WorkspaceArea area)
 {
-    if (area == WorkspaceArea::overview)
-        return new TodayPage(m_model);
+    if (area == WorkspaceArea::overview) {
+        auto *today = new TodayPage(m_model);
+        connect(today, &TodayPage::sheetRequested, this, &AreaContent::sheetRequested);
+        return today;
+    }
     if (area == WorkspaceArea::settings) {
         auto *settings =
             new SettingsPage(m_model, SettingsTexts::AppSituation::of(PelmCore::AppBundle::main()));

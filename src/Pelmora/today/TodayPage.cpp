@@ -2,6 +2,7 @@
 
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/records/RecordListView.h"
+#include "Pelmora/settings/ConnectionCard.h"
 #include "Pelmora/today/MetricStrip.h"
 #include "Pelmora/today/TodayFigures.h"
 #include "Pelmora/today/TodayHero.h"
@@ -48,8 +49,10 @@ TodayPage::TodayPage(WorkspaceModel &model, PageClock clock, QWidget *parent)
         panels->addWidget(panel, 1);
     }
     column->addLayout(panels);
-    // The settings area's connection card joins as the last section, while an enabled source has
-    // no complete snapshot, once that card exists.
+    // The settings area's card, last, while an enabled source has no complete snapshot.
+    m_connection = new ConnectionCard(model);
+    QObject::connect(m_connection, &ConnectionCard::sheetRequested, this, &TodayPage::sheetRequested);
+    column->addWidget(m_connection);
 
     m_pendingSync.setSingleShot(true);
     m_pendingSync.setInterval(0);
@@ -99,6 +102,7 @@ void TodayPage::sync()
     m_support->setVisible(figures.supportShown);
     m_support->show(figures);
     m_context->show(figures);
+    m_connection->setVisible(m_model.lists().unavailableSources() > 0);
 }
 
 } // namespace Pelmora

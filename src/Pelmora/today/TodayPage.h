@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Pelmora/pages/PageClock.h"
+#include "Pelmora/shell/WorkspaceView.h"
 
 #include <QTimer>
 #include <QWidget>
 
 namespace Pelmora {
 
+class ConnectionCard;
 class ContextPanel;
 class DeliveryPanel;
 class MetricStrip;
@@ -35,6 +37,11 @@ public:
     DeliveryPanel *delivery() const { return m_delivery; }
     SupportPanel *support() const { return m_support; }
     ContextPanel *context() const { return m_context; }
+    ConnectionCard *connection() const { return m_connection; }
+
+Q_SIGNALS:
+    // The connection card asks for the connection sheet or the setup guide.
+    void sheetRequested(WorkspaceView::Sheet sheet);
 
 private:
     // The model publishes several fields in one operation; the page follows once, when it is done.
@@ -49,6 +56,7 @@ private:
     DeliveryPanel *m_delivery;
     SupportPanel *m_support;
     ContextPanel *m_context;
+    ConnectionCard *m_connection;
     QTimer m_pendingSync;
     QTimer m_minute;
 };

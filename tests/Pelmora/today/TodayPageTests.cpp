@@ -9,6 +9,7 @@
 #include "Pelmora/pages/PanelTitle.h"
 #include "Pelmora/records/RecordListView.h"
 #include "Pelmora/records/RecordRoles.h"
+#include "Pelmora/settings/ConnectionCard.h"
 #include "Pelmora/shell/AreaContent.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/today/MetricStrip.h"
@@ -125,6 +126,9 @@ void TodayPageTests::previewDatasetFillsThePage()
 
     QCOMPARE(labelText(page, u"today-connection"_s), u"Notion connected"_s);
     QCOMPARE(labelText(page, u"today-title"_s), u"What needs your attention?"_s);
+    // Every source of the preview is complete: no connection card.
+    QCOMPARE(model.lists().unavailableSources(), 0);
+    QVERIFY(page.connection()->isHidden());
     const QDateTime now = clock.now();
     QCOMPARE(
         page.metrics()->activeProjects()->count(),
@@ -175,6 +179,12 @@ void TodayPageTests::unverifiedPageSaysSo()
              u"Connect Notion or refresh to verify this source before treating it as empty."_s);
     QVERIFY(page.delivery()->emptyState());
     QCOMPARE(page.delivery()->emptyState()->title(), u"No active projects"_s);
+    // Enabled sources without a snapshot bring the connection card, whose requests reach the window.
+    QVERIFY(fixture.model->lists().unavailableSources() > 0);
+    QVERIFY(!page.connection()->isHidden());
+    QSignalSpy requested(&page, &TodayPage::sheetRequested);
+    Q_EMIT page.connection()->sheetRequested(WorkspaceView::Sheet::workspaceSetup);
+    QCOMPARE(requested.size(), 1);
 
     // Verifying fills the page from the same snapshots at the next publish.
     fixture.load(workspace({task(u"t"_s, u"Open"_s)}));
