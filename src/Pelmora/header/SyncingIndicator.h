@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
 namespace Pelmora {
+
+class PelmSpinner;
 
 // "Syncing" beside a small indeterminate spinner. The spinner turns only while the indicator is
 // on screen; the header shows it only while a refresh runs.
@@ -14,19 +15,17 @@ public:
     explicit SyncingIndicator(QWidget *parent = nullptr);
 
     // Whether the spinner is turning.
-    bool isAnimating() const { return m_timer.isActive(); }
+    bool isAnimating() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QTimer m_timer;
-    int m_step = 0;
+    PelmSpinner *m_spinner;
 };
 
 } // namespace Pelmora

@@ -7,13 +7,13 @@
 #include "PelmCore/support/SupportDetails.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/controls/PelmSpinner.h"
 #include "Pelmora/controls/WorkspaceSourceStatus.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/design/PelmSymbolView.h"
 #include "Pelmora/reader/NotionDocumentCache.h"
-#include "Pelmora/reader/ReaderSpinner.h"
 #include "Pelmora/reader/SafeNotionDocument.h"
 #include "Pelmora/reader/SafeNotionMarkdown.h"
 
@@ -181,7 +181,7 @@ QWidget *NotionContentView::header() const
                           captionFont(), &BrandColors::muted, header));
     }
     if (m_state.loading)
-        layout->addWidget(new ReaderSpinner(header));
+        layout->addWidget(new PelmSpinner(u"Loading page text"_s, header));
     layout->addStretch(1);
     return header;
 }

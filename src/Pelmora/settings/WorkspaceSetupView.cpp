@@ -6,12 +6,12 @@
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmScrollArea.h"
+#include "Pelmora/controls/PelmSpinner.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/settings/HairlineRule.h"
-#include "Pelmora/settings/LoadingSpinner.h"
 #include "Pelmora/settings/SheetHeader.h"
 #include "Pelmora/settings/SourceMappingRow.h"
 #include "Pelmora/settings/SourcePicker.h"
@@ -80,7 +80,7 @@ WorkspaceSetupView::WorkspaceSetupView(WorkspaceModel &model, Services services,
     , m_useExisting(quietButton(u"Use existing sign-in"_s, u"use-existing-sign-in"_s))
     , m_integrations(linkButton(u"Notion integrations"_s, u"notion-integrations"_s))
     , m_removeToken(linkButton(u"Remove token"_s, u"remove-token"_s))
-    , m_spinner(new LoadingSpinner)
+    , m_spinner(new PelmSpinner(u"Loading"_s))
     , m_workspaceLine(new PelmLabel(QString(), PelmFont::mono(10, QFont::Normal), &BrandColors::muted))
     , m_sourcesLine(new PelmLabel(QString(), PelmFont::sans(11, QFont::Normal), &BrandColors::muted))
     , m_statusLine(new PelmLabel(QString(), PelmFont::sans(10.5, QFont::Normal), &PelmColor::ok))

@@ -18,7 +18,7 @@ class QVBoxLayout;
 
 namespace Pelmora {
 
-class LoadingSpinner;
+class PelmSpinner;
 class PelmButton;
 class PelmLabel;
 class SourceMappingRow;
@@ -104,7 +104,7 @@ private:
     PelmButton *m_useExisting;
     PelmButton *m_integrations;
     PelmButton *m_removeToken;
-    LoadingSpinner *m_spinner;
+    PelmSpinner *m_spinner;
     PelmLabel *m_workspaceLine;
     PelmLabel *m_sourcesLine;
     PelmLabel *m_statusLine;

@@ -1,12 +1,12 @@
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/support/SupportDetails.h"
 #include "Pelmora/controls/PelmButton.h"
+#include "Pelmora/controls/PelmSpinner.h"
 #include "Pelmora/controls/WorkspaceSourceStatus.h"
 #include "Pelmora/design/PelmSymbolView.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/reader/NotionContentView.h"
 #include "Pelmora/reader/NotionDocumentCache.h"
-#include "Pelmora/reader/ReaderSpinner.h"
 #include "Pelmora/reader/SafeNotionMarkdown.h"
 #include "support/DesignSystemFixture.h"
 #include "support/ShellFixture.h"
@@ -173,7 +173,7 @@ void NotionContentViewTests::header()
     QVERIFY(header);
     QCOMPARE(shownTexts(*header), texts);
     QCOMPARE(symbols(*header), QStringList{symbol});
-    QCOMPARE(header->findChild<ReaderSpinner *>() != nullptr, loading);
+    QCOMPARE(header->findChild<PelmSpinner *>() != nullptr, loading);
     if (loaded)
         QVERIFY(WorkspaceSourceStatus::lastReadText(page({}).checkedAt).contains(u"2026"_s));
 }

@@ -1,4 +1,4 @@
-#include "Pelmora/reader/ReaderSpinner.h"
+#include "Pelmora/controls/PelmSpinner.h"
 
 #include "Pelmora/design/BrandColors.h"
 
@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <numbers>
-
-using namespace Qt::StringLiterals;
 
 namespace Pelmora {
 
@@ -18,11 +16,11 @@ constexpr int stepInterval = 100;
 
 } // namespace
 
-ReaderSpinner::ReaderSpinner(QWidget *parent)
+PelmSpinner::PelmSpinner(const QString &name, QWidget *parent)
     : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(u"Loading page text"_s);
+    setAccessibleName(name);
     m_timer.setInterval(stepInterval);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_step = (m_step + 1) % spokes;
@@ -30,19 +28,19 @@ ReaderSpinner::ReaderSpinner(QWidget *parent)
     });
 }
 
-void ReaderSpinner::showEvent(QShowEvent *event)
+void PelmSpinner::showEvent(QShowEvent *event)
 {
     m_timer.start();
     QWidget::showEvent(event);
 }
 
-void ReaderSpinner::hideEvent(QHideEvent *event)
+void PelmSpinner::hideEvent(QHideEvent *event)
 {
     m_timer.stop();
     QWidget::hideEvent(event);
 }
 
-void ReaderSpinner::paintEvent(QPaintEvent *)
+void PelmSpinner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -5,15 +5,19 @@
 
 namespace Pelmora {
 
-// The reader's small indeterminate spinner while a page's text loads; it turns only while shown.
-class ReaderSpinner final : public QWidget {
+// The platform's mini indeterminate progress indicator: spokes in the muted pair fading behind a
+// leading one. It turns only while it is on screen.
+class PelmSpinner final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ReaderSpinner(QWidget *parent = nullptr);
+    static constexpr int side = 10;
+
+    // `name`: what assistive technology hears, such as "Loading".
+    explicit PelmSpinner(const QString &name, QWidget *parent = nullptr);
 
     bool isAnimating() const { return m_timer.isActive(); }
-    QSize sizeHint() const override { return QSize(10, 10); }
+    QSize sizeHint() const override { return QSize(side, side); }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
