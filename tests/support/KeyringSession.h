@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 
 #include <signal.h>
 #include <unistd.h>
@@ -39,6 +41,17 @@ read -r _
 kill "$keyring"
 wait "$keyring"
 )";
+
+// What a real Secret Service needs and this machine lacks, as a reason to skip; empty when all is there.
+inline QByteArray missingKeyringTools()
+{
+    QStringList missing;
+    for (const char *tool : {"dbus-run-session", "dbus-send", "gnome-keyring-daemon"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            missing.append(QLatin1String(tool));
+    }
+    return missing.isEmpty() ? QByteArray() : "Not installed: " + missing.join(QStringLiteral(", ")).toUtf8();
+}
 
 // A process environment with nothing of the desktop session the tests may run in: its own home,
 // data and runtime folders, and no bus unless one is given.

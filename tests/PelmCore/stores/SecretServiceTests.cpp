@@ -75,17 +75,12 @@ private Q_SLOTS:
     // from a process of its own.
     void realSecretServiceKeepsTheLatestSecret()
     {
-        QStringList missing;
-        for (const QString &tool : {u"dbus-run-session"_s, u"dbus-send"_s, u"gnome-keyring-daemon"_s}) {
-            if (QStandardPaths::findExecutable(tool).isEmpty())
-                missing.append(tool);
-        }
+        // CI installs the keyring; elsewhere a machine without it skips.
         const bool required = qEnvironmentVariable("CI") == u"true"_s;
-        if (!missing.isEmpty()) {
-            const QByteArray reason = "Not installed: " + missing.join(u", "_s).toUtf8();
+        if (const QByteArray missing = PelmTest::missingKeyringTools(); !missing.isEmpty()) {
             if (required)
-                QFAIL(reason.constData());
-            QSKIP(reason.constData());
+                QFAIL(missing.constData());
+            QSKIP(missing.constData());
         }
 
         QTemporaryDir root;
