@@ -5,6 +5,7 @@
 #include "Pelmora/controls/PelmSurface.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/pulse/PulsePage.h"
 #include "Pelmora/settings/SettingsPage.h"
 #include "Pelmora/shell/AreaPlaceholderPage.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
@@ -47,6 +48,8 @@ QWidget *AreaContent::makePage(WorkspaceArea area)
         connect(settings, &SettingsPage::sheetRequested, this, &AreaContent::sheetRequested);
         return settings;
     }
+    if (area == WorkspaceArea::reports)
+        return new PulsePage(m_model);
     return new AreaPlaceholderPage(area);
 }
 

@@ -1,0 +1,56 @@
+#include "Pelmora/pulse/PulseRules.h"
+
+#include "PelmCore/planning/WorkFocus.h"
+#include "PelmCore/planning/WorkspaceInsights.h"
+
+#include <QMap>
+
+using namespace Qt::StringLiterals;
+using namespace PelmCore;
+
+namespace Pelmora::PulseRules {
+
+QString scopeLine(WorkspaceScope scope)
+{
+    return u"Counts describe loaded work for "_s + scope.rawValue().toLower() +
+           u"; they are not financial or productivity scores."_s;
+}
+
+QList<OwnerCommitment> ownerCommitments(const QList<WorkRecord> &activeTasks)
+{
+    // QString's ordering is by UTF-16 code unit, which is the plain string order the page promises.
+    QMap<QString, qsizetype> open;
+    for (const WorkRecord &record : activeTasks) {
+        // A name listed twice on one item still counts that item once.
+        QStringList names = record.owners;
+        names.removeDuplicates();
+        for (const QString &name : std::as_const(names))
+            ++open[name];
+    }
+    QList<OwnerCommitment> owners;
+    owners.reserve(open.size());
+    for (auto it = open.cbegin(); it != open.cend(); ++it)
+        owners.append({it.key(), it.value()});
+    return owners;
+}
+
+qsizetype unassignedCount(const QList<WorkRecord> &activeTasks, const QDateTime &now, const QTimeZone &zone)
+{
+    const WorkFocus unassigned(WorkFocus::unassigned);
+    return std::count_if(activeTasks.cbegin(), activeTasks.cend(),
+                         [&](const WorkRecord &record) { return unassigned.matches(record, now, zone); });
+}
+
+QList<WorkRecord> needsConversation(const QList<WorkRecord> &activeTasks, qsizetype count,
+                                    const QDateTime &now, const QTimeZone &zone)
+{
+    const WorkFocus attention(WorkFocus::attention);
+    QList<const WorkRecord *> flagged;
+    for (const WorkRecord &record : activeTasks) {
+        if (attention.matches(record, now, zone))
+            flagged.append(&record);
+    }
+    return WorkspaceInsights::firstPrioritized(flagged, count, now, zone);
+}
+
+} // namespace Pelmora::PulseRules
