@@ -9,6 +9,7 @@
 #include "Pelmora/settings/SettingsPage.h"
 #include "Pelmora/shell/AreaPlaceholderPage.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
+#include "Pelmora/timeline/TimelinePage.h"
 #include "Pelmora/today/TodayPage.h"
 
 #include <QBoxLayout>
@@ -50,6 +51,8 @@ QWidget *AreaContent::makePage(WorkspaceArea area)
     }
     if (area == WorkspaceArea::reports)
         return new PulsePage(m_model);
+    if (area == WorkspaceArea::timeline)
+        return new TimelinePage(m_model);
     return new AreaPlaceholderPage(area);
 }
 

@@ -1,0 +1,66 @@
+#include "Pelmora/timeline/TimelineCardModel.h"
+
+#include "PelmCore/foundation/Graphemes.h"
+#include "Pelmora/records/RecordRoles.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qsizetype helpLength = 400;
+
+} // namespace
+
+namespace Pelmora {
+
+void TimelineCardModel::setCards(const QList<TimelineCard> &cards)
+{
+    const bool sameRecords =
+        std::equal(m_cards.cbegin(), m_cards.cend(), cards.cbegin(), cards.cend(),
+                   [](const TimelineCard &a, const TimelineCard &b) { return a.record.id == b.record.id; });
+    if (!sameRecords) {
+        beginResetModel();
+        m_cards = cards;
+        endResetModel();
+        return;
+    }
+    for (int row = 0; row < cards.size(); ++row) {
+        if (m_cards.at(row) == cards.at(row))
+            continue;
+        m_cards[row] = cards.at(row);
+        const QModelIndex changed = index(row);
+        Q_EMIT dataChanged(changed, changed);
+    }
+}
+
+int TimelineCardModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_cards.size());
+}
+
+QVariant TimelineCardModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const TimelineCard &card = m_cards.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return card.record.title;
+    case Qt::ToolTipRole:
+        // The hover help is the title; a title of thousands of characters stops at a readable length.
+        return PelmCore::Graphemes::prefix(card.record.title, helpLength);
+    case RecordRoles::record:
+        return QVariant::fromValue(card.record);
+    case RecordRoles::id:
+        return card.record.id;
+    case RecordRoles::identifier:
+        return QString(u"timeline-card-"_s + card.record.id);
+    default:
+        return {};
+    }
+}
+
+} // namespace Pelmora
