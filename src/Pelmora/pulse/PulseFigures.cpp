@@ -2,6 +2,7 @@
 
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/planning/DueFilter.h"
+#include "PelmCore/planning/PlanningRules.h"
 #include "PelmCore/records/SourceFreshness.h"
 #include "Pelmora/model/ModelValues.h"
 #include "Pelmora/model/WorkspaceModel.h"
@@ -16,12 +17,17 @@ namespace Pelmora {
 PulseFigures PulseFigures::of(const WorkspaceModel &model, const PageClock &clock)
 {
     const QDateTime now = clock.now();
-    const QList<WorkRecord> activeTasks = model.lists().activeTasks();
+    // The model's open work items of the scope, taken in one pass and pointed at.
+    const QList<WorkRecord> scoped = model.lists().personalWorkspace().records(model.scope());
     const DueFilter::Days days = DueFilter::Days::at(now, clock.zone);
     const DueFilter overdueFilter(DueFilter::overdue);
+    QList<const WorkRecord *> activeTasks;
     qsizetype blocked = 0;
     qsizetype overdue = 0;
-    for (const WorkRecord &record : activeTasks) {
+    for (const WorkRecord &record : scoped) {
+        if (record.collection != PelmCollection::tasks || Planning::isFinished(record))
+            continue;
+        activeTasks.append(&record);
         blocked += record.status == u"Blocked"_s ? 1 : 0;
         overdue += overdueFilter.matches(record, days) ? 1 : 0;
     }

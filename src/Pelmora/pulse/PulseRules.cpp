@@ -1,5 +1,7 @@
 #include "Pelmora/pulse/PulseRules.h"
 
+#include "PelmCore/planning/PlanningRules.h"
+#include "PelmCore/planning/WorkAttention.h"
 #include "PelmCore/planning/WorkFocus.h"
 #include "PelmCore/planning/WorkspaceInsights.h"
 
@@ -16,13 +18,13 @@ QString scopeLine(WorkspaceScope scope)
            u"; they are not financial or productivity scores."_s;
 }
 
-QList<OwnerCommitment> ownerCommitments(const QList<WorkRecord> &activeTasks)
+QList<OwnerCommitment> ownerCommitments(const QList<const WorkRecord *> &activeTasks)
 {
     // QString's ordering is by UTF-16 code unit, which is the plain string order the page promises.
     QMap<QString, qsizetype> open;
-    for (const WorkRecord &record : activeTasks) {
+    for (const WorkRecord *record : activeTasks) {
         // A name listed twice on one item still counts that item once.
-        QStringList names = record.owners;
+        QStringList names = record->owners;
         names.removeDuplicates();
         for (const QString &name : std::as_const(names))
             ++open[name];
@@ -34,21 +36,23 @@ QList<OwnerCommitment> ownerCommitments(const QList<WorkRecord> &activeTasks)
     return owners;
 }
 
-qsizetype unassignedCount(const QList<WorkRecord> &activeTasks, const QDateTime &now, const QTimeZone &zone)
+qsizetype unassignedCount(const QList<const WorkRecord *> &activeTasks, const QDateTime &now,
+                          const QTimeZone &zone)
 {
     const WorkFocus unassigned(WorkFocus::unassigned);
     return std::count_if(activeTasks.cbegin(), activeTasks.cend(),
-                         [&](const WorkRecord &record) { return unassigned.matches(record, now, zone); });
+                         [&](const WorkRecord *record) { return unassigned.matches(*record, now, zone); });
 }
 
-QList<WorkRecord> needsConversation(const QList<WorkRecord> &activeTasks, qsizetype count,
+QList<WorkRecord> needsConversation(const QList<const WorkRecord *> &activeTasks, qsizetype count,
                                     const QDateTime &now, const QTimeZone &zone)
 {
-    const WorkFocus attention(WorkFocus::attention);
+    // The "Needs attention" focus, with today's day worked out once rather than per item.
+    const DueFilter::Days days = DueFilter::Days::at(now, zone);
     QList<const WorkRecord *> flagged;
-    for (const WorkRecord &record : activeTasks) {
-        if (attention.matches(record, now, zone))
-            flagged.append(&record);
+    for (const WorkRecord *record : activeTasks) {
+        if (!Planning::isFinished(*record) && WorkAttention::any(*record, days))
+            flagged.append(record);
     }
     return WorkspaceInsights::firstPrioritized(flagged, count, now, zone);
 }

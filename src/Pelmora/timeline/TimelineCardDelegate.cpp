@@ -27,7 +27,7 @@ constexpr qreal cardGap = 8;
 constexpr qreal radius = 9;
 constexpr qreal dotSide = 6;
 constexpr qreal barHeight = 4 * 0.7;
-constexpr int titleLines = 3;
+constexpr int maxTitleLines = 3;
 
 const TimelineCard &cardAt(const QModelIndex &index)
 {
@@ -54,12 +54,26 @@ TimelineCardDelegate::TimelineCardDelegate(QObject *parent)
     , m_meta(PelmFont::mono(8, QFont::Normal))
 {}
 
+qsizetype TimelineCardDelegate::titleLines(const QString &title, qreal width) const
+{
+    constexpr qsizetype cacheLimit = 20'000;
+    if (width != m_measuredWidth || m_titleLines.size() > cacheLimit) {
+        m_titleLines.clear();
+        m_measuredWidth = width;
+    }
+    auto found = m_titleLines.constFind(title);
+    if (found == m_titleLines.cend()) {
+        const qsizetype lines =
+            RowText::wrapped(RowText::flattened(title, maxTitleLines), m_title, width, maxTitleLines).size();
+        found = m_titleLines.insert(title, std::max<qsizetype>(1, lines));
+    }
+    return *found;
+}
+
 qreal TimelineCardDelegate::cardHeight(const TimelineCard &card, qreal width) const
 {
     const qreal textWidth = std::max<qreal>(0, width - 2 * inset);
-    const qsizetype shownTitleLines = std::max<qsizetype>(
-        1, RowText::wrapped(RowText::flattened(card.record.title, titleLines), m_title, textWidth, titleLines)
-               .size());
+    const qsizetype shownTitleLines = titleLines(card.record.title, textWidth);
     qreal height = 2 * inset + QFontMetricsF(m_caption).height();
     height += lineSpacing + shownTitleLines * QFontMetricsF(m_title).lineSpacing();
     height += lineSpacing + QFontMetricsF(m_meta).height();
@@ -136,7 +150,7 @@ void TimelineCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     // The title, in up to three lines.
     painter->setPen(BrandColors::ink().resolved(view));
     const QStringList lines =
-        RowText::wrapped(RowText::flattened(card.record.title, titleLines), m_title, width, titleLines);
+        RowText::wrapped(RowText::flattened(card.record.title, maxTitleLines), m_title, width, maxTitleLines);
     for (const QString &line : lines) {
         drawLine(*painter, m_title, line, left, top);
         top += QFontMetricsF(m_title).lineSpacing();

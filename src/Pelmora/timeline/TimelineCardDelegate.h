@@ -2,6 +2,8 @@
 
 #include <QAbstractItemDelegate>
 #include <QFont>
+#include <QHash>
+#include <QString>
 
 namespace Pelmora {
 
@@ -25,9 +27,15 @@ public:
     qreal cardHeight(const TimelineCard &card, qreal width) const;
 
 private:
+    // How many lines the title wraps to at `width`: cards are laid out by the thousand in a column
+    // of one width, so each title is measured once.
+    qsizetype titleLines(const QString &title, qreal width) const;
+
     QFont m_caption;
     QFont m_title;
     QFont m_meta;
+    mutable qreal m_measuredWidth = -1;
+    mutable QHash<QString, qsizetype> m_titleLines;
 };
 
 } // namespace Pelmora

@@ -15,21 +15,32 @@ constexpr qsizetype helpLength = 400;
 
 namespace Pelmora {
 
-void TimelineCardModel::setCards(const QList<TimelineCard> &cards)
+void TimelineCardModel::setCards(const QList<const PelmCore::WorkRecord *> &records,
+                                 const QHash<QString, LinkedProgress> &progress)
 {
-    const bool sameRecords =
-        std::equal(m_cards.cbegin(), m_cards.cend(), cards.cbegin(), cards.cend(),
-                   [](const TimelineCard &a, const TimelineCard &b) { return a.record.id == b.record.id; });
+    const auto progressOf = [&progress](const PelmCore::WorkRecord &record) -> std::optional<LinkedProgress> {
+        if (record.collection != PelmCore::PelmCollection::projects)
+            return std::nullopt;
+        return progress.value(record.id);
+    };
+    const bool sameRecords = std::equal(m_cards.cbegin(), m_cards.cend(), records.cbegin(), records.cend(),
+                                        [](const TimelineCard &card, const PelmCore::WorkRecord *record) {
+                                            return card.record.id == record->id;
+                                        });
     if (!sameRecords) {
         beginResetModel();
-        m_cards = cards;
+        m_cards.clear();
+        m_cards.reserve(records.size());
+        for (const PelmCore::WorkRecord *record : records)
+            m_cards.append({*record, progressOf(*record)});
         endResetModel();
         return;
     }
-    for (int row = 0; row < cards.size(); ++row) {
-        if (m_cards.at(row) == cards.at(row))
+    for (int row = 0; row < records.size(); ++row) {
+        const std::optional<LinkedProgress> linked = progressOf(*records.at(row));
+        if (m_cards.at(row).record == *records.at(row) && m_cards.at(row).progress == linked)
             continue;
-        m_cards[row] = cards.at(row);
+        m_cards[row] = {*records.at(row), linked};
         const QModelIndex changed = index(row);
         Q_EMIT dataChanged(changed, changed);
     }

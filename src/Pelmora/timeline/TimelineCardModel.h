@@ -3,6 +3,7 @@
 #include "Pelmora/timeline/TimelineCard.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 
 namespace Pelmora {
@@ -15,7 +16,10 @@ class TimelineCardModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setCards(const QList<TimelineCard> &cards);
+    // The records' cards, a project's with its entry in `progress` (0/0 without one). Only cards
+    // whose record or progress changed are copied in.
+    void setCards(const QList<const PelmCore::WorkRecord *> &records,
+                  const QHash<QString, LinkedProgress> &progress);
     const TimelineCard &card(int row) const { return m_cards.at(row); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -7,13 +7,15 @@
 
 namespace Pelmora {
 
-// One column of the delivery timeline: overdue work, undated work, or one month.
+// One column of the delivery timeline: overdue work, undated work, or one month. A publish lays out
+// thousands of records, so columns point at them rather than copy them.
 struct TimelineColumn {
     // "overdue", "undated" or the month's "yyyy-MM".
     QString id;
     QString title;
     QString subtitle;
-    QList<PelmCore::WorkRecord> records;
+    // Pointing into the list the columns were made from, which must outlive them.
+    QList<const PelmCore::WorkRecord *> records;
     // Only the overdue column.
     bool overdue = false;
 

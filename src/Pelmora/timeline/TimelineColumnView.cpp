@@ -78,14 +78,15 @@ TimelineColumnView::TimelineColumnView(WorkspaceModel &model, bool overdue, QWid
     column->addStretch(1);
 }
 
-void TimelineColumnView::setColumn(const TimelineColumn &column, const QList<TimelineCard> &cards)
+void TimelineColumnView::setColumn(const TimelineColumn &column,
+                                   const QHash<QString, LinkedProgress> &progress)
 {
     setObjectName(u"timeline-column-"_s + column.id);
     m_title->setText(column.title);
     m_subtitle->setText(column.subtitle);
     m_count->setText(QString::number(column.records.size()));
     m_cards->setAccessibleName(column.title);
-    m_cardModel->setCards(cards);
+    m_cardModel->setCards(column.records, progress);
     m_cards->setVisible(!column.records.isEmpty());
     m_clear->setVisible(column.records.isEmpty());
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QList>
+#include "Pelmora/timeline/TimelineRules.h"
+
+#include <QHash>
 #include <QWidget>
 
 namespace Pelmora {
@@ -9,7 +11,6 @@ class PelmLabel;
 class TimelineCardList;
 class TimelineCardModel;
 class WorkspaceModel;
-struct TimelineCard;
 struct TimelineColumn;
 
 // One column of the timeline, 270 points wide and as tall as its cards: the title (in the danger
@@ -20,8 +21,8 @@ class TimelineColumnView final : public QWidget {
 public:
     TimelineColumnView(WorkspaceModel &model, bool overdue, QWidget *parent = nullptr);
 
-    // The column's texts and cards; the cards' model updates in place.
-    void setColumn(const TimelineColumn &column, const QList<TimelineCard> &cards);
+    // The column's texts and cards with the projects' linked work; the cards' model updates in place.
+    void setColumn(const TimelineColumn &column, const QHash<QString, LinkedProgress> &progress);
 
     QString title() const;
     QString subtitle() const;

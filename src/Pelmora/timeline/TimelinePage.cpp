@@ -8,7 +8,6 @@
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/timeline/TimelineBoard.h"
-#include "Pelmora/timeline/TimelineCard.h"
 #include "Pelmora/timeline/TimelineColumnView.h"
 #include "Pelmora/timeline/TimelineRules.h"
 
@@ -138,9 +137,9 @@ void TimelinePage::scheduleSync()
 void TimelinePage::sync()
 {
     m_pendingSync.stop();
-    const WorkspaceLists &lists = m_model.lists();
-    const QList<WorkRecord> records =
-        TimelineRules::records(lists.personalWorkspace().records(m_model.scope()), m_projectsOnly);
+    const PersonalWorkspace workspace = m_model.lists().personalWorkspace();
+    const QList<WorkRecord> scoped = workspace.records(m_model.scope());
+    const QList<const WorkRecord *> records = TimelineRules::records(scoped, m_projectsOnly);
     m_empty->setVisible(records.isEmpty());
     m_board->setVisible(!records.isEmpty());
     if (records.isEmpty())
@@ -148,30 +147,23 @@ void TimelinePage::sync()
 
     const QList<TimelineColumn> columns =
         TimelineRules::columns(records, m_clock.now(), m_clock.zone, m_clock.locale);
-    // Linked work counts whatever the scope, so a project shows all of its work.
-    const QHash<QString, LinkedProgress> progress = TimelineRules::linkedProgress(lists.tasks());
-    const auto cardsOf = [&progress](const TimelineColumn &column) {
-        QList<TimelineCard> cards;
-        cards.reserve(column.records.size());
-        for (const WorkRecord &record : column.records) {
-            TimelineCard card{record, std::nullopt};
-            if (record.collection == PelmCollection::projects)
-                card.progress = progress.value(record.id);
-            cards.append(std::move(card));
-        }
-        return cards;
-    };
+    // Linked work counts whatever the scope: every loaded work item but the machine-readable ones,
+    // which is what the team scope holds.
+    const QHash<QString, LinkedProgress> progress =
+        TimelineRules::linkedProgress(workspace.records(WorkspaceScope::team));
 
-    m_columns.at(overdueColumn)->hide();
-    m_columns.at(undatedColumn)->hide();
+    // Each view shown or hidden once, so a tick that changes nothing lays nothing out again.
+    QList<bool> shown(m_columns.size(), false);
     qsizetype month = firstMonthColumn;
     for (const TimelineColumn &column : columns) {
-        TimelineColumnView *view = column.id == u"overdue"_s   ? m_columns.at(overdueColumn)
-                                   : column.id == u"undated"_s ? m_columns.at(undatedColumn)
-                                                               : m_columns.at(month++);
-        view->setColumn(column, cardsOf(column));
-        view->setVisible(true);
+        const qsizetype slot = column.id == u"overdue"_s   ? overdueColumn
+                               : column.id == u"undated"_s ? undatedColumn
+                                                           : month++;
+        m_columns.at(slot)->setColumn(column, progress);
+        shown[slot] = true;
     }
+    for (qsizetype slot = 0; slot < m_columns.size(); ++slot)
+        m_columns.at(slot)->setVisible(shown.at(slot));
 }
 
 } // namespace Pelmora

@@ -14,13 +14,13 @@ QString LinkedProgress::text() const
 
 namespace TimelineRules {
 
-QList<WorkRecord> records(const QList<WorkRecord> &scoped, bool projectsOnly)
+QList<const WorkRecord *> records(const QList<WorkRecord> &scoped, bool projectsOnly)
 {
-    QList<WorkRecord> kept;
+    QList<const WorkRecord *> kept;
     for (const WorkRecord &record : scoped) {
         if (record.collection == PelmCollection::projects ||
             (!projectsOnly && record.collection == PelmCollection::tasks))
-            kept.append(record);
+            kept.append(&record);
     }
     return kept;
 }
@@ -29,18 +29,29 @@ std::optional<QDate> dueDay(const WorkRecord &record)
 {
     if (!record.dueDate)
         return std::nullopt;
-    const QString text = record.dueDate->left(10);
-    // Exactly "yyyy-MM-dd": no signs, spaces or single-digit fields slip through the parser.
+    const QStringView text = QStringView(*record.dueDate).left(10);
+    // Exactly "yyyy-MM-dd" in ASCII digits; read by hand, as thousands are read on every publish.
     if (text.size() != 10 || text.at(4) != u'-' || text.at(7) != u'-')
         return std::nullopt;
-    for (const int digit : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (text.at(digit) < u'0' || text.at(digit) > u'9')
-            return std::nullopt;
-    }
-    const QDate day = QDate::fromString(text, u"yyyy-MM-dd"_s);
-    if (!day.isValid())
+    const auto number = [&text](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (qsizetype at = from; at < from + length; ++at) {
+            const char16_t digit = text.at(at).unicode();
+            if (digit < u'0' || digit > u'9')
+                return -1;
+            value = value * 10 + (digit - u'0');
+        }
+        return value;
+    };
+    const int year = number(0, 4);
+    const int month = number(5, 2);
+    const int day = number(8, 2);
+    if (year < 1 || month < 0 || day < 0)
         return std::nullopt;
-    return day;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
 }
 
 QString monthKey(const QDate &day)
@@ -48,8 +59,8 @@ QString monthKey(const QDate &day)
     return u"%1-%2"_s.arg(day.year(), 4, 10, QChar(u'0')).arg(day.month(), 2, 10, QChar(u'0'));
 }
 
-QList<TimelineColumn> columns(const QList<WorkRecord> &records, const QDateTime &now, const QTimeZone &zone,
-                              const QLocale &locale)
+QList<TimelineColumn> columns(const QList<const WorkRecord *> &records, const QDateTime &now,
+                              const QTimeZone &zone, const QLocale &locale)
 {
     const QDate today = now.toTimeZone(zone).date();
     TimelineColumn overdue{u"overdue"_s, u"Overdue"_s, u"Needs attention"_s, {}, true};
@@ -62,10 +73,10 @@ QList<TimelineColumn> columns(const QList<WorkRecord> &records, const QDateTime 
             {monthKey(month), locale.toString(month, u"MMMM"_s), QString::number(month.year()), {}, false});
     }
 
-    for (const WorkRecord &record : records) {
-        if (Planning::isFinished(record))
+    for (const WorkRecord *record : records) {
+        if (Planning::isFinished(*record))
             continue;
-        const std::optional<QDate> day = dueDay(record);
+        const std::optional<QDate> day = dueDay(*record);
         if (!day) {
             undated.records.append(record);
         } else if (*day < today) {
@@ -88,10 +99,12 @@ QList<TimelineColumn> columns(const QList<WorkRecord> &records, const QDateTime 
     return shown;
 }
 
-QHash<QString, LinkedProgress> linkedProgress(const QList<WorkRecord> &tasks)
+QHash<QString, LinkedProgress> linkedProgress(const QList<WorkRecord> &records)
 {
     QHash<QString, LinkedProgress> progress;
-    for (const WorkRecord &task : tasks) {
+    for (const WorkRecord &task : records) {
+        if (task.collection != PelmCollection::tasks || task.projectIDs.isEmpty())
+            continue;
         const bool finished = Planning::isFinished(task);
         QStringList projects = task.projectIDs;
         // An item linking a project twice is still one item of it.

@@ -30,7 +30,7 @@ constexpr int monthColumns = 6;
 
 // The projects of the scope, and its work items unless `projectsOnly`, in the order given; no
 // other collection ever.
-QList<PelmCore::WorkRecord> records(const QList<PelmCore::WorkRecord> &scoped, bool projectsOnly);
+QList<const PelmCore::WorkRecord *> records(const QList<PelmCore::WorkRecord> &scoped, bool projectsOnly);
 
 // The day of the first ten characters of the due date read as "yyyy-MM-dd" in the Gregorian
 // calendar; nothing without a due date or when they are not such a day ("next week", "2025-02-30").
@@ -43,12 +43,12 @@ QString monthKey(const QDate &day);
 // columns from the current month whether they hold anything or not. Finished records and work due
 // after the sixth month are in no column; within a column records keep their order. Month titles
 // are in `locale`.
-QList<TimelineColumn> columns(const QList<PelmCore::WorkRecord> &records, const QDateTime &now,
+QList<TimelineColumn> columns(const QList<const PelmCore::WorkRecord *> &records, const QDateTime &now,
                               const QTimeZone &zone, const QLocale &locale);
 
-// For every project id that work items among `tasks` link, exactly as written, how many of those
-// items are finished; a project no item links is absent (0/0).
-QHash<QString, LinkedProgress> linkedProgress(const QList<PelmCore::WorkRecord> &tasks);
+// For every project id that the work items among `records` link, exactly as written, how many of
+// those items are finished; a project no item links is absent (0/0). Other records are passed over.
+QHash<QString, LinkedProgress> linkedProgress(const QList<PelmCore::WorkRecord> &records);
 
 } // namespace TimelineRules
 

@@ -93,11 +93,14 @@ void PulsePageTests::previewDatasetFillsThePage()
         model.setScope(scope);
         settle();
         const QList<WorkRecord> open = model.lists().activeTasks();
+        QList<const WorkRecord *> held;
+        for (const WorkRecord &record : open)
+            held.append(&record);
         QCOMPARE(page.findChild<PelmLabel *>(u"pulse-scope-line"_s)->text(), PulseRules::scopeLine(scope));
         QCOMPARE(page.blocked()->count(), PageTexts::knownCount(model, PelmCollection::tasks,
                                                                 model.lists().blocked().size(), clock.now()));
         QVERIFY(page.unassigned()->count() != u"—"_s);
-        QCOMPARE(page.owners()->rowCount(), int(PulseRules::ownerCommitments(open).size()));
+        QCOMPARE(page.owners()->rowCount(), int(PulseRules::ownerCommitments(held).size()));
         QVERIFY(page.attentionList()->model()->rowCount() <= 8);
     }
     QVERIFY(page.owners()->rowCount() > 0);

@@ -45,6 +45,14 @@ WorkRecord with(WorkRecord record, const QString &status, const QString &dueDate
     return record;
 }
 
+QList<const WorkRecord *> pointers(const QList<WorkRecord> &records)
+{
+    QList<const WorkRecord *> held;
+    for (const WorkRecord &record : records)
+        held.append(&record);
+    return held;
+}
+
 QStringList idsOf(const QList<WorkRecord> &records)
 {
     QStringList ids;
@@ -126,7 +134,7 @@ void PulseRulesTests::ownersInCodePointOrderWithTheirOpenItems()
 {
     QFETCH(QList<WorkRecord>, tasks);
     QFETCH(Owners, owners);
-    QCOMPARE(PulseRules::ownerCommitments(tasks), owners);
+    QCOMPARE(PulseRules::ownerCommitments(pointers(tasks)), owners);
 }
 
 void PulseRulesTests::unassignedAndFlaggedItems_data()
@@ -163,8 +171,8 @@ void PulseRulesTests::unassignedAndFlaggedItems()
     QFETCH(bool, unassigned);
     QFETCH(bool, flagged);
     const QTimeZone zone = pinnedClock().zone;
-    QCOMPARE(PulseRules::unassignedCount({record}, now(), zone), unassigned ? 1 : 0);
-    QCOMPARE(PulseRules::needsConversation({record}, 8, now(), zone).size(), flagged ? 1 : 0);
+    QCOMPARE(PulseRules::unassignedCount({&record}, now(), zone), unassigned ? 1 : 0);
+    QCOMPARE(PulseRules::needsConversation({&record}, 8, now(), zone).size(), flagged ? 1 : 0);
 }
 
 void PulseRulesTests::attentionListsTheFirstEightByPriority()
@@ -179,7 +187,8 @@ void PulseRulesTests::attentionListsTheFirstEightByPriority()
     tasks.append(task(u"calm"_s, u"Calm"_s));
     tasks.append(with(task(u"later"_s, u"Later"_s), {}, u"2026-04-01"_s));
 
-    const QList<WorkRecord> flagged = PulseRules::needsConversation(tasks, 8, now(), pinnedClock().zone);
+    const QList<WorkRecord> flagged =
+        PulseRules::needsConversation(pointers(tasks), 8, now(), pinnedClock().zone);
     QCOMPARE(idsOf(flagged), (QStringList{u"late0"_s, u"late1"_s, u"late2"_s, u"late3"_s, u"blocked0"_s,
                                           u"blocked1"_s, u"blocked2"_s, u"blocked3"_s}));
 }

@@ -82,6 +82,19 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// Counts the times a widget is shown or hidden.
+class VisibilityCounter final : public QObject {
+public:
+    int changes = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        changes += event->type() == QEvent::Show || event->type() == QEvent::Hide ? 1 : 0;
+        return false;
+    }
+};
+
 } // namespace
 
 class TimelinePageTests final : public QObject {
@@ -98,6 +111,7 @@ private Q_SLOTS:
     void projectsToggleLeavesOnlyProjects();
     void cardShowsItsProgressAndSelectsItsRecord();
     void publishUpdatesCardsInPlaceAndTheTickMovesThem();
+    void tickThatChangesNothingLeavesTheColumnsAlone();
     void awkwardRecordsPaintInBothAppearances_data();
     void awkwardRecordsPaintInBothAppearances();
 };
@@ -255,6 +269,27 @@ void TimelinePageTests::publishUpdatesCardsInPlaceAndTheTickMovesThem()
     QCOMPARE(cardIDs(*columnOf(page, u"2026-03"_s)), QStringList{u"b"_s});
     // The same columns, not new ones.
     QCOMPARE(page.findChildren<TimelineColumnView *>(), before);
+}
+
+void TimelinePageTests::tickThatChangesNothingLeavesTheColumnsAlone()
+{
+    PelmTest::PageFixture::Model fixture;
+    fixture.load(read({due(task(u"late"_s, u"Late"_s), u"2026-03-02"_s), task(u"loose"_s, u"Loose"_s)}, {}));
+    TimelinePage page(*fixture.model, pinnedClock());
+    page.resize(1180, 700);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    VisibilityCounter counter;
+    for (TimelineColumnView *column : page.findChildren<TimelineColumnView *>())
+        column->installEventFilter(&counter);
+    QSignalSpy resets(columnOf(page, u"overdue"_s)->cardModel(), &QAbstractItemModel::modelReset);
+
+    page.tick();
+    settle();
+    // Hiding and showing a column again lays the whole board out and paints it anew.
+    QCOMPARE(counter.changes, 0);
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(shownIDs(page).mid(0, 2), (QStringList{u"overdue"_s, u"undated"_s}));
 }
 
 void TimelinePageTests::awkwardRecordsPaintInBothAppearances_data()

@@ -35,12 +35,20 @@ WorkRecord linked(const QString &id, const QStringList &projects, bool finished)
     return made;
 }
 
-QStringList idsOf(const QList<WorkRecord> &records)
+QStringList idsOf(const QList<const WorkRecord *> &records)
 {
     QStringList ids;
-    for (const WorkRecord &record : records)
-        ids.append(record.id);
+    for (const WorkRecord *record : records)
+        ids.append(record->id);
     return ids;
+}
+
+QList<const WorkRecord *> pointers(const QList<WorkRecord> &records)
+{
+    QList<const WorkRecord *> held;
+    for (const WorkRecord &record : records)
+        held.append(&record);
+    return held;
 }
 
 QStringList columnIDs(const QList<TimelineColumn> &columns)
@@ -173,10 +181,12 @@ void TimelineRulesTests::recordFallsInItsColumn()
     WorkRecord record = due(task(u"t"_s, u"T"_s), dueDate);
     if (finished)
         record.status = u"Done"_s;
-    const QList<TimelineColumn> columns = TimelineRules::columns({record}, now, QTimeZone(zone), english);
+    const QList<WorkRecord> input = {record};
+    const QList<TimelineColumn> columns =
+        TimelineRules::columns(pointers(input), now, QTimeZone(zone), english);
     QString holding;
     for (const TimelineColumn &shown : columns) {
-        if (shown.records.contains(record))
+        if (shown.records.contains(&input.first()))
             holding = shown.id;
     }
     QCOMPARE(holding, column);
@@ -223,7 +233,7 @@ void TimelineRulesTests::columnsAndTheirTitles()
     QFETCH(QStringList, subtitles);
 
     const QList<TimelineColumn> columns =
-        TimelineRules::columns(records, pinnedClock().now(), pinnedClock().zone, locale);
+        TimelineRules::columns(pointers(records), pinnedClock().now(), pinnedClock().zone, locale);
     QStringList shownTitles;
     QStringList shownSubtitles;
     for (const TimelineColumn &column : columns) {
@@ -242,7 +252,7 @@ void TimelineRulesTests::columnsKeepTheRecordsOrder()
                                        project(u"a"_s, u"2026-03-11"_s),
                                        due(task(u"m"_s, u"M"_s), u"2026-03-10"_s)};
     const QList<TimelineColumn> columns =
-        TimelineRules::columns(records, pinnedClock().now(), pinnedClock().zone, english);
+        TimelineRules::columns(pointers(records), pinnedClock().now(), pinnedClock().zone, english);
     QCOMPARE(columns.first().id, u"2026-03"_s);
     QCOMPARE(idsOf(columns.first().records), (QStringList{u"z"_s, u"a"_s, u"m"_s}));
 }
@@ -264,7 +274,12 @@ void TimelineRulesTests::linkedProgressCountsEachItemOnce()
         linked(u"c"_s, {u"p"_s, u"p"_s}, false), linked(u"d"_s, {u"p"_s}, false),
         linked(u"e"_s, {u"P"_s}, true),
     };
-    const QHash<QString, LinkedProgress> progress = TimelineRules::linkedProgress(tasks);
+    QList<WorkRecord> records = tasks;
+    // A project linking another is not a work item of it.
+    WorkRecord parent = project(u"parent"_s);
+    parent.projectIDs = {u"p"_s};
+    records.append(parent);
+    const QHash<QString, LinkedProgress> progress = TimelineRules::linkedProgress(records);
     QCOMPARE(progress.value(u"p"_s), (LinkedProgress{1, 4}));
     QCOMPARE(progress.value(u"p"_s).text(), u"1/4"_s);
     QCOMPARE(progress.value(u"q"_s), (LinkedProgress{0, 1}));
@@ -280,21 +295,33 @@ void TimelineRulesTests::cardModelUpdatesCardsInPlace()
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
 
-    TimelineCard first{project(u"p"_s), LinkedProgress{0, 2}};
-    const TimelineCard second{task(u"t"_s, u"x"_s.repeated(10'000)), std::nullopt};
-    model.setCards({first, second});
+    const WorkRecord first = project(u"p"_s);
+    WorkRecord second = task(u"t"_s, u"x"_s.repeated(10'000));
+    QHash<QString, LinkedProgress> progress = {{u"p"_s, {0, 2}}, {u"t"_s, {1, 1}}};
+    model.setCards({&first, &second}, progress);
     QCOMPARE(resets.size(), 1);
+    QCOMPARE(model.card(0).progress, (LinkedProgress{0, 2}));
+    // Only projects carry progress.
+    QCOMPARE(model.card(1).progress, std::nullopt);
     QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString().size(), 400);
 
-    first.progress = LinkedProgress{1, 2};
-    model.setCards({first, second});
+    // The same records: nothing is announced; then one card's progress and another's title.
+    model.setCards({&first, &second}, progress);
+    QCOMPARE(changes.size(), 0);
+    progress[u"p"_s] = {1, 2};
+    model.setCards({&first, &second}, progress);
+    second.title = u"Renamed"_s;
+    model.setCards({&first, &second}, progress);
     QCOMPARE(resets.size(), 1);
-    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.size(), 2);
     QCOMPARE(model.card(0).progress, (LinkedProgress{1, 2}));
+    QCOMPARE(model.index(1, 0).data().toString(), u"Renamed"_s);
 
-    model.setCards({second});
+    // A project no work links shows 0/0.
+    model.setCards({&second, &first}, {});
     QCOMPARE(resets.size(), 2);
-    model.setCards({});
+    QCOMPARE(model.card(1).progress, (LinkedProgress{0, 0}));
+    model.setCards({}, {});
     QCOMPARE(model.rowCount(), 0);
 }
 
