@@ -4,6 +4,7 @@
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
+#include "Pelmora/settings/AISettingsCard.h"
 #include "Pelmora/settings/AppUpdatesCard.h"
 #include "Pelmora/settings/AppearanceCard.h"
 #include "Pelmora/settings/ConnectionCard.h"
@@ -18,7 +19,7 @@ using namespace Qt::StringLiterals;
 namespace Pelmora {
 
 SettingsPage::SettingsPage(WorkspaceModel &model, const SettingsTexts::AppSituation &situation,
-                           QWidget *parent)
+                           PelmCore::SecureStore secrets, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"page-Settings"_s);
@@ -37,7 +38,10 @@ SettingsPage::SettingsPage(WorkspaceModel &model, const SettingsTexts::AppSituat
     auto *connection = new ConnectionCard(model);
     connect(connection, &ConnectionCard::sheetRequested, this, &SettingsPage::sheetRequested);
     column->addWidget(connection);
-    // The assistant's card joins here, between the connection and feedback, with the assistant.
+    auto *assistant = new AISettingsCard(std::move(secrets));
+    connect(assistant, &AISettingsCard::openRequested, this,
+            [this] { Q_EMIT sheetRequested(WorkspaceView::Sheet::aiSettings); });
+    column->addWidget(assistant);
     auto *feedback = new FeedbackCard;
     connect(feedback, &FeedbackCard::openRequested, this,
             [this] { Q_EMIT sheetRequested(WorkspaceView::Sheet::feedback); });

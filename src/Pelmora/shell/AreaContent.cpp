@@ -44,8 +44,8 @@ QWidget *AreaContent::makePage(WorkspaceArea area)
         return today;
     }
     if (area == WorkspaceArea::settings) {
-        auto *settings =
-            new SettingsPage(m_model, SettingsTexts::AppSituation::of(PelmCore::AppBundle::main()));
+        auto *settings = new SettingsPage(
+            m_model, SettingsTexts::AppSituation::of(PelmCore::AppBundle::main()), PelmCore::SecureStore());
         connect(settings, &SettingsPage::sheetRequested, this, &AreaContent::sheetRequested);
         return settings;
     }

@@ -1,4 +1,6 @@
+#include "PelmCore/assistant/AIConfiguration.h"
 #include "PelmCore/brand/Brand.h"
+#include "PelmCore/stores/AppSecrets.h"
 #include "Pelmora/controls/PelmSegmented.h"
 #include "Pelmora/controls/WorkspaceSourceStatus.h"
 #include "Pelmora/design/PelmColor.h"
@@ -16,6 +18,8 @@
 
 #include <QFile>
 #include <QJsonValue>
+#include <QLayout>
+#include <QMap>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,6 +32,9 @@ using namespace PelmTest::SetupSheet;
 namespace {
 
 const SettingsTexts::AppSituation writableDevelopmentBuild{false, false, QJsonValue(u"2.3.1"_s)};
+
+// A provider's API key by the provider's id, as the secure store keeps it.
+using StoredKeys = QMap<QString, QByteArray>;
 
 } // namespace
 
@@ -47,6 +54,8 @@ private Q_SLOTS:
     void identityLineAndScopeFollowTheModel();
     void connectionCardFollowsIdentityAndSignIn();
     void connectionCardButtonsAskForTheirSheets();
+    void assistantCardFollowsTheStoredProviderAndKey_data();
+    void assistantCardFollowsTheStoredProviderAndKey();
     void sourceHealthListsEveryEnabledCollection();
     void themePickerSetsTheAppearance();
     void downloadsLinkFormsAndPassesTheLinkRule_data();
@@ -130,7 +139,7 @@ void SettingsPageTests::versionLineNeedsAStringVersion()
 void SettingsPageTests::identityLineAndScopeFollowTheModel()
 {
     Fixture fixture;
-    SettingsPage page(*fixture.model, writableDevelopmentBuild);
+    SettingsPage page(*fixture.model, writableDevelopmentBuild, SecureStore(fixture.secrets));
     QCOMPARE(text(page, u"identity-line"_s), u"Notion identity is not verified."_s);
     QVERIFY(text(page, u"identity-scope"_s)
                 .startsWith(Brand::current().companyName + u" reads the 4 configured"_s));
@@ -148,7 +157,7 @@ void SettingsPageTests::identityLineAndScopeFollowTheModel()
     brand.features.meetings = true;
     brand.features.decisions = true;
     Brand::use(brand);
-    SettingsPage withMeetings(*fixture.model, writableDevelopmentBuild);
+    SettingsPage withMeetings(*fixture.model, writableDevelopmentBuild, SecureStore(fixture.secrets));
     QVERIFY(text(withMeetings, u"identity-scope"_s).contains(u" reads the 6 configured"_s));
     QVERIFY(shown(withMeetings, u"identity-meetings-note"_s));
 }
@@ -214,6 +223,72 @@ void SettingsPageTests::connectionCardButtonsAskForTheirSheets()
     QCOMPARE(fixture.model->workFocus(), WorkFocus::all);
 }
 
+void SettingsPageTests::assistantCardFollowsTheStoredProviderAndKey_data()
+{
+    QTest::addColumn<std::optional<AIConfiguration>>("configuration");
+    QTest::addColumn<StoredKeys>("keys");
+    QTest::addColumn<bool>("unreadable");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QString>("description");
+
+    const auto configured = [](AIProvider provider, const std::optional<QString> &model = std::nullopt) {
+        return std::optional<AIConfiguration>(AIConfiguration::make(provider, model, std::nullopt, 2500));
+    };
+    const QString deepSeekWaiting =
+        u"Connect DeepSeek V4.1 Flash to ask questions across the workspace. Keys stay in the macOS Keychain."_s;
+    QTest::newRow("nothing stored: DeepSeek without its key")
+        << std::optional<AIConfiguration>() << StoredKeys() << false << false << deepSeekWaiting;
+    QTest::newRow("nothing stored: DeepSeek with its key")
+        << std::optional<AIConfiguration>() << StoredKeys{{u"deepseek"_s, "sk-deep"}} << false << true
+        << u"DeepSeek V4.1 Flash · deepseek-flash. Read-only tools over loaded workspace records."_s;
+    QTest::newRow("OpenAI with its key and a model of the user's")
+        << configured(AIProvider::openAI, u"gpt-custom"_s) << StoredKeys{{u"openai"_s, "sk-open"}} << false
+        << true << u"OpenAI · gpt-custom. Read-only tools over loaded workspace records."_s;
+    QTest::newRow("Anthropic with only another provider's key")
+        << configured(AIProvider::anthropic) << StoredKeys{{u"deepseek"_s, "sk-deep"}} << false << false
+        << u"Connect Anthropic to ask questions across the workspace. Keys stay in the macOS Keychain."_s;
+    QTest::newRow("OpenAI-compatible with an empty key")
+        << configured(AIProvider::compatible) << StoredKeys{{u"compatible"_s, QByteArray()}} << false << false
+        << u"Connect OpenAI-compatible to ask questions across the workspace. Keys stay in the macOS Keychain."_s;
+    QTest::newRow("a key that cannot be read")
+        << std::optional<AIConfiguration>() << StoredKeys{{u"deepseek"_s, "sk-deep"}} << true << false
+        << deepSeekWaiting;
+    QTest::newRow("Ollama with no key at all")
+        << configured(AIProvider::ollama) << StoredKeys() << false << true
+        << u"Ollama (local) · llama3.2. Read-only tools over loaded workspace records."_s;
+}
+
+void SettingsPageTests::assistantCardFollowsTheStoredProviderAndKey()
+{
+    QFETCH(std::optional<AIConfiguration>, configuration);
+    QFETCH(StoredKeys, keys);
+    QFETCH(bool, unreadable);
+    QFETCH(bool, connected);
+    QFETCH(QString, description);
+    Fixture fixture;
+    if (configuration)
+        configuration->save();
+    for (auto key = keys.cbegin(); key != keys.cend(); ++key)
+        fixture.secrets->items.insert({AppSecrets::aiService(), key.key()}, key.value());
+    if (unreadable)
+        fixture.secrets->nextReadFailure = SecureStoreError::keychain(7, u"Cannot autolaunch D-Bus"_s);
+
+    SettingsPage page(*fixture.model, writableDevelopmentBuild, SecureStore(fixture.secrets));
+    QSignalSpy asked(&page, &SettingsPage::sheetRequested);
+    // The card sits right after the connection card.
+    QCOMPARE(page.layout()->indexOf(child(page, u"assistant-card"_s)),
+             page.layout()->indexOf(child(page, u"connection-card"_s)) + 1);
+    QCOMPARE(child<StatusDot>(page, u"assistant-status-dot"_s)->tone(),
+             connected ? PelmColor::ok() : PelmColor::warn());
+    QCOMPARE(text(page, u"assistant-description"_s), description);
+    auto *open = child<PelmButton>(page, u"open-ai-settings"_s);
+    QCOMPARE(open->text(), connected ? u"Configure assistant"_s : u"Connect a model"_s);
+
+    open->click();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.at(0).at(0).value<WorkspaceView::Sheet>(), WorkspaceView::Sheet::aiSettings);
+}
+
 void SettingsPageTests::sourceHealthListsEveryEnabledCollection()
 {
     Fixture fixture;
@@ -253,7 +328,7 @@ void SettingsPageTests::sourceHealthListsEveryEnabledCollection()
 void SettingsPageTests::themePickerSetsTheAppearance()
 {
     Fixture fixture;
-    SettingsPage page(*fixture.model, writableDevelopmentBuild);
+    SettingsPage page(*fixture.model, writableDevelopmentBuild, SecureStore(fixture.secrets));
     auto *theme = child<PelmSegmented>(page, u"appearance-theme"_s);
     QCOMPARE(theme->options(), (QVariantList{u"System"_s, u"Light"_s, u"Dark"_s}));
     Q_EMIT theme->activated(u"Dark"_s);
@@ -285,7 +360,7 @@ void SettingsPageTests::downloadsLinkFormsAndPassesTheLinkRule()
     brand.links.downloadsURL = address;
     Brand::use(brand);
     Fixture fixture;
-    SettingsPage page(*fixture.model, writableDevelopmentBuild);
+    SettingsPage page(*fixture.model, writableDevelopmentBuild, SecureStore(fixture.secrets));
 
     auto *link = child<PelmButton>(page, u"downloads-release-notes"_s);
     QCOMPARE(link != nullptr, shown);
@@ -310,6 +385,15 @@ void SettingsPageTests::theWindowOpensTheSheetsTheCardsAskFor()
     view.setShowing(WorkspaceView::Sheet::feedback, false);
     child<PelmButton>(*view.content()->page(), u"choose-workspace"_s)->click();
     QCOMPARE(view.shownSheet(), WorkspaceView::Sheet::workspaceSetup);
+    view.setShowing(WorkspaceView::Sheet::workspaceSetup, false);
+
+    auto *assistant = child<PelmButton>(*view.content()->page(), u"open-ai-settings"_s);
+    assistant->click();
+    QCOMPARE(view.shownSheet(), WorkspaceView::Sheet::aiSettings);
+    // What the AI settings stored shows on the card once they have gone (Ollama needs no key).
+    AIConfiguration::make(AIProvider::ollama, std::nullopt, std::nullopt, 2500).save();
+    view.setShowing(WorkspaceView::Sheet::aiSettings, false);
+    QCOMPARE(assistant->text(), u"Configure assistant"_s);
 }
 
 PELM_TEST_CLASS(SettingsPageTests)
