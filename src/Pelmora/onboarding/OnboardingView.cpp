@@ -2,6 +2,7 @@
 
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/platform/Settings.h"
+#include "Pelmora/assistant/AssistantConnection.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmKicker.h"
 #include "Pelmora/controls/PelmLabel.h"
@@ -80,6 +81,16 @@ OnboardingView::OnboardingView(WorkspaceModel &model, WorkspaceBindingStore bind
     });
     setFocusProxy(m_notion->button());
     refresh();
+}
+
+OnboardingView::AIReadiness OnboardingView::storedAIReadiness(SecureStore secrets)
+{
+    return [secrets = std::move(secrets)]() -> std::optional<QString> {
+        const AssistantConnection connection = AssistantConnection::current(secrets);
+        if (!connection.connected)
+            return std::nullopt;
+        return connection.configuration.provider.title();
+    };
 }
 
 bool OnboardingView::notionReady() const

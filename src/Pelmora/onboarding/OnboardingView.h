@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PelmCore/stores/SecureStore.h"
 #include "PelmCore/stores/WorkspaceBindingStore.h"
 #include "Pelmora/shell/WorkspaceView.h"
 
@@ -27,6 +28,8 @@ public:
     // The title of the configured model provider when it is ready to answer (its key is stored,
     // or it needs none); absent otherwise.
     using AIReadiness = std::function<std::optional<QString>()>;
+    // The stored configuration's provider, ready when it needs no key or `secrets` holds one for it.
+    static AIReadiness storedAIReadiness(PelmCore::SecureStore secrets);
 
     OnboardingView(WorkspaceModel &model, PelmCore::WorkspaceBindingStore bindings, AIReadiness aiReadiness,
                    QWidget *parent = nullptr);

@@ -46,9 +46,8 @@ QWidget *makeWorkspaceSetup(SheetState &state, const QString &, std::function<vo
 
 QWidget *makeOnboarding(SheetState &state, const QString &, std::function<void()> dismiss)
 {
-    // The model provider's readiness comes with the assistant; until then no provider is ready.
-    auto *view =
-        new OnboardingView(state.model, WorkspaceBindingStore(), [] { return std::optional<QString>(); });
+    auto *view = new OnboardingView(state.model, WorkspaceBindingStore(),
+                                    OnboardingView::storedAIReadiness(SecureStore()));
     QObject::connect(view, &OnboardingView::sheetRequested, view, state.present);
     QObject::connect(view, &OnboardingView::closeRequested, view, std::move(dismiss));
     return view;

@@ -1,5 +1,8 @@
+#include "PelmCore/assistant/AIConfiguration.h"
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/platform/Settings.h"
+#include "PelmCore/stores/AppSecrets.h"
+#include "PelmCore/stores/SecureStore.h"
 #include "PelmCore/stores/WorkspaceBindingStore.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
@@ -9,10 +12,12 @@
 #include "Pelmora/shell/SheetHost.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "support/FakeNotionTransport.h"
+#include "support/MemorySecretBackend.h"
 #include "support/TestRegistry.h"
 #include "support/UserFolders.h"
 
 #include <QJsonDocument>
+#include <QMap>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -53,6 +58,9 @@ OnboardingView::AIReadiness noProvider()
 {
     return [] { return std::optional<QString>(); };
 }
+
+// A provider's API key by the provider's id, as the secure store keeps it.
+using StoredKeys = QMap<QString, QByteArray>;
 
 } // namespace
 
@@ -140,6 +148,63 @@ private Q_SLOTS:
         QCOMPARE(button(waiting, u"onboarding-ai"_s)->text(), u"Add DeepSeek key"_s);
     }
 
+    void aiStepReadsTheStoredProviderAndItsKey_data()
+    {
+        QTest::addColumn<QByteArray>("configuration");
+        QTest::addColumn<StoredKeys>("keys");
+        QTest::addColumn<bool>("unreadable");
+        QTest::addColumn<std::optional<QString>>("readyProvider");
+
+        const auto configured = [](AIProvider provider) {
+            return AIConfiguration::make(provider, std::nullopt, std::nullopt, 2500).toJson();
+        };
+        const StoredKeys deepSeekKey{{u"deepseek"_s, "sk-deep"}};
+        QTest::newRow("nothing stored, no key")
+            << QByteArray() << StoredKeys() << false << std::optional<QString>();
+        QTest::newRow("nothing stored: the DeepSeek key counts")
+            << QByteArray() << deepSeekKey << false << std::optional<QString>(u"DeepSeek V4.1 Flash"_s);
+        QTest::newRow("an unreadable configuration falls back to DeepSeek")
+            << QByteArray("{not json") << deepSeekKey << false
+            << std::optional<QString>(u"DeepSeek V4.1 Flash"_s);
+        QTest::newRow("Ollama needs no key") << configured(AIProvider::ollama) << StoredKeys() << false
+                                             << std::optional<QString>(u"Ollama (local)"_s);
+        QTest::newRow("OpenAI with only DeepSeek's key")
+            << configured(AIProvider::openAI) << deepSeekKey << false << std::optional<QString>();
+        QTest::newRow("Anthropic with its key")
+            << configured(AIProvider::anthropic) << StoredKeys{{u"anthropic"_s, "sk-ant"}} << false
+            << std::optional<QString>(u"Anthropic"_s);
+        QTest::newRow("OpenAI-compatible with an empty key")
+            << configured(AIProvider::compatible) << StoredKeys{{u"compatible"_s, QByteArray()}} << false
+            << std::optional<QString>();
+        QTest::newRow("a key that cannot be read")
+            << QByteArray() << deepSeekKey << true << std::optional<QString>();
+    }
+
+    void aiStepReadsTheStoredProviderAndItsKey()
+    {
+        QFETCH(QByteArray, configuration);
+        QFETCH(StoredKeys, keys);
+        QFETCH(bool, unreadable);
+        QFETCH(std::optional<QString>, readyProvider);
+        if (!configuration.isEmpty())
+            QSettings().setValue(u"workspace.ai.configuration"_s, configuration);
+        auto secrets = std::make_shared<PelmTest::MemorySecretBackend>();
+        for (auto key = keys.cbegin(); key != keys.cend(); ++key)
+            secrets->items.insert({AppSecrets::aiService(), key.key()}, key.value());
+        if (unreadable)
+            secrets->nextReadFailure = SecureStoreError::keychain(7, u"Cannot autolaunch D-Bus"_s);
+
+        OnboardingView sheet(*m_model, WorkspaceBindingStore(m_folder->path()),
+                             OnboardingView::storedAIReadiness(SecureStore(secrets)));
+        QCOMPARE(sheet.findChild<OnboardingStep *>(u"onboarding-ai-step"_s)->ready(),
+                 readyProvider.has_value());
+        QCOMPARE(detail(sheet, u"onboarding-ai"_s),
+                 readyProvider ? *readyProvider + u" is ready."_s
+                               : u"DeepSeek V4.1 Flash is selected. Add a key to start asking questions."_s);
+        QCOMPARE(button(sheet, u"onboarding-ai"_s)->text(),
+                 readyProvider ? u"Change model"_s : u"Add DeepSeek key"_s);
+    }
+
     void bothWaysOutCompleteTheGuide_data()
     {
         QTest::addColumn<QString>("way");
@@ -167,8 +232,11 @@ private Q_SLOTS:
 
         button(*view.sheetHost()->sheet(), u"onboarding-ai"_s)->click();
         QCOMPARE(view.shownSheet(), WorkspaceView::Sheet::aiSettings);
+        // A provider chosen in the AI settings is ready when the guide is back (Ollama needs no key).
+        AIConfiguration::make(AIProvider::ollama, std::nullopt, std::nullopt, 2500).save();
         view.setShowing(WorkspaceView::Sheet::aiSettings, false);
         QCOMPARE(view.shownSheet(), WorkspaceView::Sheet::onboarding);
+        QCOMPARE(detail(*view.sheetHost()->sheet(), u"onboarding-ai"_s), u"Ollama (local) is ready."_s);
 
         button(*view.sheetHost()->sheet(), u"onboarding-notion"_s)->click();
         QCOMPARE(view.shownSheet(), WorkspaceView::Sheet::workspaceSetup);
