@@ -55,7 +55,7 @@ QVariant RecordListModel::data(const QModelIndex &index, int role) const
     case RecordRoles::id:
         return record.id;
     case RecordRoles::identifier:
-        return RecordRow::identifier(record.id);
+        return m_identifierPrefix ? *m_identifierPrefix + record.id : RecordRow::identifier(record.id);
     default:
         return {};
     }

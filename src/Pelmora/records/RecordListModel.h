@@ -4,6 +4,9 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QString>
+
+#include <optional>
 
 namespace Pelmora {
 
@@ -19,6 +22,8 @@ public:
     void setRecords(const QList<PelmCore::WorkRecord> &records);
     const QList<PelmCore::WorkRecord> &records() const { return m_records; }
     const PelmCore::WorkRecord &record(int row) const { return m_records.at(row); }
+    // What the identifier role puts before the id: "record-row-" unless the rows are other items.
+    void setIdentifierPrefix(const QString &prefix) { m_identifierPrefix = prefix; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     // The title for display and assistive technology, and the roles of RecordRoles.
@@ -26,6 +31,7 @@ public:
 
 private:
     QList<PelmCore::WorkRecord> m_records;
+    std::optional<QString> m_identifierPrefix;
 };
 
 } // namespace Pelmora

@@ -6,6 +6,7 @@
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/pulse/PulsePage.h"
+#include "Pelmora/records/RecordsPage.h"
 #include "Pelmora/settings/SettingsPage.h"
 #include "Pelmora/shell/AreaPlaceholderPage.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
@@ -53,6 +54,8 @@ QWidget *AreaContent::makePage(WorkspaceArea area)
         return new PulsePage(m_model);
     if (area == WorkspaceArea::timeline)
         return new TimelinePage(m_model);
+    if (area.collection() && area != WorkspaceArea::support)
+        return new RecordsPage(m_model, m_navigation, area);
     return new AreaPlaceholderPage(area);
 }
 

@@ -1,0 +1,242 @@
+// The planning page with 5,000 work items in scope: a keystroke in its search field and a change of
+// focus chip, each until the board or the grouped plan has been painted again, the board's first
+// show, and the minute's tick over a 5,000-row list. The budgets: 50 ms median and 100 ms
+// worst of 50 for a keystroke or focus change, 300 ms for the first show, 10 ms for the tick.
+#include "PelmCore/notion/NotionService.h"
+#include "PelmCore/notion/NotionTransport.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/records/RecordsPage.h"
+#include "Pelmora/shell/WorkspaceNavigation.h"
+#include "support/ModelListsState.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QScrollArea>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace PelmCore;
+using namespace Pelmora;
+
+namespace {
+
+constexpr int taskCount = 5'000;
+constexpr int projectCount = 100;
+constexpr int runs = 50;
+
+// The model reads nothing from Notion here.
+class NoTransport final : public NotionTransport {
+public:
+    QCoro::Task<Result<QByteArray, PelmDataError>> run(QStringList, std::optional<QByteArray>) const override
+    {
+        co_return Result<QByteArray, PelmDataError>(QByteArray());
+    }
+};
+
+QString pageID(int index)
+{
+    return QStringLiteral("%1").arg(index + 1, 32, 16, QLatin1Char('0'));
+}
+
+struct Fixture {
+    QTemporaryDir home;
+    std::unique_ptr<QApplication> application;
+    std::unique_ptr<WorkspaceModel> model;
+    WorkspaceNavigation navigation;
+
+    Fixture()
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "model_records";
+        static char *argv[] = {name, nullptr};
+        application = std::make_unique<QApplication>(argc, argv);
+
+        QRandomGenerator random(20260311);
+        const QString ownerID = QStringLiteral("11111111-2222-3333-4444-555555555555");
+        static const QStringList statuses = {QStringLiteral("Inbox"),   QStringLiteral("Next"),
+                                             QStringLiteral("Doing"),   QStringLiteral("Blocked"),
+                                             QStringLiteral("Waiting"), QStringLiteral("Done"),
+                                             QStringLiteral("Review")};
+        static const QStringList owners = {QStringLiteral("Alex"), QStringLiteral("Sam"),
+                                           QStringLiteral("Robin")};
+        const QDate today = QDate::currentDate();
+        CollectionSnapshot projects;
+        projects.collection = PelmCollection::projects;
+        for (int index = 0; index < projectCount; ++index) {
+            WorkRecord record;
+            record.id = pageID(taskCount + index);
+            record.collection = PelmCollection::projects;
+            record.title = QStringLiteral("Project %1").arg(index);
+            record.status = QStringLiteral("Active");
+            record.owners = {QStringLiteral("Alex")};
+            record.ownerIDs = {ownerID};
+            projects.records.append(record);
+        }
+        CollectionSnapshot tasks;
+        tasks.collection = PelmCollection::tasks;
+        for (int index = 0; index < taskCount; ++index) {
+            WorkRecord record;
+            record.id = pageID(index);
+            record.collection = PelmCollection::tasks;
+            record.title = QStringLiteral("Work item %1 of the quarter's delivery plan").arg(index);
+            record.status = statuses.at(random.bounded(int(statuses.size())));
+            record.priority = QStringLiteral("P%1").arg(random.bounded(4));
+            record.owners = {owners.at(random.bounded(int(owners.size())))};
+            record.ownerIDs = {ownerID};
+            record.dueDate = today.addDays(random.bounded(-20, 40)).toString(Qt::ISODate);
+            record.projectIDs = {projects.records.at(random.bounded(projectCount)).id};
+            if (index % 10 == 0)
+                record.workType = QStringLiteral("Support");
+            tasks.records.append(record);
+        }
+        for (CollectionSnapshot *snapshot : {&tasks, &projects}) {
+            snapshot->updatedAt = QDateTime::currentDateTime();
+            snapshot->complete = true;
+        }
+
+        NotionService service(std::make_shared<const NoTransport>(), false);
+        model = std::make_unique<WorkspaceModel>(std::move(service), home.filePath(QStringLiteral("cache")),
+                                                 QStringList());
+        ModelListsState::setIdentity(*model, NotionIdentity::fromID(ownerID, QStringLiteral("Alex")));
+        ModelListsState::setSnapshots(*model,
+                                      {{PelmCollection::tasks, tasks}, {PelmCollection::projects, projects}});
+        model->setScope(WorkspaceScope::team);
+        model->navigate(WorkspaceArea::plan);
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture built;
+    return built;
+}
+
+// The page as the window holds it: in a scrolling column at the smallest window size.
+struct Shown {
+    QScrollArea frame;
+    RecordsPage *page;
+
+    explicit Shown(PlanLayout layout)
+    {
+        Fixture &built = fixture();
+        built.model->setPlanLayout(layout);
+        page = new RecordsPage(*built.model, built.navigation, WorkspaceArea::plan);
+        frame.setWidgetResizable(true);
+        frame.setWidget(page);
+        frame.resize(1180, 720);
+        frame.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+double worst(const std::vector<double> &values)
+{
+    return *std::max_element(values.begin(), values.end());
+}
+
+// Each run: the model changes, the page follows, and what that marked is painted.
+template <typename Change>
+void measure(benchmark::State &state, PlanLayout layout, Change change)
+{
+    Shown shown(layout);
+    int step = 0;
+    for (auto _ : state) {
+        change(*fixture().model, step++);
+        shown.page->sync();
+        shown.frame.repaint();
+    }
+    fixture().model->clearSupportFilters();
+    fixture().model->setWorkFocus(WorkFocus::all);
+}
+
+void typeIntoSearch(WorkspaceModel &model, int step)
+{
+    // "work item 1", "work item 12", … and back: each keystroke narrows or widens the list.
+    static const QStringList texts = {QStringLiteral("work"), QStringLiteral("work item 1"),
+                                      QStringLiteral("work item 12"), QStringLiteral("work item 1"),
+                                      QString()};
+    model.setSearch(texts.at(step % texts.size()));
+}
+
+void chooseFocus(WorkspaceModel &model, int step)
+{
+    const auto &foci = WorkFocus::allCases();
+    model.setWorkFocus(foci.at(step % foci.size()));
+}
+
+void BM_BoardKeystroke(benchmark::State &state)
+{
+    measure(state, PlanLayout::board, typeIntoSearch);
+}
+BENCHMARK(BM_BoardKeystroke)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(runs)
+    ->ComputeStatistics("max", worst)
+    ->ReportAggregatesOnly(true);
+
+void BM_BoardFocusChange(benchmark::State &state)
+{
+    measure(state, PlanLayout::board, chooseFocus);
+}
+BENCHMARK(BM_BoardFocusChange)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(runs)
+    ->ComputeStatistics("max", worst)
+    ->ReportAggregatesOnly(true);
+
+void BM_PlanKeystroke(benchmark::State &state)
+{
+    measure(state, PlanLayout::list, typeIntoSearch);
+}
+BENCHMARK(BM_PlanKeystroke)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(runs)
+    ->ComputeStatistics("max", worst)
+    ->ReportAggregatesOnly(true);
+
+void BM_PlanFocusChange(benchmark::State &state)
+{
+    measure(state, PlanLayout::list, chooseFocus);
+}
+BENCHMARK(BM_PlanFocusChange)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(runs)
+    ->ComputeStatistics("max", worst)
+    ->ReportAggregatesOnly(true);
+
+// From nothing to a painted board of 5,000 cards.
+void BM_BoardFirstShow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Shown shown(PlanLayout::board);
+        shown.frame.repaint();
+    }
+}
+BENCHMARK(BM_BoardFirstShow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+// The minute's tick over the grouped plan's 5,000 rows.
+void BM_PlanMinuteTick(benchmark::State &state)
+{
+    Shown shown(PlanLayout::list);
+    for (auto _ : state) {
+        shown.page->tick();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PlanMinuteTick)->Unit(benchmark::kMillisecond);
+
+} // namespace

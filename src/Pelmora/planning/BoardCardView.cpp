@@ -1,0 +1,176 @@
+#include "Pelmora/planning/BoardCardView.h"
+
+#include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/ContinuousRoundedRect.h"
+#include "Pelmora/design/PelmFont.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/records/RecordRoles.h"
+#include "Pelmora/records/RowText.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QWindow>
+
+#include <cmath>
+
+namespace Pelmora {
+
+namespace {
+
+constexpr qreal previewPadding = 8;
+constexpr qreal previewWidth = 240;
+
+// The drag's picture: the title on a small raised card.
+QPixmap dragPreview(const QString &title, const QWidget &view)
+{
+    const QFont font = PelmFont::sans(12, QFont::Normal);
+    const QFontMetricsF metrics(font);
+    const QString line = RowText::elided(RowText::flattened(title), font, previewWidth);
+    const QSizeF size(std::ceil(metrics.horizontalAdvance(line)) + 2 * previewPadding,
+                      std::ceil(metrics.height()) + 2 * previewPadding);
+    const qreal ratio = view.devicePixelRatioF();
+    QPixmap pixmap((size * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ContinuousRoundedRect::paintOutlined(painter, QRectF(QPointF(), size), 6,
+                                         BrandColors::raised().resolved(view),
+                                         BrandColors::ink().opacity(0.2).resolved(view));
+    painter.setFont(font);
+    painter.setPen(BrandColors::ink().resolved(view));
+    painter.drawText(QPointF(previewPadding, previewPadding + metrics.ascent()), line);
+    return pixmap;
+}
+
+} // namespace
+
+BoardCardView::BoardCardView(WorkspaceModel &model, QAbstractItemDelegate *delegate, QWidget *parent)
+    : QListView(parent)
+    , m_model(model)
+{
+    delegate->setParent(this);
+    setItemDelegate(delegate);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Drags start here by hand; drops belong to the column around the cards.
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+    setResizeMode(QListView::Adjust);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
+    viewport()->setAttribute(Qt::WA_Hover);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void BoardCardView::setModel(QAbstractItemModel *model)
+{
+    QListView::setModel(model);
+    const auto follow = [this] { updateGeometry(); };
+    QObject::connect(model, &QAbstractItemModel::modelReset, this, follow);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, this, follow);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, this, follow);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, this, follow);
+    updateGeometry();
+}
+
+int BoardCardView::heightForWidth(int width) const
+{
+    if (!model())
+        return 0;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = QRect(0, 0, width, 0);
+    int height = 0;
+    for (int row = 0; row < model()->rowCount(); ++row)
+        height += itemDelegate()->sizeHint(option, model()->index(row, 0)).height();
+    return height;
+}
+
+QSize BoardCardView::sizeHint() const
+{
+    return QSize(width(), heightForWidth(width()));
+}
+
+QSize BoardCardView::minimumSizeHint() const
+{
+    return QSize(0, heightForWidth(width()));
+}
+
+void BoardCardView::mousePressEvent(QMouseEvent *event)
+{
+    QListView::mousePressEvent(event);
+    m_pressAt = event->position().toPoint();
+    m_pressed = event->button() == Qt::LeftButton ? indexAt(m_pressAt) : QModelIndex();
+}
+
+void BoardCardView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressed.isValid() && event->buttons().testFlag(Qt::LeftButton) &&
+        (event->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        const QModelIndex dragged = m_pressed;
+        m_pressed = QModelIndex();
+        drag(dragged);
+        return;
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void BoardCardView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QModelIndex pressed = m_pressed;
+    m_pressed = QModelIndex();
+    QListView::mouseReleaseEvent(event);
+    if (pressed.isValid() && indexAt(event->position().toPoint()) == pressed)
+        select(pressed);
+}
+
+void BoardCardView::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) &&
+        currentIndex().isValid()) {
+        select(currentIndex());
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void BoardCardView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    updateGeometry();
+}
+
+void BoardCardView::select(const QModelIndex &index)
+{
+    m_model.setSelected(index.data(RecordRoles::record).value<PelmCore::WorkRecord>());
+}
+
+void BoardCardView::drag(const QModelIndex &index)
+{
+    auto *data = new QMimeData;
+    data->setText(index.data(RecordRoles::id).toString());
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    const QPixmap preview = dragPreview(index.data(Qt::DisplayRole).toString(), *this);
+    drag->setPixmap(preview);
+    drag->setHotSpot(QPoint(12, int(preview.deviceIndependentSize().height() / 2)));
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+} // namespace Pelmora

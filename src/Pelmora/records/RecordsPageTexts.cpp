@@ -1,0 +1,102 @@
+#include "Pelmora/records/RecordsPageTexts.h"
+
+#include "Pelmora/model/WorkspaceModel.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using PelmCore::DueFilter;
+using PelmCore::WorkFocus;
+
+namespace Pelmora::RecordsPageTexts {
+
+int activeFilterCount(const QString &status, const QString &priority, const QString &owner, DueFilter due,
+                      const QString &project)
+{
+    return int(status != WorkspaceModel::allStatuses()) + int(priority != WorkspaceModel::allPriorities()) +
+           int(owner != WorkspaceModel::everyone()) + int(due != DueFilter::all) + int(!project.isEmpty());
+}
+
+int activeFilterCount(const WorkspaceModel &model)
+{
+    return activeFilterCount(model.statusFilter(), model.priorityFilter(), model.ownerFilter(),
+                             model.dueFilter(), model.projectFilter());
+}
+
+QString countLine(qsizetype count, bool current)
+{
+    QString line = QString::number(count) + (count == 1 ? u" record"_s : u" records"_s);
+    if (!current)
+        line += u" · unverified"_s;
+    return line;
+}
+
+std::optional<QString> dueNote(DueFilter due)
+{
+    switch (due.value()) {
+    case DueFilter::all:
+        return std::nullopt;
+    case DueFilter::nextSevenDays:
+        return u"Open work due tomorrow through the next seven calendar days."_s;
+    case DueFilter::overdue:
+    case DueFilter::today:
+    case DueFilter::noDate:
+        return u"Showing open work only. Finished work is included under All dates."_s;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> focusHelp(WorkFocus focus)
+{
+    switch (focus.value()) {
+    case WorkFocus::all:
+        return std::nullopt;
+    case WorkFocus::attention:
+        return u"Open work that is overdue, blocked, unassigned, or support needing a next action. Each item "
+               u"counts once."_s;
+    case WorkFocus::today:
+    case WorkFocus::nextSevenDays:
+    case WorkFocus::unassigned:
+        return u"Showing open work for this focus."_s;
+    }
+    return std::nullopt;
+}
+
+QString linkedProjectTitle(const QList<PelmCore::WorkRecord> &projects, const QString &projectID)
+{
+    const auto found =
+        std::find_if(projects.cbegin(), projects.cend(),
+                     [&](const PelmCore::WorkRecord &project) { return project.id == projectID; });
+    return found == projects.cend() ? u"Linked project"_s : found->title;
+}
+
+QStringList statusItems(const QStringList &sourceStatuses, const QString &current)
+{
+    QStringList statuses = sourceStatuses;
+    if (current != WorkspaceModel::allStatuses() && !statuses.contains(current))
+        statuses.append(current);
+    std::sort(statuses.begin(), statuses.end());
+    statuses.removeDuplicates();
+    return QStringList{WorkspaceModel::allStatuses()} + statuses;
+}
+
+QStringList priorityItems()
+{
+    return {WorkspaceModel::allPriorities(), u"P0"_s, u"P1"_s, u"P2"_s, u"P3"_s,
+            WorkspaceLists::unspecified()};
+}
+
+QStringList ownerItems(const QStringList &sourceOwners)
+{
+    return QStringList{WorkspaceModel::everyone(), WorkspaceLists::unassigned()} + sourceOwners;
+}
+
+EmptyState emptyState(bool filtered, const QString &areaIcon, const QString &sourceMessage)
+{
+    if (filtered)
+        return {u"line.3.horizontal.decrease"_s, u"No matching records"_s,
+                u"Clear the filters or choose another search, status, owner, priority, or due date."_s};
+    return {areaIcon, u"A clear place to start"_s, sourceMessage};
+}
+
+} // namespace Pelmora::RecordsPageTexts

@@ -1,0 +1,225 @@
+#include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/records/RecordsPageTexts.h"
+#include "support/PageFixture.h"
+#include "support/TestRegistry.h"
+
+#include <QTest>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace PelmCore;
+using namespace Pelmora;
+
+Q_DECLARE_METATYPE(PelmCore::DueFilter)
+Q_DECLARE_METATYPE(PelmCore::WorkFocus)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class RecordsPageTextsTests final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void filterBadgeCounts_data();
+    void filterBadgeCounts();
+    void countLine_data();
+    void countLine();
+    void dueNote_data();
+    void dueNote();
+    void focusHelp_data();
+    void focusHelp();
+    void statusMenuKeepsTheChoice_data();
+    void statusMenuKeepsTheChoice();
+    void fixedMenus();
+    void linkedProjectTitle_data();
+    void linkedProjectTitle();
+    void emptyMessages_data();
+    void emptyMessages();
+};
+
+void RecordsPageTextsTests::filterBadgeCounts_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("priority");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<DueFilter>("due");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<int>("count");
+    const QString all = WorkspaceModel::allStatuses();
+    const QString priorities = WorkspaceModel::allPriorities();
+    const QString everyone = WorkspaceModel::everyone();
+    QTest::newRow("nothing set") << all << priorities << everyone << DueFilter(DueFilter::all) << QString()
+                                 << 0;
+    QTest::newRow("status") << u"Doing"_s << priorities << everyone << DueFilter(DueFilter::all) << QString()
+                            << 1;
+    QTest::newRow("Unspecified status counts")
+        << u"Unspecified"_s << priorities << everyone << DueFilter(DueFilter::all) << QString() << 1;
+    QTest::newRow("priority and owner")
+        << all << u"P1"_s << u"Unassigned"_s << DueFilter(DueFilter::all) << QString() << 2;
+    QTest::newRow("due date") << all << priorities << everyone << DueFilter(DueFilter::noDate) << QString()
+                              << 1;
+    QTest::newRow("project") << all << priorities << everyone << DueFilter(DueFilter::all) << u"p1"_s << 1;
+    QTest::newRow("all five") << u"Next"_s << u"P0"_s << u"Alex"_s << DueFilter(DueFilter::overdue) << u"p1"_s
+                              << 5;
+}
+
+void RecordsPageTextsTests::filterBadgeCounts()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, priority);
+    QFETCH(QString, owner);
+    QFETCH(DueFilter, due);
+    QFETCH(QString, project);
+    QFETCH(int, count);
+    QCOMPARE(RecordsPageTexts::activeFilterCount(status, priority, owner, due, project), count);
+}
+
+void RecordsPageTextsTests::countLine_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("current");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("none") << 0 << true << u"0 records"_s;
+    QTest::newRow("one") << 1 << true << u"1 record"_s;
+    QTest::newRow("many, no grouping") << 12345 << true << u"12345 records"_s;
+    QTest::newRow("one, not current") << 1 << false << u"1 record · unverified"_s;
+    QTest::newRow("none, not current") << 0 << false << u"0 records · unverified"_s;
+}
+
+void RecordsPageTextsTests::countLine()
+{
+    QFETCH(int, count);
+    QFETCH(bool, current);
+    QFETCH(QString, line);
+    QCOMPARE(RecordsPageTexts::countLine(count, current), line);
+}
+
+void RecordsPageTextsTests::dueNote_data()
+{
+    QTest::addColumn<DueFilter>("due");
+    QTest::addColumn<std::optional<QString>>("note");
+    const std::optional<QString> openOnly =
+        u"Showing open work only. Finished work is included under All dates."_s;
+    QTest::newRow("all dates") << DueFilter(DueFilter::all) << std::optional<QString>();
+    QTest::newRow("next 7 days") << DueFilter(DueFilter::nextSevenDays)
+                                 << std::optional(
+                                        u"Open work due tomorrow through the next seven calendar days."_s);
+    QTest::newRow("overdue") << DueFilter(DueFilter::overdue) << openOnly;
+    QTest::newRow("due today") << DueFilter(DueFilter::today) << openOnly;
+    QTest::newRow("no due date") << DueFilter(DueFilter::noDate) << openOnly;
+}
+
+void RecordsPageTextsTests::dueNote()
+{
+    QFETCH(DueFilter, due);
+    QFETCH(std::optional<QString>, note);
+    QCOMPARE(RecordsPageTexts::dueNote(due), note);
+}
+
+void RecordsPageTextsTests::focusHelp_data()
+{
+    QTest::addColumn<WorkFocus>("focus");
+    QTest::addColumn<std::optional<QString>>("help");
+    const std::optional<QString> open = u"Showing open work for this focus."_s;
+    QTest::newRow("all work") << WorkFocus(WorkFocus::all) << std::optional<QString>();
+    QTest::newRow("needs attention")
+        << WorkFocus(WorkFocus::attention)
+        << std::optional(u"Open work that is overdue, blocked, unassigned, or support needing a next action. "
+                         u"Each item counts once."_s);
+    QTest::newRow("due today") << WorkFocus(WorkFocus::today) << open;
+    QTest::newRow("next 7 days") << WorkFocus(WorkFocus::nextSevenDays) << open;
+    QTest::newRow("unassigned") << WorkFocus(WorkFocus::unassigned) << open;
+}
+
+void RecordsPageTextsTests::focusHelp()
+{
+    QFETCH(WorkFocus, focus);
+    QFETCH(std::optional<QString>, help);
+    QCOMPARE(RecordsPageTexts::focusHelp(focus), help);
+}
+
+void RecordsPageTextsTests::statusMenuKeepsTheChoice_data()
+{
+    QTest::addColumn<QStringList>("statuses");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QStringList>("items");
+    const QString all = WorkspaceModel::allStatuses();
+    QTest::newRow("no choice") << QStringList{u"Doing"_s, u"Next"_s} << all
+                               << QStringList{all, u"Doing"_s, u"Next"_s};
+    QTest::newRow("choice still present")
+        << QStringList{u"Doing"_s, u"Next"_s} << u"Next"_s << QStringList{all, u"Doing"_s, u"Next"_s};
+    QTest::newRow("choice gone after a refresh, kept in order")
+        << QStringList{u"Doing"_s, u"Next"_s} << u"Blocked"_s
+        << QStringList{all, u"Blocked"_s, u"Doing"_s, u"Next"_s};
+    QTest::newRow("plain text order, capitals first")
+        << QStringList{u"Doing"_s, u"paused"_s} << u"Waiting"_s
+        << QStringList{all, u"Doing"_s, u"Waiting"_s, u"paused"_s};
+    QTest::newRow("no records") << QStringList{} << all << QStringList{all};
+}
+
+void RecordsPageTextsTests::statusMenuKeepsTheChoice()
+{
+    QFETCH(QStringList, statuses);
+    QFETCH(QString, current);
+    QFETCH(QStringList, items);
+    QCOMPARE(RecordsPageTexts::statusItems(statuses, current), items);
+}
+
+void RecordsPageTextsTests::fixedMenus()
+{
+    QCOMPARE(RecordsPageTexts::priorityItems(),
+             (QStringList{u"All priorities"_s, u"P0"_s, u"P1"_s, u"P2"_s, u"P3"_s, u"Unspecified"_s}));
+    // The owner menu does not keep a choice no record has any more.
+    QCOMPARE(RecordsPageTexts::ownerItems({u"Alex"_s, u"Sam"_s}),
+             (QStringList{u"Everyone"_s, u"Unassigned"_s, u"Alex"_s, u"Sam"_s}));
+}
+
+void RecordsPageTextsTests::linkedProjectTitle_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("loaded project") << u"p2"_s << u"Second"_s;
+    QTest::newRow("first of two with the id") << u"p1"_s << u"First"_s;
+    QTest::newRow("unknown id") << u"p9"_s << u"Linked project"_s;
+    QTest::newRow("ids compare exactly") << u"P2"_s << u"Linked project"_s;
+}
+
+void RecordsPageTextsTests::linkedProjectTitle()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, title);
+    using PelmTest::PageFixture::record;
+    const QList<WorkRecord> projects = {record(PelmCollection::projects, u"p1"_s, u"First"_s),
+                                        record(PelmCollection::projects, u"p2"_s, u"Second"_s),
+                                        record(PelmCollection::projects, u"p1"_s, u"Duplicate"_s)};
+    QCOMPARE(RecordsPageTexts::linkedProjectTitle(projects, id), title);
+}
+
+void RecordsPageTextsTests::emptyMessages_data()
+{
+    QTest::addColumn<bool>("filtered");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("filtered")
+        << true << u"line.3.horizontal.decrease"_s << u"No matching records"_s
+        << u"Clear the filters or choose another search, status, owner, priority, or due date."_s;
+    QTest::newRow("source says why") << false << u"folder"_s << u"A clear place to start"_s
+                                     << u"Why it is empty."_s;
+}
+
+void RecordsPageTextsTests::emptyMessages()
+{
+    QFETCH(bool, filtered);
+    QFETCH(QString, icon);
+    QFETCH(QString, title);
+    QFETCH(QString, detail);
+    const RecordsPageTexts::EmptyState state =
+        RecordsPageTexts::emptyState(filtered, u"folder"_s, u"Why it is empty."_s);
+    QCOMPARE(state.icon, icon);
+    QCOMPARE(state.title, title);
+    QCOMPARE(state.detail, detail);
+}
+
+PELM_TEST_CLASS(RecordsPageTextsTests)
+
+#include "RecordsPageTextsTests.moc"
