@@ -119,12 +119,13 @@ Fixture &fixture()
 
 // The page as the window holds it: in a scrolling column at the smallest window size.
 struct Shown {
+    // The application first: the fixture makes it.
+    Fixture &built = fixture();
     QScrollArea frame;
     RecordsPage *page;
 
     explicit Shown(PlanLayout layout)
     {
-        Fixture &built = fixture();
         built.model->setPlanLayout(layout);
         page = new RecordsPage(*built.model, built.navigation, WorkspaceArea::plan);
         frame.setWidgetResizable(true);
@@ -149,6 +150,7 @@ void measure(benchmark::State &state, PlanLayout layout, Change change)
     for (auto _ : state) {
         change(*fixture().model, step++);
         shown.page->sync();
+        QCoreApplication::processEvents();
         shown.frame.repaint();
     }
     fixture().model->clearSupportFilters();
