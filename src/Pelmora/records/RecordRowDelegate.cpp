@@ -104,7 +104,13 @@ RecordRow RecordRowDelegate::row(const QModelIndex &index) const
 
 int RecordRowDelegate::heightFor(const RecordRow &row, qreal width) const
 {
-    return int(std::ceil(RecordRowLayout(row, QRectF(0, 0, width, 0), m_style).height));
+    // Wrapping the title is what costs; a row shown the same at the same width keeps its height.
+    const auto kept = m_heights.constFind(row.id);
+    if (kept != m_heights.cend() && kept->width == width && kept->row == row)
+        return kept->height;
+    const int height = int(std::ceil(RecordRowLayout(row, QRectF(0, 0, width, 0), m_style).height));
+    m_heights.insert(row.id, KeptHeight{row, width, height});
+    return height;
 }
 
 QSize RecordRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -5,6 +5,7 @@
 #include "Pelmora/records/RecordRowLayout.h"
 
 #include <QAbstractItemDelegate>
+#include <QHash>
 
 namespace Pelmora {
 
@@ -41,6 +42,12 @@ private:
     const RecordRow::Form m_form;
     const PageClock m_clock;
     const RecordRowStyle m_style;
+    struct KeptHeight {
+        RecordRow row;
+        qreal width;
+        int height;
+    };
+    mutable QHash<QString, KeptHeight> m_heights;
 };
 
 } // namespace Pelmora

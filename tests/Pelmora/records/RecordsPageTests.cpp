@@ -139,6 +139,7 @@ private Q_SLOTS:
     void menusWriteOnlyWhatIsPicked();
     void publishUpdatesRowsInPlaceAndKeepsScroll();
     void searchTakesFocusOnRequest();
+    void rowsTakeTheHeightOfTheirNewTitle();
     void awkwardRecordsPaintAtEveryWidth_data();
     void awkwardRecordsPaintAtEveryWidth();
 };
@@ -466,6 +467,24 @@ void RecordsPageTests::searchTakesFocusOnRequest()
     QTest::keyClicks(QApplication::focusWidget(), u"quarter"_s);
     page.settle();
     QCOMPARE(rowIDs(*next->records()), QStringList{u"t1"_s});
+}
+
+void RecordsPageTests::rowsTakeTheHeightOfTheirNewTitle()
+{
+    QList<WorkRecord> projects = {project(u"p1"_s, u"Short"_s)};
+    Page page = Page::chosen(WorkspaceArea::projects, workspace({}, projects));
+    const int oneLine = page.page->list()->heightForWidth(400);
+    projects[0].title = u"A title long enough to wrap onto a second line at this width, and more"_s;
+    ModelListsState::setSnapshots(page.model(), workspace({}, projects));
+    page.settle();
+    const int twoLines = page.page->list()->heightForWidth(400);
+    QVERIFY(twoLines > oneLine);
+    // Back to the short title at the same width: the short height again, not the kept one.
+    projects[0].title = u"Short"_s;
+    ModelListsState::setSnapshots(page.model(), workspace({}, projects));
+    page.settle();
+    QCOMPARE(page.page->list()->heightForWidth(400), oneLine);
+    QCOMPARE(page.page->list()->heightForWidth(1200), oneLine);
 }
 
 void RecordsPageTests::awkwardRecordsPaintAtEveryWidth_data()
