@@ -6,7 +6,6 @@ class QComboBox;
 
 namespace Pelmora {
 
-class PelmLabel;
 class PelmSegmented;
 class WorkspaceModel;
 
@@ -22,13 +21,14 @@ public:
     void sync();
 
     PelmSegmented *focusChips() const { return m_focus; }
-    PelmLabel *help() const { return m_help; }
+    // The line on what the chosen focus shows; empty for all work.
+    QString helpText() const;
     QComboBox *grouping() const { return m_grouping; }
 
 private:
     WorkspaceModel &m_model;
     PelmSegmented *m_focus;
-    PelmLabel *m_help;
+    QWidget *m_help;
     QWidget *m_groupingBox;
     QComboBox *m_grouping;
 };

@@ -295,7 +295,7 @@ void RecordsPageTests::focusAloneShowsClearAndNoMatching()
     QCOMPARE(RecordsPageTexts::activeFilterCount(page.model()), 0);
     QVERIFY(page.page->emptyState());
     QCOMPARE(page.page->emptyState()->title(), u"No matching records"_s);
-    QVERIFY(page.page->focusBar()->help()->text().startsWith(u"Open work that is overdue"_s));
+    QVERIFY(page.page->focusBar()->helpText().startsWith(u"Open work that is overdue"_s));
     // The focus bar stays while the board gives way to the empty state.
     QVERIFY(!page.page->focusBar()->isHidden());
     QVERIFY(page.page->board()->isHidden());
