@@ -82,6 +82,10 @@ void drawAvatar(QPainter &painter, const QRectF &disc, const QString &name, cons
     painter.setPen(QPen(BrandColors::raised().resolved(view), 1.5));
     painter.setBrush(BrandColors::inset().resolved(view));
     painter.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
+    // A faint ring inside keeps the disc apart from the card in both appearances.
+    painter.setPen(QPen(BrandColors::ink().opacity(0.12).resolved(view), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(disc.adjusted(1.5, 1.5, -1.5, -1.5));
     const QFont font = PelmFont::mono(9.5, QFont::Medium);
     const QFontMetricsF metrics(font);
     const QString text = initials(name);
