@@ -10,6 +10,7 @@
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/pages/MetricTile.h"
 #include "Pelmora/pages/OutsideLink.h"
+#include "Pelmora/pages/PageFollower.h"
 #include "Pelmora/pages/PageRule.h"
 #include "Pelmora/pulse/OwnerCommitmentModel.h"
 #include "Pelmora/pulse/OwnerListView.h"
@@ -26,11 +27,7 @@ using namespace PelmCore;
 
 namespace Pelmora {
 
-namespace {
-
-constexpr int minuteInterval = 60'000;
-
-} // namespace
+namespace {} // namespace
 
 PulsePage::PulsePage(WorkspaceModel &model, PageClock clock, QWidget *parent)
     : QWidget(parent)
@@ -83,26 +80,8 @@ PulsePage::PulsePage(WorkspaceModel &model, PageClock clock, QWidget *parent)
                      [this] { OutsideLink::open(m_model, m_financeURL); });
     column->addWidget(m_finance, 0, Qt::AlignLeft);
 
-    m_pendingSync.setSingleShot(true);
-    m_pendingSync.setInterval(0);
-    QObject::connect(&m_pendingSync, &QTimer::timeout, this, &PulsePage::sync);
-    QObject::connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
-        switch (field) {
-        case WorkspaceModel::Field::scope:
-        case WorkspaceModel::Field::snapshots:
-        case WorkspaceModel::Field::verifiedIdentity:
-        case WorkspaceModel::Field::currentCollections:
-            scheduleSync();
-            break;
-        default:
-            break;
-        }
-    });
-    QObject::connect(&model.lists(), &WorkspaceLists::recordsChanged, this, &PulsePage::scheduleSync);
-
-    m_minute.setInterval(minuteInterval);
-    QObject::connect(&m_minute, &QTimer::timeout, this, &PulsePage::tick);
-    m_minute.start();
+    m_follower = new PageFollower(
+        model, [this] { sync(); }, [this] { tick(); }, this);
     sync();
 }
 
@@ -142,14 +121,9 @@ void PulsePage::tick()
     m_attentionList->repaintRows();
 }
 
-void PulsePage::scheduleSync()
-{
-    m_pendingSync.start();
-}
-
 void PulsePage::sync()
 {
-    m_pendingSync.stop();
+    m_follower->cancelPending();
     const PulseFigures figures = PulseFigures::of(m_model, m_clock);
     m_scopeLine->setText(figures.scopeLine);
     m_blocked->setCount(figures.blocked);

@@ -2,7 +2,6 @@
 
 #include "Pelmora/pages/PageClock.h"
 
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -10,6 +9,7 @@ namespace Pelmora {
 
 class MetricTile;
 class OwnerCommitmentModel;
+class PageFollower;
 class PelmButton;
 class PelmLabel;
 class PulseCard;
@@ -42,7 +42,6 @@ public:
 
 private:
     QWidget *makeSignals();
-    void scheduleSync();
     void sync();
 
     WorkspaceModel &m_model;
@@ -58,8 +57,7 @@ private:
     PulseCard *m_attention;
     PelmButton *m_finance;
     QUrl m_financeURL;
-    QTimer m_pendingSync;
-    QTimer m_minute;
+    PageFollower *m_follower;
 };
 
 } // namespace Pelmora

@@ -7,6 +7,7 @@
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/pages/PageFollower.h"
 #include "Pelmora/timeline/TimelineBoard.h"
 #include "Pelmora/timeline/TimelineColumnView.h"
 #include "Pelmora/timeline/TimelineRules.h"
@@ -20,7 +21,6 @@ namespace Pelmora {
 
 namespace {
 
-constexpr int minuteInterval = 60'000;
 constexpr int toggleWidth = 210;
 constexpr qsizetype overdueColumn = 0;
 constexpr qsizetype undatedColumn = 1;
@@ -82,26 +82,8 @@ TimelinePage::TimelinePage(WorkspaceModel &model, PageClock clock, QWidget *pare
     column->addWidget(m_board);
     column->addStretch(1);
 
-    m_pendingSync.setSingleShot(true);
-    m_pendingSync.setInterval(0);
-    QObject::connect(&m_pendingSync, &QTimer::timeout, this, &TimelinePage::sync);
-    QObject::connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
-        switch (field) {
-        case WorkspaceModel::Field::scope:
-        case WorkspaceModel::Field::snapshots:
-        case WorkspaceModel::Field::verifiedIdentity:
-        case WorkspaceModel::Field::currentCollections:
-            scheduleSync();
-            break;
-        default:
-            break;
-        }
-    });
-    QObject::connect(&model.lists(), &WorkspaceLists::recordsChanged, this, &TimelinePage::scheduleSync);
-
-    m_minute.setInterval(minuteInterval);
-    QObject::connect(&m_minute, &QTimer::timeout, this, &TimelinePage::tick);
-    m_minute.start();
+    m_follower = new PageFollower(
+        model, [this] { sync(); }, [this] { tick(); }, this);
     sync();
 }
 
@@ -129,14 +111,9 @@ QList<TimelineColumnView *> TimelinePage::shownColumns() const
     return shown;
 }
 
-void TimelinePage::scheduleSync()
-{
-    m_pendingSync.start();
-}
-
 void TimelinePage::sync()
 {
-    m_pendingSync.stop();
+    m_follower->cancelPending();
     const PersonalWorkspace workspace = m_model.lists().personalWorkspace();
     const QList<WorkRecord> scoped = workspace.records(m_model.scope());
     const QList<const WorkRecord *> records = TimelineRules::records(scoped, m_projectsOnly);

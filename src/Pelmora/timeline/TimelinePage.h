@@ -3,11 +3,11 @@
 #include "Pelmora/pages/PageClock.h"
 
 #include <QList>
-#include <QTimer>
 #include <QWidget>
 
 namespace Pelmora {
 
+class PageFollower;
 class PelmEmptyState;
 class PelmSegmented;
 class TimelineBoard;
@@ -38,7 +38,6 @@ public:
     TimelineBoard *board() const { return m_board; }
 
 private:
-    void scheduleSync();
     void sync();
 
     WorkspaceModel &m_model;
@@ -50,8 +49,7 @@ private:
     TimelineBoard *m_board;
     // Overdue, undated, then the six months.
     QList<TimelineColumnView *> m_columns;
-    QTimer m_pendingSync;
-    QTimer m_minute;
+    PageFollower *m_follower;
 };
 
 } // namespace Pelmora

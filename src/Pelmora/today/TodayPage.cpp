@@ -1,6 +1,7 @@
 #include "Pelmora/today/TodayPage.h"
 
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/pages/PageFollower.h"
 #include "Pelmora/records/RecordListView.h"
 #include "Pelmora/settings/ConnectionCard.h"
 #include "Pelmora/today/MetricStrip.h"
@@ -16,7 +17,6 @@ namespace Pelmora {
 
 namespace {
 
-constexpr int minuteInterval = 60'000;
 constexpr int panelMinimumHeight = 220;
 
 } // namespace
@@ -54,26 +54,8 @@ TodayPage::TodayPage(WorkspaceModel &model, PageClock clock, QWidget *parent)
     QObject::connect(m_connection, &ConnectionCard::sheetRequested, this, &TodayPage::sheetRequested);
     column->addWidget(m_connection);
 
-    m_pendingSync.setSingleShot(true);
-    m_pendingSync.setInterval(0);
-    QObject::connect(&m_pendingSync, &QTimer::timeout, this, &TodayPage::sync);
-    QObject::connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
-        switch (field) {
-        case WorkspaceModel::Field::scope:
-        case WorkspaceModel::Field::snapshots:
-        case WorkspaceModel::Field::verifiedIdentity:
-        case WorkspaceModel::Field::currentCollections:
-            scheduleSync();
-            break;
-        default:
-            break;
-        }
-    });
-    QObject::connect(&model.lists(), &WorkspaceLists::recordsChanged, this, &TodayPage::scheduleSync);
-
-    m_minute.setInterval(minuteInterval);
-    QObject::connect(&m_minute, &QTimer::timeout, this, &TodayPage::tick);
-    m_minute.start();
+    m_follower = new PageFollower(
+        model, [this] { sync(); }, [this] { tick(); }, this);
     sync();
 }
 
@@ -86,14 +68,9 @@ void TodayPage::tick()
         list->repaintRows();
 }
 
-void TodayPage::scheduleSync()
-{
-    m_pendingSync.start();
-}
-
 void TodayPage::sync()
 {
-    m_pendingSync.stop();
+    m_follower->cancelPending();
     const TodayFigures figures = TodayFigures::of(m_model, m_clock);
     m_hero->show(figures);
     m_metrics->show(figures);

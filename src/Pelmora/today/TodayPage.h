@@ -3,7 +3,6 @@
 #include "Pelmora/pages/PageClock.h"
 #include "Pelmora/shell/WorkspaceView.h"
 
-#include <QTimer>
 #include <QWidget>
 
 namespace Pelmora {
@@ -13,6 +12,7 @@ class ContextPanel;
 class DeliveryPanel;
 class MetricStrip;
 class NextActionsCard;
+class PageFollower;
 class SupportPanel;
 class TodayHero;
 class WorkspaceModel;
@@ -44,8 +44,6 @@ Q_SIGNALS:
     void sheetRequested(WorkspaceView::Sheet sheet);
 
 private:
-    // The model publishes several fields in one operation; the page follows once, when it is done.
-    void scheduleSync();
     void sync();
 
     WorkspaceModel &m_model;
@@ -57,8 +55,7 @@ private:
     SupportPanel *m_support;
     ContextPanel *m_context;
     ConnectionCard *m_connection;
-    QTimer m_pendingSync;
-    QTimer m_minute;
+    PageFollower *m_follower;
 };
 
 } // namespace Pelmora
