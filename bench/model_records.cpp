@@ -1,12 +1,14 @@
 // The planning page with 5,000 work items in scope: a keystroke in its search field and a change of
 // focus chip, each until the board or the grouped plan has been painted again, the board's first
-// show, and the minute's tick over a 5,000-row list. The budgets: 50 ms median and 100 ms
-// worst of 50 for a keystroke or focus change, 300 ms for the first show, 10 ms for the tick.
+// show, the minute's tick over a 5,000-row list, and a switch in the sidebar between two areas that
+// both work from the 5,000 items. The budgets: 50 ms median and 100 ms worst of 50 for a keystroke
+// or focus change, 300 ms for the first show, 10 ms for the tick, 100 ms for the switch.
 #include "PelmCore/notion/NotionService.h"
 #include "PelmCore/notion/NotionTransport.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/records/RecordsPage.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
+#include "Pelmora/shell/WorkspaceView.h"
 #include "support/ModelListsState.h"
 
 #include <QApplication>
@@ -242,3 +244,26 @@ void BM_PlanMinuteTick(benchmark::State &state)
 BENCHMARK(BM_PlanMinuteTick)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// A switch between Team planning and Today in the window, each until its new page is painted. The
+// window is rendered without being shown, so its launch refresh never runs over the fixture.
+void BM_AreaSwitch(benchmark::State &state)
+{
+    Fixture &built = fixture();
+    WorkspaceView view(*built.model, built.navigation, false, ColorScheme::light);
+    view.resize(WorkspaceView::minimumWindowSize);
+    (void)view.grab();
+    int step = 0;
+    for (auto _ : state) {
+        built.model->navigate(step++ % 2 == 0 ? WorkspaceArea::overview : WorkspaceArea::plan);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(view.grab());
+    }
+    built.model->navigate(WorkspaceArea::plan);
+}
+BENCHMARK(BM_AreaSwitch)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ComputeStatistics("max", worst)
+    ->ReportAggregatesOnly(true);
