@@ -51,65 +51,21 @@ QPixmap dragPreview(const QString &title, const QWidget &view)
 } // namespace
 
 BoardCardView::BoardCardView(WorkspaceModel &model, QAbstractItemDelegate *delegate, QWidget *parent)
-    : QListView(parent)
+    : FittedListView(parent)
     , m_model(model)
 {
     delegate->setParent(this);
     setItemDelegate(delegate);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Drags start here by hand; drops belong to the column around the cards.
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
-    setResizeMode(QListView::Adjust);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     viewport()->setAttribute(Qt::WA_Hover);
     setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
     viewport()->setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void BoardCardView::setModel(QAbstractItemModel *model)
-{
-    QListView::setModel(model);
-    const auto follow = [this] { updateGeometry(); };
-    QObject::connect(model, &QAbstractItemModel::modelReset, this, follow);
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, this, follow);
-    QObject::connect(model, &QAbstractItemModel::rowsRemoved, this, follow);
-    QObject::connect(model, &QAbstractItemModel::dataChanged, this, follow);
-    updateGeometry();
-}
-
-int BoardCardView::heightForWidth(int width) const
-{
-    if (!model())
-        return 0;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    option.rect = QRect(0, 0, width, 0);
-    int height = 0;
-    for (int row = 0; row < model()->rowCount(); ++row)
-        height += itemDelegate()->sizeHint(option, model()->index(row, 0)).height();
-    return height;
-}
-
-QSize BoardCardView::sizeHint() const
-{
-    return QSize(width(), heightForWidth(width()));
-}
-
-QSize BoardCardView::minimumSizeHint() const
-{
-    return QSize(0, heightForWidth(width()));
 }
 
 void BoardCardView::mousePressEvent(QMouseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QListView>
+#include "Pelmora/pages/FittedListView.h"
+
 #include <QPersistentModelIndex>
 #include <QPoint>
 
@@ -11,18 +12,11 @@ class WorkspaceModel;
 // The cards of one board column: as tall as its cards, never scrolling itself. Clicking a card, or
 // Return or Space on the current one, selects its record; dragging a card carries its record id as
 // plain text, shown as the card's title. It takes no drops: its column does.
-class BoardCardView final : public QListView {
+class BoardCardView final : public FittedListView {
     Q_OBJECT
 
 public:
     BoardCardView(WorkspaceModel &model, QAbstractItemDelegate *delegate, QWidget *parent = nullptr);
-
-    void setModel(QAbstractItemModel *model) override;
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

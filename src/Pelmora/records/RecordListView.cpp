@@ -12,43 +12,20 @@ namespace Pelmora {
 
 RecordListView::RecordListView(WorkspaceModel &model, QAbstractItemDelegate *delegate, Dividers dividers,
                                QWidget *parent)
-    : QListView(parent)
+    : FittedListView(parent)
     , m_model(model)
     , m_dividers(dividers)
 {
     delegate->setParent(this);
     setItemDelegate(delegate);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setResizeMode(QListView::Adjust);
     setUniformItemSizes(false);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     viewport()->setAttribute(Qt::WA_Hover);
-    viewport()->setAutoFillBackground(false);
     viewport()->setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
 
     QObject::connect(this, &QListView::clicked, this, &RecordListView::select);
-}
-
-void RecordListView::setModel(QAbstractItemModel *model)
-{
-    QListView::setModel(model);
-    // The list is as tall as its rows, so the card around it follows every change of them.
-    const auto follow = [this] { updateGeometry(); };
-    QObject::connect(model, &QAbstractItemModel::modelReset, this, follow);
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, this, follow);
-    QObject::connect(model, &QAbstractItemModel::rowsRemoved, this, follow);
-    QObject::connect(model, &QAbstractItemModel::dataChanged, this, follow);
-    QObject::connect(model, &QAbstractItemModel::layoutChanged, this, follow);
-    updateGeometry();
 }
 
 int RecordListView::heightForWidth(int width) const
@@ -69,11 +46,6 @@ QSize RecordListView::sizeHint() const
 {
     const int width = std::max(viewport()->width(), 240);
     return QSize(width, heightForWidth(width));
-}
-
-QSize RecordListView::minimumSizeHint() const
-{
-    return QSize(0, heightForWidth(width()));
 }
 
 void RecordListView::repaintRows()

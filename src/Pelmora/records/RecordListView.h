@@ -1,9 +1,8 @@
 #pragma once
 
+#include "Pelmora/pages/FittedListView.h"
 #include "Pelmora/pages/PageClock.h"
 #include "Pelmora/records/RecordRow.h"
-
-#include <QListView>
 
 namespace Pelmora {
 
@@ -12,7 +11,7 @@ class WorkspaceModel;
 // A short list of records on a card: as tall as its rows, never scrolling itself, with a rule
 // between rows. Clicking a row, or Return or Space on the current one, selects its record in the
 // workspace model, which opens the record's detail. Works over any model answering RecordRoles.
-class RecordListView final : public QListView {
+class RecordListView final : public FittedListView {
     Q_OBJECT
 
 public:
@@ -27,12 +26,8 @@ public:
     RecordListView(WorkspaceModel &model, QAbstractItemDelegate *delegate, Dividers dividers,
                    QWidget *parent = nullptr);
 
-    void setModel(QAbstractItemModel *model) override;
-
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
     // The rows' time-dependent texts are painted again; rows, heights, current row and focus stay.
     void repaintRows();
