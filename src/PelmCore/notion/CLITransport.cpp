@@ -51,6 +51,9 @@ constexpr std::array<const char *, 10> scrubbedVariables{
     "NOTION_WORKSPACE_ID", "NOTION_HOME",    "NOTION_WORKERS_CONFIG_FILE",
     "XDG_CONFIG_HOME"};
 
+// How long the output pipe is read after the helper exited, when something else still holds it open.
+constexpr std::chrono::milliseconds outputGrace{250};
+
 PelmDataError incompleteRun()
 {
     return PelmDataError::sourceUnavailable(NotionMessages::incompleteRun());
@@ -168,12 +171,19 @@ bool openPipe(Descriptor &readEnd, Descriptor &writeEnd)
     return true;
 }
 
+// Whether the helper leads a process group of its own, with everything it starts.
+enum class Grouping { ownGroup, sharedGroup };
+
 // The launched helper. It is reaped before it is forgotten, so its process id stays ours for every
-// signal we send and no run leaves a process or a zombie behind.
+// signal we send and no run leaves a process or a zombie behind. A helper that leads its own group
+// is signalled with the whole group, so what it started cannot outlive it; the group's id stays
+// ours while the helper is unreaped, even after it exited, so its exit is only noticed
+// (`hasExited`) and the leftovers of the group are ended before it is reaped.
 class Child final {
 public:
-    explicit Child(pid_t pid)
+    Child(pid_t pid, Grouping grouping)
         : m_pid(pid)
+        , m_grouping(grouping)
     {}
     Q_DISABLE_COPY_MOVE(Child)
     ~Child()
@@ -184,8 +194,26 @@ public:
 
     void signal(int number) const
     {
-        if (!m_reaped)
+        if (m_reaped)
+            return;
+        if (m_grouping == Grouping::ownGroup)
+            ::kill(-m_pid, number);
+        else
             ::kill(m_pid, number);
+    }
+    // Whether the helper has ended, leaving it unreaped.
+    bool hasExited()
+    {
+        while (!m_reaped) {
+            siginfo_t info{};
+            if (::waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+                return info.si_pid == m_pid;
+            if (errno != EINTR) {
+                // Reaped elsewhere (SIGCHLD ignored): gone, status unknown.
+                m_reaped = true;
+            }
+        }
+        return true;
     }
     bool tryReap() { return reap(WNOHANG); }
     void waitUntilGone() { reap(0); }
@@ -220,6 +248,7 @@ private:
     }
 
     pid_t m_pid;
+    Grouping m_grouping;
     int m_status = 0;
     bool m_reaped = false;
     bool m_statusKnown = false;
@@ -288,7 +317,8 @@ int firstFailure(const std::array<int, count> &steps)
 // its standard streams and gives 0 or the first failure's error number. Gives 0, with `pid` set, or
 // the platform's error number.
 template <typename AddStreams>
-int spawn(pid_t &pid, QByteArrayList &arguments, QByteArrayList &environment, AddStreams addStreams)
+int spawn(pid_t &pid, QByteArrayList &arguments, QByteArrayList &environment, Grouping grouping,
+          AddStreams addStreams)
 {
     std::vector<char *> argv = terminatedList(arguments);
     std::vector<char *> envp = terminatedList(environment);
@@ -310,10 +340,14 @@ int spawn(pid_t &pid, QByteArrayList &arguments, QByteArrayList &environment, Ad
     sigset_t defaultSignals;
     sigemptyset(&defaultSignals);
     sigaddset(&defaultSignals, SIGPIPE);
-    error = firstFailure(std::array<int, 4>{
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (grouping == Grouping::ownGroup)
+        flags |= POSIX_SPAWN_SETPGROUP;
+    error = firstFailure(std::array<int, 5>{
         addStreams(actions), posix_spawnattr_setsigmask(&attributes, &noSignals),
         posix_spawnattr_setsigdefault(&attributes, &defaultSignals),
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)});
+        // Group 0: a new group, led by the helper.
+        posix_spawnattr_setpgroup(&attributes, 0), posix_spawnattr_setflags(&attributes, flags)});
     if (error == 0)
         error = ::posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
@@ -360,18 +394,22 @@ public:
 
         if (const int error = launch())
             return platformFailure(error);
-        while (m_input.isOpen() || m_output.isOpen()) {
+        // The run lasts as long as the helper, not as long as its pipes: something it started may
+        // hold them open after it exited.
+        while (!m_child->hasExited()) {
             noticeEnd();
             if (m_deadlines->killDue()) {
-                // Out of time with the output unfinished: whatever holds the pipe cannot hold the run.
-                fail(incompleteRun());
+                m_child->signal(SIGKILL);
                 break;
             }
             m_deadlines->fireTerminate(*m_child);
             transfer();
         }
-        waitForExit();
+        drainOutput();
         drainErrors();
+        // Whatever the helper left running in its group ends with the run.
+        m_child->signal(SIGKILL);
+        m_child->waitUntilGone();
         if (m_failure)
             return m_failure->withDetail(failureDetail());
         if (!m_child->exitedWithSuccess())
@@ -400,8 +438,9 @@ private:
         for (const QString &argument : std::as_const(m_launch.arguments))
             argumentBytes.append(argument.toUtf8());
         pid_t pid = 0;
-        const int error =
-            spawn(pid, argumentBytes, m_launch.environment, [&](posix_spawn_file_actions_t &actions) {
+        const int error = spawn(
+            pid, argumentBytes, m_launch.environment, Grouping::ownGroup,
+            [&](posix_spawn_file_actions_t &actions) {
                 return firstFailure(std::array<int, 3>{
                     posix_spawn_file_actions_adddup2(&actions, outputWriteEnd.get(), STDOUT_FILENO),
                     inputReadEnd.isOpen()
@@ -412,7 +451,7 @@ private:
         if (error != 0)
             return error;
 
-        m_child.emplace(pid);
+        m_child.emplace(pid, Grouping::ownGroup);
         // Both timers run from the launch, before any of the body is written, so a helper that never
         // reads its input cannot hold the run.
         m_deadlines.emplace(m_launch.limits);
@@ -447,9 +486,12 @@ private:
         // Readable for good once the runs are ended, so it is watched only until that is noticed.
         if (!m_endNoticed)
             watched[count++] = pollfd{m_launch.runs->wakeDescriptor(), POLLIN, 0};
-        const int ready = ::poll(watched.data(), count, m_deadlines->untilNext());
+        // The helper's exit shows on no descriptor: it is looked for after a pause that grows while
+        // nothing happens.
+        const int ready = ::poll(watched.data(), count, std::min(m_pause, m_deadlines->untilNext()));
         if (ready < 0 && errno != EINTR)
             return stop(errno);
+        m_pause = ready > 0 ? 1 : std::min(m_pause * 2, 50);
         for (nfds_t index = 0; ready > 0 && index < count; ++index) {
             if (watched[index].revents == 0)
                 continue;
@@ -521,6 +563,21 @@ private:
         return false;
     }
 
+    // What the helper wrote before it exited is in the output pipe; a process it left behind may
+    // hold the pipe open, so that gets a short grace and never the run's limits.
+    void drainOutput()
+    {
+        const QDeadlineTimer grace(outputGrace, Qt::PreciseTimer);
+        while (m_output.isOpen() && !grace.hasExpired()) {
+            pollfd output{m_output.get(), POLLIN, 0};
+            const int ready = ::poll(&output, 1, int(grace.remainingTime()));
+            if (ready < 0 && errno != EINTR)
+                return stop(errno);
+            if (ready > 0)
+                readOutput();
+        }
+    }
+
     // What the pipe still holds once the helper is gone: a pipe holds 64 KB by default, and a
     // grandchild that keeps writing must not hold the run.
     void drainErrors()
@@ -551,25 +608,6 @@ private:
         m_output.close();
     }
 
-    void waitForExit()
-    {
-        int pause = 1;
-        while (!m_child->tryReap()) {
-            noticeEnd();
-            if (m_deadlines->killDue()) {
-                m_child->signal(SIGKILL);
-                m_child->waitUntilGone();
-                return;
-            }
-            m_deadlines->fireTerminate(*m_child);
-            // Standard error is read meanwhile, so a helper writing its last words never blocks on it.
-            pollfd errors{m_errors.get(), POLLIN, 0};
-            if (::poll(&errors, 1, std::min(pause, m_deadlines->untilNext())) > 0)
-                readErrors();
-            pause = std::min(pause * 2, 50);
-        }
-    }
-
     HelperLaunch m_launch;
     Descriptor m_input;
     Descriptor m_output;
@@ -579,6 +617,7 @@ private:
     QByteArray m_collected;
     HelperErrorOutput m_errorOutput{m_launch.token};
     qsizetype m_written = 0;
+    int m_pause = 1;
     bool m_endNoticed = false;
     std::optional<PelmDataError> m_failure;
 };
@@ -621,17 +660,19 @@ void runSignIn(SignInLaunch launch, QPromise<bool> promise)
     const auto leave = qScopeGuard([&runs] { runs.leave(); });
     QByteArrayList arguments{launch.program, QByteArrayLiteral("login")};
     pid_t pid = 0;
-    const int error = spawn(pid, arguments, launch.environment, [](posix_spawn_file_actions_t &actions) {
-        return firstFailure(std::array<int, 2>{
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0),
-            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0)});
-    });
+    // The sign-in stays in the application's group: the browser it opens is not ours to end.
+    const int error = spawn(
+        pid, arguments, launch.environment, Grouping::sharedGroup, [](posix_spawn_file_actions_t &actions) {
+            return firstFailure(std::array<int, 2>{
+                posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0),
+                posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0)});
+        });
     if (error != 0) {
         promise.addResult(false);
         promise.finish();
         return;
     }
-    Child child(pid);
+    Child child(pid, Grouping::sharedGroup);
     const auto deadline = std::chrono::steady_clock::now() + launch.timeLimit;
     const int pause =
         int(std::clamp<qint64>(launch.pollInterval.count(), 0, std::numeric_limits<int>::max()));

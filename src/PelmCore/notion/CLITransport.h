@@ -17,10 +17,12 @@ class HelperRuns;
 // Reaches Notion through its command-line helper `ntn`: each request is one run of the helper as
 // a child process with a scrubbed environment, the request body on its standard input and Notion's
 // answer on its standard output, bounded in time and in size. The runs happen on threads of their
-// own, so awaiting one never blocks the caller's thread. When the transport goes or the application
-// quits, every helper still running is ended (terminated, then killed after the limits' gap between
-// the two) and reaped before that returns. A failed run's error carries in its detail how the helper
-// ended and the start of its standard error, with credentials redacted.
+// own, so awaiting one never blocks the caller's thread. Each helper leads a process group of its
+// own, which the limits signal whole, and a run is over once the helper has exited and its output
+// is drained: whatever the helper left running ends with the run. When the transport goes or the
+// application quits, every helper still running is ended (terminated, then killed after the limits'
+// gap between the two) and reaped before that returns. A failed run's error carries in its detail how the
+// helper ended and the start of its standard error, with credentials redacted.
 class CLITransport final : public NotionTransport {
 public:
     // The bounds of one run, counted from the moment the helper is launched.

@@ -166,6 +166,35 @@ private:
         QCOMPARE(error, ESRCH);
     }
 
+    // The process the file names has ended (a zombie nobody reaps counts as ended); a survivor is
+    // killed, so it outlives no test.
+    static void verifyEnded(const QString &pidFile)
+    {
+        QFile file(pidFile);
+        QVERIFY2(file.open(QIODevice::ReadOnly), "the process never started");
+        bool valid = false;
+        const pid_t pid = file.readAll().trimmed().toInt(&valid);
+        QVERIFY(valid && pid > 0);
+        const auto ended = [pid] {
+            if (::kill(pid, 0) != 0)
+                return errno == ESRCH;
+            QFile stat(u"/proc/%1/stat"_s.arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray fields = stat.readAll();
+            return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
+        };
+        // A signal ends its target shortly after it was sent, not at once.
+        QElapsedTimer clock;
+        clock.start();
+        while (!ended() && clock.elapsed() < 2'000)
+            QTest::qWait(20);
+        const bool gone = ended();
+        if (!gone)
+            ::kill(pid, SIGKILL);
+        QVERIFY2(gone, "a process the helper started outlived the run");
+    }
+
     static void verifyFailure(const Outcome &outcome, PelmDataError::Kind kind, const QString &message)
     {
         QVERIFY(!outcome.hasValue());
@@ -318,6 +347,56 @@ private Q_SLOTS:
         verifyFailure(outcome, PelmDataError::Kind::sourceUnavailable, incompleteMessage);
         QVERIFY(elapsed >= 1'200);
         QVERIFY2(elapsed < 4'000, "the run outlasted the kill limit");
+        verifyHelperGone();
+    }
+
+    // What a helper starts is in its process group, which the limits signal whole; a run ends when
+    // the helper has exited and its output is drained, whoever else still holds the pipe.
+    void descendantsEndWithTheRun_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("terminateAfter");
+        QTest::addColumn<int>("killAfter");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("latest");
+
+        const QByteArray recordGrandchild = "echo $! > \"$(dirname \"$0\")/grandchild\"\n";
+        QTest::newRow("hangs with a sleep grandchild")
+            << "sleep 30 &\n" + recordGrandchild + "wait" << 1'000 << 4'000 << false << 3'500;
+        QTest::newRow("ignores terminate, and so does its grandchild")
+            << "trap '' TERM\nsleep 30 &\n" + recordGrandchild + "wait" << 1'000 << 2'500 << false << 5'000;
+        QTest::newRow("only its grandchild ignores terminate")
+            << "(trap '' TERM; exec sleep 30) &\n" + recordGrandchild + "wait" << 1'000 << 2'500 << false
+            << 5'000;
+        QTest::newRow("exits 0 while a background child holds the output")
+            << "sleep 30 &\n" + recordGrandchild + "printf '{\"object\":\"list\"}'" << 5'000 << 8'000 << true
+            << 3'000;
+    }
+
+    void descendantsEndWithTheRun()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, terminateAfter);
+        QFETCH(int, killAfter);
+        QFETCH(bool, accepted);
+        QFETCH(int, latest);
+
+        writeHelper(helperPath(), body);
+        QElapsedTimer clock;
+        clock.start();
+
+        const Outcome outcome = runToEnd(transport(
+            shortLimits(std::chrono::milliseconds(terminateAfter), std::chrono::milliseconds(killAfter))));
+        const qint64 elapsed = clock.elapsed();
+        verifyEnded(m_root->filePath(u"bin/grandchild"_s));
+        if (accepted) {
+            QVERIFY(outcome.hasValue());
+            QCOMPARE(outcome.value(), "{\"object\":\"list\"}"_ba);
+        } else {
+            verifyFailure(outcome, PelmDataError::Kind::sourceUnavailable, incompleteMessage);
+            QVERIFY(elapsed >= terminateAfter);
+        }
+        QVERIFY2(elapsed < latest, qPrintable(u"the run took %1 ms"_s.arg(elapsed)));
         verifyHelperGone();
     }
 
