@@ -1,6 +1,7 @@
 #include "PelmCore/codec/NotionJson.h"
 
 #include "PelmCore/codec/CodecMessages.h"
+#include "PelmCore/json/JsonSyntax.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +22,9 @@ PelmDataError unreadable()
 
 Result<QJsonObject, PelmDataError> jsonObject(const QByteArray &answer)
 {
+    // Qt reads these as text; strict JSON, and so every text this app shows, never carries them.
+    if (JsonSyntax::hasRawControlCharacter(answer.constData(), answer.constData() + answer.size()))
+        return unreadable();
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(answer, &parseError);
     if (parseError.error != QJsonParseError::NoError)

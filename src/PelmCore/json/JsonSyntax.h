@@ -84,4 +84,28 @@ inline const char *numberEnd(const char *at, const char *end)
     return at;
 }
 
+// Whether `text` holds a control character (below U+0020) where strict JSON allows none: anywhere
+// in a string, and outside strings anything but tab, line feed and carriage return. Qt's lenient
+// parser takes a raw NUL inside a string as text.
+inline bool hasRawControlCharacter(const char *at, const char *end)
+{
+    bool inString = false;
+    for (; at != end; ++at) {
+        const auto c = static_cast<unsigned char>(*at);
+        if (c < 0x20) {
+            if (inString || (c != '\t' && c != '\n' && c != '\r'))
+                return true;
+        } else if (c == '"') {
+            inString = !inString;
+        } else if (c == '\\' && inString) {
+            // The escaped character is no delimiter, but it may still not be raw control.
+            if (++at == end)
+                return false;
+            if (static_cast<unsigned char>(*at) < 0x20)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace PelmCore::JsonSyntax

@@ -189,6 +189,45 @@ private Q_SLOTS:
                                << u"Notion returned an unreadable response."_s;
     }
 
+    // Qt's parser takes raw control characters inside strings as text; an answer that carries one
+    // is refused on every road, as the strict reader refuses it.
+    void rawControlCharactersAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("accepted");
+
+        // "%" stands for the raw control character of the row.
+        const auto raw = [](const char *text, char control) {
+            return QByteArray(text).replace('%', control);
+        };
+        QTest::newRow("NUL in a name") << raw("{\"name\": \"Alex%Admin\"}", '\0') << false;
+        QTest::newRow("NUL after an escape") << raw("{\"name\": \"Alex\\%\"}", '\0') << false;
+        QTest::newRow("raw line feed in a string") << raw("{\"name\": \"Alex%Admin\"}", '\n') << false;
+        QTest::newRow("bell in a string, lenient elsewhere")
+            << raw("\xef\xbb\xbf{\"n\": 1, \"n\": \"%\"}", '\a') << false;
+        QTest::newRow("escaped controls")
+            << QByteArray("{\"name\": \"Alex\\u0000\\n\\\"Admin\\\\\"}") << true;
+        QTest::newRow("white space between values, lenient")
+            << QByteArray("\xef\xbb\xbf{\t\"n\":\r\n 1,\"n\": 2}") << true;
+    }
+
+    void rawControlCharactersAreRefused()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, accepted);
+
+        const Result<QJsonObject, PelmDataError> object = NotionJson::jsonObject(answer);
+        const Result<JsonTree, PelmDataError> tree = NotionJson::jsonTree(answer);
+        QCOMPARE(bool(object), accepted);
+        QCOMPARE(bool(tree), accepted);
+        if (!accepted) {
+            const PelmDataError unreadable =
+                PelmDataError::invalidResponse(u"Notion returned an unreadable response."_s);
+            QCOMPARE(object.error(), unreadable);
+            QCOMPARE(tree.error(), unreadable);
+        }
+    }
+
     void notionAnswersAsTrees()
     {
         QFETCH(QByteArray, answer);
