@@ -97,6 +97,19 @@ SecureFile::Result SecureFile::write(const QString &path, const QByteArray &byte
     return Result::Written;
 }
 
+bool SecureFile::linkWithin(const QString &top, const QString &path)
+{
+    const QString last = QDir::cleanPath(top);
+    QString current = QDir::cleanPath(path);
+    while (true) {
+        if (isLink(current))
+            return true;
+        if (current == last || !current.startsWith(last + u'/'))
+            return false;
+        current = QFileInfo(current).path();
+    }
+}
+
 bool SecureFile::isLink(const QString &path)
 {
     struct stat status {};

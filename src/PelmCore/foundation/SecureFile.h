@@ -20,6 +20,9 @@ public:
 
     // True when the path itself (not what it points to) is a symbolic link.
     static bool isLink(const QString &path);
+    // True when `path`, or any folder between it and `top` (`top` included), is a symbolic link:
+    // the folders the application owns must not lead elsewhere. `path` lies within `top`.
+    static bool linkWithin(const QString &top, const QString &path);
 };
 
 } // namespace PelmCore

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <optional>
@@ -39,6 +40,11 @@ NotionContentCache::NotionContentCache(QString root)
     : m_root(std::move(root))
 {}
 
+QString NotionContentCache::dataFolder() const
+{
+    return QFileInfo(m_root).path();
+}
+
 QString NotionContentCache::accountFolder(const NotionIdentity &identity) const
 {
     return QDir(m_root).filePath(u"content/"_s + identity.cacheKey());
@@ -49,7 +55,7 @@ QHash<QString, NotionPageContent> NotionContentCache::load(const QSet<QString> &
 {
     QHash<QString, NotionPageContent> contents;
     const QDir folder(accountFolder(identity));
-    if (SecureFile::isLink(folder.path()))
+    if (SecureFile::linkWithin(dataFolder(), folder.path()))
         return contents;
 
     for (const QString &pageID : pageIDs) {
@@ -72,10 +78,13 @@ Result<void, FileError> NotionContentCache::save(const NotionPageContent &conten
     if (!page)
         return {};
     const QString folder = accountFolder(identity);
+    // A link at any of the folders or the file is refused without a word: the cache is only a
+    // convenience. The folders are looked at before any is made, so none is made through a link.
+    if (SecureFile::linkWithin(dataFolder(), folder))
+        return {};
     if (!SecureFile::ensureFolder(folder))
         return FileError::folderNotCreated(folder);
 
-    // A link at the folder or the file is refused without a word: the cache is only a convenience.
     const QString path = QDir(folder).filePath(fileName(*page));
     if (SecureFile::write(path, JsonWriter::write(content.toJson())) == SecureFile::Result::Failed)
         return FileError::notSaved(path);

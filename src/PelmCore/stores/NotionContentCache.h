@@ -22,14 +22,16 @@ public:
     const QString &root() const { return m_root; }
 
     // The stored contents of the asked pages, keyed by the id as asked. Pages without a readable
-    // file of their own are absent; a linked account folder gives nothing.
+    // file of their own are absent; a linked data, cache or account folder gives nothing.
     QHash<QString, NotionPageContent> load(const QSet<QString> &pageIDs,
                                            const NotionIdentity &identity) const;
-    // Stores the content under its page id. An id that is not a UUID, or a link at the account
-    // folder or the file, silently writes nothing.
+    // Stores the content under its page id. An id that is not a UUID, or a link at the data, cache
+    // or account folder or at the file, silently writes nothing.
     Result<void, FileError> save(const NotionPageContent &content, const NotionIdentity &identity) const;
 
 private:
+    // The folder that holds the root: the application's data folder.
+    QString dataFolder() const;
     QString accountFolder(const NotionIdentity &identity) const;
 
     QString m_root;

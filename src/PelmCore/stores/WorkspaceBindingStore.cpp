@@ -40,8 +40,8 @@ QString WorkspaceBindingStore::fileURL() const
 std::optional<WorkspaceBinding> WorkspaceBindingStore::load() const
 {
     const QString path = fileURL();
-    // Only the file is checked: a link could hand the app a mapping it never wrote.
-    if (SecureFile::isLink(path))
+    // A link at the file or its folder could hand the app a mapping it never wrote.
+    if (SecureFile::isLink(m_directory) || SecureFile::isLink(path))
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -22,8 +22,8 @@ public:
     // The binding file's path.
     QString fileURL() const;
 
-    // The stored binding when it is usable: not a symbolic link, readable, of schema version 1 and
-    // mapping projects, tasks, clients and people. A refused file is left as it is.
+    // The stored binding when it is usable: neither it nor its folder a symbolic link, readable, of
+    // schema version 1 and mapping projects, tasks, clients and people. A refused file is left as it is.
     std::optional<WorkspaceBinding> load() const;
     // Writes the binding as it is (nothing is validated) atomically, owner-only. Refuses with
     // writeNoPermission when the folder or the file is a symbolic link, writing nothing.

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
@@ -56,7 +57,8 @@ QHash<PelmCollection, CollectionSnapshot> WorkspaceCache::load(const NotionIdent
 {
     QHash<PelmCollection, CollectionSnapshot> snapshots;
     const QDir folder(accountFolder(identity));
-    if (SecureFile::isLink(folder.path()))
+    // The data folder, which holds the root, and every folder below it must be the app's own.
+    if (SecureFile::linkWithin(QFileInfo(m_root).path(), folder.path()))
         return snapshots;
 
     for (const PelmCollection collection : PelmCollection::allCases()) {
@@ -78,10 +80,13 @@ Result<void, FileError> WorkspaceCache::save(const CollectionSnapshot &snapshot,
     if (!isGood(snapshot))
         return {};
     const QString folder = accountFolder(identity);
+    // A link at any of the folders or the file is refused without a word: the cache is only a
+    // convenience. The folders are looked at before any is made, so none is made through a link.
+    if (SecureFile::linkWithin(QFileInfo(m_root).path(), folder))
+        return {};
     if (!SecureFile::ensureFolder(folder))
         return FileError::folderNotCreated(folder);
 
-    // A link at the folder or the file is refused without a word: the cache is only a convenience.
     const QString path = QDir(folder).filePath(fileName(snapshot.collection));
     if (SecureFile::write(path, JsonWriter::write(snapshot.toJson())) == SecureFile::Result::Failed)
         return FileError::notSaved(path);

@@ -21,12 +21,12 @@ public:
     const QString &root() const { return m_root; }
 
     // The account's stored snapshots in their last-known form: stale, not complete, with a note
-    // to refresh. Collections without a usable file are absent; a linked account folder gives
-    // nothing.
+    // to refresh. Collections without a usable file are absent; a linked data, cache or
+    // account folder gives nothing.
     QHash<PelmCollection, CollectionSnapshot> load(const NotionIdentity &identity) const;
     // Stores a good snapshot (complete, not stale, without error, dated, only its own collection's
-    // records) unchanged; any other is ignored. A linked account folder or file is silently left
-    // alone.
+    // records) unchanged; any other is ignored. A linked data, cache or account folder or file
+    // is silently left alone.
     Result<void, FileError> save(const CollectionSnapshot &snapshot, const NotionIdentity &identity) const;
 
 private:

@@ -161,6 +161,38 @@ private Q_SLOTS:
         QCOMPARE(entriesUnder(target), QStringList{pageID + u".json"_s});
     }
 
+    // The data folder, the cache folder and the content folder are the app's own as much as the
+    // account folder: one that leads elsewhere is neither read nor written through.
+    void linkedOwnFolderIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("linked");
+
+        QTest::newRow("data folder") << u"app.example"_s;
+        QTest::newRow("cache folder") << u"app.example/cache"_s;
+        QTest::newRow("content folder") << u"app.example/cache/content"_s;
+    }
+
+    void linkedOwnFolderIsLeftAlone()
+    {
+        QFETCH(QString, linked);
+
+        const QString target = m_home.filePath(u"elsewhere"_s);
+        const QString file = folder() + u'/' + pageID + u".json"_s;
+        const QString fileInTarget = target + file.mid(m_home.filePath(linked).size());
+        QVERIFY(put(fileInTarget, QJsonDocument(page(pageID).toJson()).toJson()));
+        const QByteArray original = contents(fileInTarget);
+        QVERIFY(QDir().mkpath(QFileInfo(m_home.filePath(linked)).path()));
+        QVERIFY(QFile::link(target, m_home.filePath(linked)));
+
+        QVERIFY(cache().load({pageID}, person()).isEmpty());
+        NotionPageContent changed = page(pageID);
+        changed.title = u"Changed"_s;
+        QVERIFY(cache().save(changed, person()));
+        QVERIFY(cache().save(page(otherPageID), person(otherPersonID)));
+        QCOMPARE(contents(fileInTarget), original);
+        QCOMPARE(entriesUnder(target), QStringList{QDir(target).relativeFilePath(fileInTarget)});
+    }
+
     void linkedFileIsLeftAlone()
     {
         const QString target = m_home.filePath(u"elsewhere/page.json"_s);

@@ -229,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(contents(target), original);
     }
 
-    void linkedFolderRefusesSave()
+    void linkedFolderIsRefused()
     {
         const QString target = m_home.filePath(u"elsewhere"_s);
         QVERIFY(QDir().mkpath(target));
@@ -241,9 +241,9 @@ private Q_SLOTS:
         QCOMPARE(saved.error().kind, FileError::Kind::writeNoPermission);
         QCOMPARE(entriesUnder(target), QStringList());
 
-        // Reading looks at the file alone, so a plain file behind a linked folder still loads.
+        // A plain file behind the linked folder is not read either.
         QVERIFY(WorkspaceBindingStore(target).save(acmeBinding()));
-        QCOMPARE(store().load(), acmeBinding());
+        QCOMPARE(store().load(), std::nullopt);
     }
 
     void folderThatCannotBeMadeFails()

@@ -210,6 +210,37 @@ private Q_SLOTS:
         QCOMPARE(entriesUnder(target), QStringList{personID + u"/tasks.json"_s});
     }
 
+    // The data folder and the cache folder are the app's own as much as the account folder: one
+    // that leads elsewhere is neither read nor written through.
+    void linkedOwnFolderIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("linked");
+
+        QTest::newRow("data folder") << u"app.example"_s;
+        QTest::newRow("cache folder") << u"app.example/cache"_s;
+    }
+
+    void linkedOwnFolderIsLeftAlone()
+    {
+        QFETCH(QString, linked);
+
+        const QString target = m_home.filePath(u"elsewhere"_s);
+        const QString rootInTarget = target + root().mid(m_home.filePath(linked).size());
+        QVERIFY(WorkspaceCache(rootInTarget).save(goodTasks(), person()));
+        const QStringList stored = entriesUnder(target);
+        const QString file = rootInTarget + u'/' + person().cacheKey() + u"/tasks.json"_s;
+        const QByteArray original = contents(file);
+        QVERIFY(QDir().mkpath(QFileInfo(m_home.filePath(linked)).path()));
+        QVERIFY(QFile::link(target, m_home.filePath(linked)));
+
+        QVERIFY(cache().load(person()).isEmpty());
+        CollectionSnapshot changed = goodTasks();
+        changed.records.removeLast();
+        QVERIFY(cache().save(changed, person()));
+        QCOMPARE(contents(file), original);
+        QCOMPARE(entriesUnder(target), stored);
+    }
+
     void linkedFileIsLeftAlone()
     {
         const QString target = m_home.filePath(u"elsewhere/tasks.json"_s);
