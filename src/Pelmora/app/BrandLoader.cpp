@@ -12,6 +12,7 @@
 #include <QJsonParseError>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -21,15 +22,43 @@ namespace Pelmora {
 
 namespace {
 
-// Reads and decodes the brand file; on failure `error` says what went wrong.
+// Far above any real brand, and small enough that a hostile file cannot exhaust memory.
+constexpr qint64 largestBrandFile = 1'048'576;
+
+// Whether what `path` names, links followed, is a regular file; a folder counts too, so that
+// opening it fails with the platform's own description.
+bool isRegularOrFolder(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode) ||
+           S_ISDIR(status.st_mode);
+}
+
+// Reads and decodes the brand file; on failure `error` says what went wrong. Only a regular file
+// is read, and never more than the cap: a device would give bytes without end and a pipe could
+// hold start-up.
 std::optional<BrandConfig> readBrand(const QString &path, QString *error)
 {
+    if (!isRegularOrFolder(path)) {
+        *error = BrandMessages::notARegularFile();
+        return std::nullopt;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = BrandMessages::unreadable(file.errorString());
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    // What was opened is checked again: the name may have been pointed elsewhere meanwhile.
+    struct stat opened {};
+    if (::fstat(file.handle(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        *error = BrandMessages::notARegularFile();
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(largestBrandFile + 1);
+    if (bytes.size() > largestBrandFile) {
+        *error = BrandMessages::tooLarge();
+        return std::nullopt;
+    }
     if (file.error() != QFileDevice::NoError) {
         *error = BrandMessages::unreadable(file.errorString());
         return std::nullopt;

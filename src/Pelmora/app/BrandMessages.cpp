@@ -9,6 +9,16 @@ QString unreadable(const QString &reason)
     return u"The brand file could not be read: "_s + reason + u"."_s;
 }
 
+QString notARegularFile()
+{
+    return u"The brand file is not a regular file."_s;
+}
+
+QString tooLarge()
+{
+    return u"The brand file is larger than 1 MB."_s;
+}
+
 QString notJSON(const QString &reason, qsizetype offset)
 {
     return u"The brand file is not valid JSON: "_s + reason + u" at offset "_s + QString::number(offset) +

@@ -8,6 +8,8 @@ namespace Pelmora::BrandMessages {
 
 // Reading the file.
 QString unreadable(const QString &reason);
+QString notARegularFile();
+QString tooLarge();
 QString notJSON(const QString &reason, qsizetype offset);
 QString notAnObject();
 // The line written to standard error when the brand is refused.

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
 using Pelmora::BrandError;
@@ -303,6 +305,49 @@ private Q_SLOTS:
         errors.open(QIODevice::WriteOnly);
         QVERIFY(!BrandLoader::load(bundle.bundle(), errors));
         QVERIFY(errors.data().startsWith((failurePrefix + u"The brand file could not be read: "_s).toUtf8()));
+    }
+
+    // Only a regular file of at most 1 MB is read: a device would be read without end and a named
+    // pipe would hold start-up.
+    void onlyABoundedRegularFileIsRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("link to /dev/zero") << u"zero"_s << u"The brand file is not a regular file."_s;
+        QTest::newRow("named pipe") << u"fifo"_s << u"The brand file is not a regular file."_s;
+        QTest::newRow("one byte over 1 MB") << u"over"_s << u"The brand file is larger than 1 MB."_s;
+        QTest::newRow("exactly 1 MB") << u"exact"_s << QString();
+    }
+
+    void onlyABoundedRegularFileIsRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+
+        TestBundle bundle;
+        const QString path = bundle.top.filePath(resourceBrand);
+        const auto padded = [](qsizetype size) {
+            QByteArray text = brandText();
+            return text.append(QByteArray(size - text.size(), ' '));
+        };
+        if (kind == u"zero"_s)
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        else if (kind == u"fifo"_s)
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            bundle.write(resourceBrand, padded(kind == u"over"_s ? 1'048'577 : 1'048'576));
+
+        QBuffer errors;
+        errors.open(QIODevice::WriteOnly);
+        const bool loaded = BrandLoader::load(bundle.bundle(), errors);
+        QCOMPARE(loaded, reason.isEmpty());
+        if (loaded) {
+            QCOMPARE(Brand::current(), acme());
+        } else {
+            QCOMPARE(QString::fromUtf8(errors.data()), failurePrefix + reason + u'\n');
+            QCOMPARE(Brand::current(), BrandConfig::pelm());
+        }
     }
 
     void readsThroughALink()
