@@ -56,6 +56,7 @@ bool NotionEmulator::start(const QString &fixturePath, quint16 port)
 {
     if (!m_store.loadFile(fixturePath, &m_error))
         return false;
+    m_clock.start();
     m_port = m_server.listen(QHostAddress::LocalHost, port);
     if (m_port == 0) {
         m_error = QStringLiteral("The Notion emulator could not listen on 127.0.0.1.");
@@ -106,7 +107,9 @@ void NotionEmulator::handle(const QHttpServerRequest &request, QHttpServerRespon
     record.body = request.body();
     record.authorization = request.value(QByteArrayLiteral("Authorization"));
     record.notionVersion = request.value(QByteArrayLiteral("Notion-Version"));
+    record.receivedAtMilliseconds = m_clock.elapsed();
     m_requests.append(record);
+    Q_EMIT requestReceived(record);
 
     const std::optional<NotionFault> fault = takeFault(record);
     if (!fault || fault->delayMilliseconds <= 0) {

@@ -5,6 +5,7 @@
 #include "support/NotionRequestRecord.h"
 #include "support/NotionWorkspaceStore.h"
 
+#include <QElapsedTimer>
 #include <QHttpServer>
 #include <QList>
 #include <QObject>
@@ -58,6 +59,10 @@ public:
     QStringList requestLines() const;
     void clearRequests() { m_requests.clear(); }
 
+Q_SIGNALS:
+    // A request arrived and was recorded; its answer is sent after this returns (or after its delay).
+    void requestReceived(const PelmTest::NotionRequestRecord &record);
+
 private:
     void handle(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     NotionReply answer(const NotionRequestRecord &record, const std::optional<NotionReply> &faultReply);
@@ -71,6 +76,7 @@ private:
     QString m_error;
     QList<NotionFault> m_faults;
     QList<NotionRequestRecord> m_requests;
+    QElapsedTimer m_clock;
 };
 
 } // namespace PelmTest

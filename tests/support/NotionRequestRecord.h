@@ -15,6 +15,8 @@ struct NotionRequestRecord {
     QByteArray body;
     QByteArray authorization;
     QByteArray notionVersion;
+    // When it arrived, counted from the emulator's start.
+    qint64 receivedAtMilliseconds = 0;
 
     QJsonObject jsonBody() const { return QJsonDocument::fromJson(body).object(); }
 };

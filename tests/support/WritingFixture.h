@@ -400,10 +400,15 @@ protected:
     {
         m_transport->answerInTurn(pageRead(before.id), {json(pageJson(before)), json(pageJson(after))});
     }
-    // Everything a successful update of `current` by `change` needs.
+    // Everything a successful update of `current` by `change` needs: with an expected time the
+    // page is read again, unchanged, right before the write.
     void serveUpdate(const Page &current, const WorkChange &change)
     {
-        serveInTurn(current, applied(current, change));
+        QList<FakeNotionTransport::Answer> reads{json(pageJson(current)),
+                                                 json(pageJson(applied(current, change)))};
+        if (change.expectedLastEditedAt)
+            reads.prepend(reads.constFirst());
+        m_transport->answerInTurn(pageRead(current.id), reads);
         m_transport->answer(patch(current.id), QByteArray("{}"));
     }
     void serveCreate(const WorkDraft &draft)

@@ -286,6 +286,16 @@ NotionService::update(WorkChange change, std::optional<NotionIdentity> expectedI
         if (!identity)
             co_return identity.error();
     }
+    // The checks above are helper runs of their own, each up to the transport's limits: an edit
+    // someone made meanwhile must not be overwritten, so the page is compared again right before
+    // the write.
+    if (change.expectedLastEditedAt) {
+        const Result<QJsonObject, PelmDataError> latest = co_await service.readPage(change.id(), collection);
+        if (!latest)
+            co_return latest.error();
+        if (!unchangedSince(*latest, change.expectedLastEditedAt))
+            co_return PelmDataError::conflict();
+    }
 
     // The helper's answer is not read: only the read-back says what the page now holds.
     const Result<QByteArray, PelmDataError> written = co_await service.transport()->run(

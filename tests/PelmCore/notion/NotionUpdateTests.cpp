@@ -78,18 +78,18 @@ void NotionUpdateTests::updateRunsItsStepsInOrder()
     QCOMPARE(result->value().lastEditedAt, std::optional(laterEdit));
 
     // A support edit of the client links checks the project the request keeps against them.
-    QCOMPARE(calls(),
-             (QStringList{pageRead(taskID).join(u' '), schemaRead(PelmCollection::tasks).join(u' '),
-                          pageRead(projectA).join(u' '), pageRead(clientA).join(u' '), usersMe().join(u' '),
-                          patch(taskID).join(u' '), pageRead(taskID).join(u' ')}));
+    QCOMPARE(calls(), (QStringList{pageRead(taskID).join(u' '), schemaRead(PelmCollection::tasks).join(u' '),
+                                   pageRead(projectA).join(u' '), pageRead(clientA).join(u' '),
+                                   usersMe().join(u' '), pageRead(taskID).join(u' '),
+                                   patch(taskID).join(u' '), pageRead(taskID).join(u' ')}));
     const QJsonObject properties{
         {u"Task"_s,
          QJsonObject{
              {u"title"_s, QJsonArray{QJsonObject{
                               {u"text"_s, QJsonObject{{u"content"_s, u"Fix the booking hours"_s}}}}}}}},
         {u"Client Relation"_s, QJsonObject{{u"relation"_s, QJsonArray{QJsonObject{{u"id"_s, clientA}}}}}}};
-    QCOMPARE(m_transport->calls().at(5).input, std::optional(json({{u"properties"_s, properties}})));
-    for (const qsizetype read : {0, 1, 2, 3, 4, 6})
+    QCOMPARE(m_transport->calls().at(6).input, std::optional(json({{u"properties"_s, properties}})));
+    for (const qsizetype read : {0, 1, 2, 3, 4, 5, 7})
         QVERIFY(!m_transport->calls().at(read).input);
 }
 

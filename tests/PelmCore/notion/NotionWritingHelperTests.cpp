@@ -3,6 +3,8 @@
 #include "PelmCore/notion/NotionService.h"
 #include "PelmCore/support/SupportDetails.h"
 #include "support/EmulatedNotion.h"
+#include "support/HelperRunLog.h"
+#include "support/HelperService.h"
 #include "support/SeededWorkspace.h"
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
@@ -29,6 +31,10 @@ const QString kickoff = u"6b000002-0000-4000-8000-000000000004"_s;
 const QString kickoffEdited = u"2026-11-05T10:04:00.000Z"_s;
 // "Booking page shows the wrong opening hours": a support request in the Inbox.
 const QString bookingRequest = u"6b000002-0000-4000-8000-00000000001f"_s;
+
+// An update reads the page, the schema, a linked page and the identity, reads the page again,
+// writes it and reads it back: seven helper runs at most, one after another.
+const int writeWait = HelperService::worstCaseMilliseconds(7);
 
 QString pagePath(const QString &id)
 {
@@ -63,6 +69,7 @@ private Q_SLOTS:
 
     void updateWritesWhatTheBuildersMake();
     void pageChangedSinceItWasRead();
+    void pageChangedDuringTheChecks();
     void readBackThatDiffers();
     void identitySwitchedBeforeTheWrite();
     void supportRequestClosedWithoutVerification();
@@ -74,12 +81,13 @@ private:
     // Each request the emulator received, as "METHOD path".
     QStringList requests() const;
     // A new service for each use: the helper is looked up under the test HOME.
-    static NotionService service() { return NotionService(std::nullopt); }
+    NotionService service() const { return HelperService::make(std::nullopt, m_runs); }
     bool patched() const;
 
     BrandConfig m_savedBrand;
     EmulatedNotion m_notion;
     NotionEmulator &m_emulator = m_notion.emulator();
+    std::shared_ptr<HelperRunLog> m_runs = std::make_shared<HelperRunLog>();
 };
 
 void NotionWritingHelperTests::initTestCase()
@@ -96,17 +104,21 @@ void NotionWritingHelperTests::init()
     m_savedBrand = Brand::current();
     BrandConfig brand = PelmTest::SeededWorkspace::brand({u"projects"_s, u"tasks"_s, u"clients"_s});
     Brand::use(brand);
+    m_runs->clear();
 }
 
 void NotionWritingHelperTests::cleanup()
 {
+    if (QTest::currentTestFailed())
+        m_runs->print(m_emulator);
     Brand::use(m_savedBrand);
 }
 
 // Who the caller last verified; the emulator's request log starts after it.
 NotionIdentity NotionWritingHelperTests::signedInIdentity()
 {
-    const std::optional<NotionIdentityStatus> status = awaitTask(service().identityStatus());
+    const std::optional<NotionIdentityStatus> status =
+        awaitTask(service().identityStatus(), HelperService::worstCaseMilliseconds(1));
     m_emulator.clearRequests();
     if (!status || !status->identity())
         return *NotionIdentity::fromID(u"00000000-0000-4000-8000-000000000000"_s, std::nullopt);
@@ -115,7 +127,8 @@ NotionIdentity NotionWritingHelperTests::signedInIdentity()
 
 CollectionSchema NotionWritingHelperTests::tasksSchema()
 {
-    const auto schema = awaitTask(service().schema(PelmCollection::tasks));
+    const auto schema =
+        awaitTask(service().schema(PelmCollection::tasks), HelperService::worstCaseMilliseconds(1));
     m_emulator.clearRequests();
     return schema && schema->hasValue() ? schema->value() : CollectionSchema{PelmCollection::tasks, {}, {}};
 }
@@ -140,7 +153,7 @@ void NotionWritingHelperTests::updateWritesWhatTheBuildersMake()
     QVERIFY(properties.hasValue());
     const NotionIdentity identity = signedInIdentity();
 
-    const auto result = awaitTask(service().update(change, identity));
+    const auto result = awaitTask(service().update(change, identity), writeWait);
     QVERIFY(result);
     if (!result->hasValue())
         QFAIL(qPrintable(result->error().message()));
@@ -158,8 +171,9 @@ void NotionWritingHelperTests::updateWritesWhatTheBuildersMake()
 
     QCOMPARE(requests(), (QStringList{u"GET "_s + pagePath(kickoff), u"GET /v1/data_sources/"_s + tasksSource,
                                       u"GET "_s + pagePath(northstar), u"GET /v1/users/me"_s,
-                                      u"PATCH "_s + pagePath(kickoff), u"GET "_s + pagePath(kickoff)}));
-    QCOMPARE(m_emulator.requests().at(4).jsonBody(), (QJsonObject{{u"properties"_s, properties.value()}}));
+                                      u"GET "_s + pagePath(kickoff), u"PATCH "_s + pagePath(kickoff),
+                                      u"GET "_s + pagePath(kickoff)}));
+    QCOMPARE(m_emulator.requests().at(5).jsonBody(), (QJsonObject{{u"properties"_s, properties.value()}}));
 }
 
 void NotionWritingHelperTests::pageChangedSinceItWasRead()
@@ -168,11 +182,42 @@ void NotionWritingHelperTests::pageChangedSinceItWasRead()
         kickoff, {{u"Priority"_s, QJsonObject{{u"select"_s, QJsonObject{{u"name"_s, u"P3"_s}}}}}}));
     m_emulator.clearRequests();
 
-    const auto result = awaitTask(service().update(kickoffChange(), std::nullopt));
+    const auto result = awaitTask(service().update(kickoffChange(), std::nullopt), writeWait);
     QVERIFY(result);
     QVERIFY(!result->hasValue());
     QCOMPARE(result->error().kind(), PelmDataError::Kind::conflict);
     QCOMPARE(requests(), (QStringList{u"GET "_s + pagePath(kickoff)}));
+}
+
+// A colleague edits the page while the save is between its first read and its write, here while
+// the schema read is held: the write must not overwrite that edit.
+void NotionWritingHelperTests::pageChangedDuringTheChecks()
+{
+    const QString schemaPath = u"/v1/data_sources/"_s + tasksSource;
+    const NotionIdentity identity = signedInIdentity();
+    m_emulator.delayNext(u"GET"_s, schemaPath, 1'500);
+    bool changed = false;
+    const QMetaObject::Connection colleague =
+        connect(&m_emulator, &NotionEmulator::requestReceived, this, [&](const NotionRequestRecord &record) {
+            if (record.path == schemaPath && !changed)
+                changed = m_emulator.changePage(
+                    kickoff,
+                    {{u"Priority"_s, QJsonObject{{u"select"_s, QJsonObject{{u"name"_s, u"P3"_s}}}}}});
+        });
+
+    const auto result = awaitTask(service().update(kickoffChange(), identity), writeWait);
+    disconnect(colleague);
+    QVERIFY(changed);
+    QVERIFY(result);
+    QVERIFY(!result->hasValue());
+    QCOMPARE(result->error().kind(), PelmDataError::Kind::conflict);
+    QCOMPARE(result->error().message(),
+             u"This record changed since you opened it. Refresh it before saving your edits."_s);
+    QVERIFY(!patched());
+    QCOMPARE(requests().constLast(), (u"GET "_s + pagePath(kickoff)));
+    const std::optional<QJsonObject> page = m_emulator.workspace().page(kickoff);
+    QVERIFY(page);
+    QCOMPARE(page->value(u"properties"_s)[u"Priority"_s][u"select"_s][u"name"_s].toString(), u"P3"_s);
 }
 
 // Notion answers the read after the write with the page as it stood before: the edit is not
@@ -182,10 +227,11 @@ void NotionWritingHelperTests::readBackThatDiffers()
     const std::optional<QJsonObject> before = m_emulator.workspace().page(kickoff);
     QVERIFY(before);
     NotionFault staleRead{u"GET"_s, pagePath(kickoff), NotionReply::json(*before)};
-    staleRead.skip = 1;
+    // The first read and the one right before the write are answered as they stand.
+    staleRead.skip = 2;
     m_emulator.addFault(staleRead);
 
-    const auto result = awaitTask(service().update(kickoffChange(), std::nullopt));
+    const auto result = awaitTask(service().update(kickoffChange(), std::nullopt), writeWait);
     QVERIFY(result);
     QVERIFY(!result->hasValue());
     QCOMPARE(result->error().kind(), PelmDataError::Kind::readbackFailed);
@@ -199,7 +245,7 @@ void NotionWritingHelperTests::identitySwitchedBeforeTheWrite()
     // Another person signs in to the helper after the caller verified who was signed in.
     QVERIFY(m_emulator.signIn(u"otherPersonBot"_s));
 
-    const auto result = awaitTask(service().update(kickoffChange(), identity));
+    const auto result = awaitTask(service().update(kickoffChange(), identity), writeWait);
     QVERIFY(result);
     QVERIFY(!result->hasValue());
     QCOMPARE(result->error().kind(), PelmDataError::Kind::disconnected);
@@ -217,7 +263,7 @@ void NotionWritingHelperTests::supportRequestClosedWithoutVerification()
     change.status = u"Done"_s;
     change.summary = details.summary();
 
-    const auto result = awaitTask(service().update(change, std::nullopt));
+    const auto result = awaitTask(service().update(change, std::nullopt), writeWait);
     QVERIFY(result);
     QVERIFY(!result->hasValue());
     QCOMPARE(result->error().message(),
@@ -241,7 +287,7 @@ void NotionWritingHelperTests::createIsReadBack()
         WriteProperties::propertiesForDraft(draft, tasksSchema());
     QVERIFY(properties.hasValue());
 
-    const auto result = awaitTask(service().create(draft, std::nullopt));
+    const auto result = awaitTask(service().create(draft, std::nullopt), writeWait);
     QVERIFY(result);
     if (!result->hasValue())
         QFAIL(qPrintable(result->error().message()));

@@ -3,6 +3,8 @@
 #include "Pelmora/model/WorkspaceModel.h"
 #include "support/EmulatedNotion.h"
 #include "support/FakeNotionTransport.h"
+#include "support/HelperRunLog.h"
+#include "support/HelperService.h"
 #include "support/MemorySecretBackend.h"
 #include "support/SeededWorkspace.h"
 #include "support/TestRegistry.h"
@@ -27,7 +29,7 @@ class ConnectionManagerHelperTests final : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void init();
-    void cleanup() { Brand::use(BrandConfig::pelm()); }
+    void cleanup();
 
     void reloadConnectionAdoptsTheStoredTokensIdentity_data();
     void reloadConnectionAdoptsTheStoredTokensIdentity();
@@ -56,6 +58,13 @@ void ConnectionManagerHelperTests::init()
     m_notion.emulator().setToken(u"secret_team_integration"_s);
 }
 
+void ConnectionManagerHelperTests::cleanup()
+{
+    if (QTest::currentTestFailed())
+        printRequests(m_notion.emulator());
+    Brand::use(BrandConfig::pelm());
+}
+
 void ConnectionManagerHelperTests::reloadConnectionAdoptsTheStoredTokensIdentity_data()
 {
     QTest::addColumn<bool>("tokenStored");
@@ -80,7 +89,9 @@ void ConnectionManagerHelperTests::reloadConnectionAdoptsTheStoredTokensIdentity
     model.connection().reloadConnection();
 
     QVERIFY(model.syncing());
-    QTRY_VERIFY_WITH_TIMEOUT(!model.syncing(), 60000);
+    // The reload's service is the application's own, with its limits: the identity, the two
+    // collections' queries and the members, one after another at worst.
+    QTRY_VERIFY_WITH_TIMEOUT(!model.syncing(), HelperService::applicationWorstCaseMilliseconds(4));
     QCOMPARE(model.verifiedIdentity().has_value(), tokenStored);
     if (tokenStored) {
         QVERIFY(model.verifiedIdentity()->isWorkspaceBot());

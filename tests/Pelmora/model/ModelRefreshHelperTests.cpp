@@ -3,6 +3,8 @@
 #include "Pelmora/model/WorkspaceModel.h"
 #include "RefreshFixture.h"
 #include "support/EmulatedNotion.h"
+#include "support/HelperRunLog.h"
+#include "support/HelperService.h"
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
 
@@ -38,6 +40,10 @@ NotionIdentity samThroughBot()
     return *NotionIdentity::fromOwnerID(sam, std::nullopt, workspace, samBot);
 }
 
+// A refresh checks the identity, queries the four collections, reads the members and checks the
+// identity again: seven helper runs at most, one after another.
+const int refreshWait = HelperService::worstCaseMilliseconds(7);
+
 } // namespace
 
 // The refresh scenarios through the real ntn helper against the Notion emulator, which answers on
@@ -48,7 +54,7 @@ class ModelRefreshHelperTests final : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void init();
-    void cleanup() { Brand::use(BrandConfig::pelm()); }
+    void cleanup();
 
     void refreshPublishesAndCaches();
     void accountChangedMidRefreshPublishesNothing();
@@ -60,7 +66,8 @@ private Q_SLOTS:
 private:
     std::unique_ptr<WorkspaceModel> makeModel(const QStringList &arguments = {})
     {
-        return std::make_unique<WorkspaceModel>(NotionService(std::nullopt), cacheRoot(), arguments);
+        return std::make_unique<WorkspaceModel>(HelperService::make(std::nullopt, m_runs), cacheRoot(),
+                                                arguments);
     }
     QString cacheRoot() const { return m_data.filePath(u"cache"_s); }
     int queryCount() const;
@@ -69,6 +76,7 @@ private:
     QTemporaryDir m_data;
     EmulatedNotion m_notion;
     NotionEmulator &m_emulator = m_notion.emulator();
+    std::shared_ptr<HelperRunLog> m_runs = std::make_shared<HelperRunLog>();
 };
 
 void ModelRefreshHelperTests::initTestCase()
@@ -92,6 +100,14 @@ void ModelRefreshHelperTests::init()
     BrandConfig brand = coreBrand();
     brand.notion.workspacePages.clear();
     Brand::use(brand);
+    m_runs->clear();
+}
+
+void ModelRefreshHelperTests::cleanup()
+{
+    if (QTest::currentTestFailed())
+        m_runs->print(m_emulator);
+    Brand::use(BrandConfig::pelm());
 }
 
 int ModelRefreshHelperTests::queryCount() const
@@ -105,7 +121,7 @@ int ModelRefreshHelperTests::queryCount() const
 void ModelRefreshHelperTests::refreshPublishesAndCaches()
 {
     auto model = makeModel();
-    QVERIFY(refreshed(*model));
+    QVERIFY(refreshed(*model, refreshWait));
 
     QCOMPARE(model->connectionMessage(), connectedMessage());
     QCOMPARE(model->verifiedIdentity(), std::optional(alexThroughBot()));
@@ -134,7 +150,7 @@ void ModelRefreshHelperTests::accountChangedMidRefreshPublishesNothing()
     watcher.start();
 
     auto model = makeModel();
-    QVERIFY(refreshed(*model));
+    QVERIFY(refreshed(*model, refreshWait));
     QVERIFY(!watcher.isActive());
 
     QCOMPARE(model->verifiedIdentity(), std::optional(samThroughBot()));
@@ -150,7 +166,7 @@ void ModelRefreshHelperTests::accountChangedMidRefreshPublishesNothing()
 void ModelRefreshHelperTests::failedSourceKeepsItsRecordsAndCacheFile()
 {
     auto model = makeModel();
-    QVERIFY(refreshed(*model));
+    QVERIFY(refreshed(*model, refreshWait));
     const CollectionSnapshot earlier = model->snapshots().value(PelmCollection::tasks);
     const QHash<QString, QByteArray> filesBefore = filesUnder(cacheRoot());
     const QString tasksFile = alexThroughBot().cacheKey() + u"/tasks.json"_s;
@@ -161,7 +177,7 @@ void ModelRefreshHelperTests::failedSourceKeepsItsRecordsAndCacheFile()
          .pathPattern =
              u"/v1/data_sources/"_s + PelmCollection(PelmCollection::tasks).dataSourceID() + u"/query"_s,
          .reply = NotionReply::error(500, u"internal_server_error"_s, u"Unexpected error."_s)});
-    QVERIFY(refreshed(*model));
+    QVERIFY(refreshed(*model, refreshWait));
 
     const CollectionSnapshot tasks = model->snapshots().value(PelmCollection::tasks);
     QCOMPARE(tasks.records, earlier.records);
@@ -187,7 +203,8 @@ void ModelRefreshHelperTests::cacheShowsAsLastKnownWhenTheRefreshFails()
     QFETCH(QString, failing);
     // The account's last good read of the tasks, as an earlier session cached it.
     const std::optional<CollectionSnapshot> read =
-        awaitTask(NotionService(std::nullopt).fetch(PelmCollection::tasks));
+        awaitTask(HelperService::make(std::nullopt, m_runs).fetch(PelmCollection::tasks),
+                  HelperService::worstCaseMilliseconds(1));
     QVERIFY(read && read->complete);
     const QList<WorkRecord> cachedTasks = read->records;
     QVERIFY(WorkspaceCache(cacheRoot()).save(*read, alexThroughBot()).hasValue());
@@ -206,7 +223,7 @@ void ModelRefreshHelperTests::cacheShowsAsLastKnownWhenTheRefreshFails()
     m_emulator.clearRequests();
 
     auto model = makeModel();
-    QVERIFY(refreshed(*model));
+    QVERIFY(refreshed(*model, refreshWait));
     const CollectionSnapshot tasks = model->snapshots().value(PelmCollection::tasks);
     QCOMPARE(tasks.records, cachedTasks);
     QVERIFY(tasks.stale);
@@ -224,9 +241,9 @@ void ModelRefreshHelperTests::cacheShowsAsLastKnownWhenTheRefreshFails()
 void ModelRefreshHelperTests::previewRunsNoHelperAndWritesNoFile()
 {
     auto model = makeModel({u"--demo"_s});
-    QVERIFY(refreshed(*model));
+    QVERIFY(refreshed(*model, refreshWait));
     model->loadDemo(DemoPerson::sam);
-    QVERIFY(refreshed(*model));
+    QVERIFY(refreshed(*model, refreshWait));
 
     QVERIFY(m_emulator.requests().isEmpty());
     QCOMPARE(model->currentCollections().size(), 10);

@@ -2,6 +2,8 @@
 #include "PelmCore/stores/NotionContentCache.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "support/EmulatedNotion.h"
+#include "support/HelperRunLog.h"
+#include "support/HelperService.h"
 #include "support/SeededWorkspace.h"
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
@@ -33,13 +35,14 @@ class PageContentLoaderHelperTests final : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanup() { Brand::use(BrandConfig::pelm()); }
+    void cleanup();
 
     void pagesAreLoadedAndCachedForTheAccount();
 
 private:
     QTemporaryDir m_home;
     EmulatedNotion m_notion;
+    std::shared_ptr<HelperRunLog> m_runs = std::make_shared<HelperRunLog>();
 };
 
 void PageContentLoaderHelperTests::initTestCase()
@@ -48,6 +51,14 @@ void PageContentLoaderHelperTests::initTestCase()
     PelmTest::keepUserFoldersIn(m_home);
     QString error;
     QVERIFY2(m_notion.start(&error), qPrintable(error));
+}
+
+void PageContentLoaderHelperTests::cleanup()
+{
+    if (QTest::currentTestFailed())
+        m_runs->print(m_notion.emulator());
+    m_runs->clear();
+    Brand::use(BrandConfig::pelm());
 }
 
 void PageContentLoaderHelperTests::pagesAreLoadedAndCachedForTheAccount()
@@ -64,11 +75,13 @@ void PageContentLoaderHelperTests::pagesAreLoadedAndCachedForTheAccount()
 
     const QTemporaryDir cacheRoot;
     QVERIFY(cacheRoot.isValid());
-    WorkspaceModel model(NotionService(std::nullopt), cacheRoot.path(), {});
-    QVERIFY(awaitTask(finished(model.refresh()), 120000));
+    WorkspaceModel model(HelperService::make(std::nullopt, m_runs), cacheRoot.path(), {});
+    // The identity, the clients' query and the members, one after another at worst.
+    QVERIFY(awaitTask(finished(model.refresh()), HelperService::worstCaseMilliseconds(3)));
     QCOMPARE(model.verifiedIdentity(), NotionIdentity::fromID(alex, std::nullopt));
     QCOMPARE(model.content().contentTotal(), 4);
-    QTRY_VERIFY_WITH_TIMEOUT(!model.content().contentLoading(), 120000);
+    // Each of the four pages: its properties and its text, one after another.
+    QTRY_VERIFY_WITH_TIMEOUT(!model.content().contentLoading(), HelperService::worstCaseMilliseconds(8));
 
     QVERIFY2(model.content().contentErrors().isEmpty(),
              qPrintable(model.content().contentErrors().values().join(u'\n')));

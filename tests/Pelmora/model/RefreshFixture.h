@@ -47,9 +47,9 @@ inline const QString notConnectedReason = QStringLiteral(
     "the Notion helper's macOS Keychain prompt, then refresh.");
 
 // Runs one refresh to its end; false when it is still running after awaitTask's timeout.
-inline bool refreshed(Pelmora::WorkspaceModel &model)
+inline bool refreshed(Pelmora::WorkspaceModel &model, int timeoutMilliseconds = 60000)
 {
-    return awaitTask(finished(model.refresh())).has_value();
+    return awaitTask(finished(model.refresh()), timeoutMilliseconds).has_value();
 }
 
 inline QStringList titles(const QList<PelmCore::WorkRecord> &records)

@@ -1,6 +1,8 @@
 #include "PelmCore/stores/WorkspaceCache.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "support/EmulatedNotion.h"
+#include "support/HelperRunLog.h"
+#include "support/HelperService.h"
 #include "support/MeetingFixture.h"
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
@@ -48,6 +50,14 @@ MeetingCapture twoDecisions()
     return capture;
 }
 
+// A refresh checks the identity, queries the six collections, reads the members and checks the
+// identity again; a save makes the update's seven runs and reads the collection again; a meeting
+// with two decisions checks the identity, reads the schemas, creates and reads back each page and
+// links them, then reads the collections again. Each run one after another at worst.
+const int refreshWait = HelperService::worstCaseMilliseconds(9);
+const int saveWait = HelperService::worstCaseMilliseconds(9);
+const int meetingWait = HelperService::worstCaseMilliseconds(16);
+
 } // namespace
 
 // The guarded writes through the real ntn helper against the Notion emulator.
@@ -57,7 +67,7 @@ class WriteGateHelperTests final : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void init();
-    void cleanup() { Brand::use(m_savedBrand); }
+    void cleanup();
 
     void pageChangedSinceItWasRead();
     void confirmedSavePublishesTheReread();
@@ -80,6 +90,7 @@ private:
     BrandConfig m_savedBrand;
     EmulatedNotion m_notion;
     NotionEmulator &m_emulator = m_notion.emulator();
+    std::shared_ptr<HelperRunLog> m_runs = std::make_shared<HelperRunLog>();
 };
 
 void WriteGateHelperTests::initTestCase()
@@ -103,13 +114,21 @@ void WriteGateHelperTests::init()
     Brand::use(brand);
     m_cache = std::make_unique<QTemporaryDir>();
     QVERIFY(m_cache->isValid());
+    m_runs->clear();
+}
+
+void WriteGateHelperTests::cleanup()
+{
+    if (QTest::currentTestFailed())
+        m_runs->print(m_emulator);
+    Brand::use(m_savedBrand);
 }
 
 std::unique_ptr<WorkspaceModel> WriteGateHelperTests::refreshedModel()
 {
-    auto model =
-        std::make_unique<WorkspaceModel>(NotionService(std::nullopt), m_cache->path(), QStringList());
-    awaitTask(finished(model->refresh()));
+    auto model = std::make_unique<WorkspaceModel>(HelperService::make(std::nullopt, m_runs), m_cache->path(),
+                                                  QStringList());
+    awaitTask(finished(model->refresh()), refreshWait);
     m_emulator.clearRequests();
     return model;
 }
@@ -146,7 +165,7 @@ void WriteGateHelperTests::pageChangedSinceItWasRead()
                     record.ownerIDs,   record.dueDate->left(10),
                     record.summary,    record.projectIDs,
                     record.clientIDs,  record.workType};
-    QCOMPARE(awaitTask(model->writes().save(draft, record)), std::optional(false));
+    QCOMPARE(awaitTask(model->writes().save(draft, record), saveWait), std::optional(false));
     QCOMPARE(model->notice(), std::optional(PelmDataError::conflict().message()));
     QVERIFY(!wrote());
     QCOMPARE(model->snapshots(), shown);
@@ -164,7 +183,7 @@ void WriteGateHelperTests::confirmedSavePublishesTheReread()
                     record.ownerIDs,   record.dueDate->left(10),
                     record.summary,    record.projectIDs,
                     record.clientIDs,  record.workType};
-    QCOMPARE(awaitTask(model->writes().save(draft, record)), std::optional(true));
+    QCOMPARE(awaitTask(model->writes().save(draft, record), saveWait), std::optional(true));
     QCOMPARE(model->notice(), std::optional(u"Saved to the shared "_s + Brand::current().companyName +
                                             u" workspace: Write the kickoff agenda v2"_s));
     const CollectionSnapshot tasks = model->snapshots().value(PelmCollection::tasks);
@@ -193,7 +212,7 @@ void WriteGateHelperTests::failedRereadKeepsTheSavedRecord()
     WorkDraft draft{
         record.collection,        record.title,   u"Doing"_s,        record.priority,  record.ownerIDs,
         record.dueDate->left(10), record.summary, record.projectIDs, record.clientIDs, record.workType};
-    QCOMPARE(awaitTask(model->writes().save(draft, record)), std::optional(true));
+    QCOMPARE(awaitTask(model->writes().save(draft, record), saveWait), std::optional(true));
     QCOMPARE(model->notice(),
              std::optional(u"Saved and verified in the shared workspace, but this list could not refresh. "
                            u"Refresh before making another change."_s));
@@ -214,16 +233,16 @@ void WriteGateHelperTests::failedRereadKeepsTheSavedRecord()
 
 void WriteGateHelperTests::previewModeRunsNoHelper()
 {
-    WorkspaceModel model(NotionService(std::nullopt), m_cache->path(), {u"--demo"_s});
-    awaitTask(finished(model.refresh()));
+    WorkspaceModel model(HelperService::make(std::nullopt, m_runs), m_cache->path(), {u"--demo"_s});
+    awaitTask(finished(model.refresh()), refreshWait);
     const QList<WorkRecord> tasks = model.lists().workspaceTasks();
     QVERIFY(!tasks.isEmpty());
     m_emulator.clearRequests();
 
     WorkDraft draft{PelmCollection::tasks, u"New request"_s, {}, {}, {}, {}, {}, {}, {}, {}};
-    QCOMPARE(awaitTask(model.writes().save(draft, std::nullopt)), std::optional(false));
+    QCOMPARE(awaitTask(model.writes().save(draft, std::nullopt), saveWait), std::optional(false));
     QCOMPARE(model.notice(), std::optional(u"Preview mode never changes shared records."_s));
-    const auto meeting = awaitTask(model.writes().recordMeeting(twoDecisions()));
+    const auto meeting = awaitTask(model.writes().recordMeeting(twoDecisions()), meetingWait);
     QVERIFY(meeting && !*meeting);
     QVERIFY(!model.writes().saving());
     QCOMPARE(requests(), QStringList());
@@ -234,7 +253,7 @@ void WriteGateHelperTests::meetingRereadsTheCollectionsItWrote()
 {
     std::unique_ptr<WorkspaceModel> model = refreshedModel();
 
-    const auto result = awaitTask(model->writes().recordMeeting(twoDecisions()));
+    const auto result = awaitTask(model->writes().recordMeeting(twoDecisions()), meetingWait);
     QVERIFY(result && *result);
     QVERIFY((*result)->isComplete());
     QCOMPARE((*result)->decisions.size(), 2);
@@ -262,7 +281,7 @@ void WriteGateHelperTests::meetingSavedInPart()
     failure.skip = 2;
     m_emulator.addFault(failure);
 
-    const auto result = awaitTask(model->writes().recordMeeting(twoDecisions()));
+    const auto result = awaitTask(model->writes().recordMeeting(twoDecisions()), meetingWait);
     QVERIFY(result && *result);
     QVERIFY((*result)->failure);
     QCOMPARE((*result)->decisions.size(), 1);
@@ -284,7 +303,7 @@ void WriteGateHelperTests::rereadWithoutTheNewDecision()
                                              {u"has_more"_s, false},
                                              {u"next_cursor"_s, QJsonValue::Null}}));
 
-    const auto result = awaitTask(model->writes().recordMeeting(twoDecisions()));
+    const auto result = awaitTask(model->writes().recordMeeting(twoDecisions()), meetingWait);
     QVERIFY(result && *result);
     const CollectionSnapshot decisions = model->snapshots().value(PelmCollection::decisions);
     QCOMPARE(decisions.records.mid(0, before.records.size()), before.records);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "PelmCore/notion/NotionTransport.h"
+
+#include <memory>
+
+namespace PelmTest {
+
+class HelperRunLog;
+
+// A transport that hands every request to another and notes in a log how long each run took.
+class TimedTransport final : public PelmCore::NotionTransport {
+public:
+    TimedTransport(std::shared_ptr<const PelmCore::NotionTransport> transport,
+                   std::shared_ptr<HelperRunLog> log);
+
+    QCoro::Task<PelmCore::Result<QByteArray, PelmCore::PelmDataError>>
+    run(QStringList arguments, std::optional<QByteArray> input) const override;
+
+private:
+    std::shared_ptr<const PelmCore::NotionTransport> m_transport;
+    std::shared_ptr<HelperRunLog> m_log;
+};
+
+} // namespace PelmTest
