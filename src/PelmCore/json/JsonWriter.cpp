@@ -180,53 +180,7 @@ private:
         appendDouble(m_out, number);
     }
 
-    void string(const QString &text)
-    {
-        static constexpr char hex[] = "0123456789abcdef";
-        const QByteArray utf8 = text.toUtf8();
-        m_out.append('"');
-        for (const char c : utf8) {
-            const auto byte = static_cast<unsigned char>(c);
-            switch (byte) {
-            case '"':
-                m_out.append("\\\"", 2);
-                break;
-            case '\\':
-                m_out.append("\\\\", 2);
-                break;
-            case '/':
-                if (m_options.slashes == JsonWriter::Slashes::Escaped)
-                    m_out.append("\\/", 2);
-                else
-                    m_out.append('/');
-                break;
-            case '\b':
-                m_out.append("\\b", 2);
-                break;
-            case '\f':
-                m_out.append("\\f", 2);
-                break;
-            case '\n':
-                m_out.append("\\n", 2);
-                break;
-            case '\r':
-                m_out.append("\\r", 2);
-                break;
-            case '\t':
-                m_out.append("\\t", 2);
-                break;
-            default:
-                if (byte < 0x20) {
-                    m_out.append("\\u00", 4);
-                    m_out.append(hex[byte >> 4]);
-                    m_out.append(hex[byte & 0xf]);
-                } else {
-                    m_out.append(c);
-                }
-            }
-        }
-        m_out.append('"');
-    }
+    void string(const QString &text) { JsonWriter::appendString(m_out, text, m_options.slashes); }
 
     void array(const QJsonArray &array, int depth)
     {
@@ -287,6 +241,71 @@ private:
 };
 
 } // namespace
+
+void JsonWriter::appendString(QByteArray &out, QStringView text, Slashes slashes)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    const auto appendByte = [&](const char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (byte) {
+        case '"':
+            out.append("\\\"", 2);
+            break;
+        case '\\':
+            out.append("\\\\", 2);
+            break;
+        case '/':
+            if (slashes == Slashes::Escaped)
+                out.append("\\/", 2);
+            else
+                out.append('/');
+            break;
+        case '\b':
+            out.append("\\b", 2);
+            break;
+        case '\f':
+            out.append("\\f", 2);
+            break;
+        case '\n':
+            out.append("\\n", 2);
+            break;
+        case '\r':
+            out.append("\\r", 2);
+            break;
+        case '\t':
+            out.append("\\t", 2);
+            break;
+        default:
+            if (byte < 0x20) {
+                out.append("\\u00", 4);
+                out.append(hex[byte >> 4]);
+                out.append(hex[byte & 0xf]);
+            } else {
+                out.append(c);
+            }
+        }
+    };
+    out.append('"');
+    // Most texts are ASCII: those skip the UTF-8 copy.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        for (const QChar c : text)
+            appendByte(char(c.unicode()));
+    } else {
+        const QByteArray utf8 = text.toUtf8();
+        for (const char c : utf8)
+            appendByte(c);
+    }
+    out.append('"');
+}
+
+void JsonWriter::appendNumber(QByteArray &out, double value)
+{
+    if (std::isfinite(value))
+        appendDouble(out, value);
+    else
+        out.append("null", 4);
+}
 
 QByteArray JsonWriter::write(const QJsonValue &value, const Options &options)
 {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QJsonValue>
 #include <QString>
+#include <QStringView>
 
 namespace PelmCore {
 
@@ -27,6 +28,11 @@ public:
     // them); key order carries no meaning for any reader of these texts.
     static QByteArray write(const QJsonValue &value, const Options &options);
     static QByteArray write(const QJsonValue &value) { return write(value, Options{}); }
+
+    // The compact form's strings and numbers, for writers that stream a known form straight into
+    // its bytes without building the values first. A number that is not finite is written null.
+    static void appendString(QByteArray &out, QStringView text, Slashes slashes = Slashes::Escaped);
+    static void appendNumber(QByteArray &out, double value);
 };
 
 } // namespace PelmCore

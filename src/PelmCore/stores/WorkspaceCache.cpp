@@ -1,8 +1,7 @@
 #include "PelmCore/stores/WorkspaceCache.h"
 
 #include "PelmCore/foundation/SecureFile.h"
-#include "PelmCore/json/JsonReader.h"
-#include "PelmCore/json/JsonWriter.h"
+#include "PelmCore/stores/SnapshotFile.h"
 #include "PelmCore/stores/StoreMessages.h"
 
 #include <QDir>
@@ -33,8 +32,31 @@ std::optional<CollectionSnapshot> readSnapshot(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const std::optional<JsonReader::Result> json = JsonReader::read(file.readAll());
-    return json ? CollectionSnapshot::fromJson(json->value) : std::nullopt;
+    return SnapshotFile::read(file.readAll());
+}
+
+// Whether the file already holds exactly these bytes, owner-only: a collection that did not
+// change since it was cached is not written again.
+bool holds(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != bytes.size() ||
+        info.permissions() != (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                               QFileDevice::WriteUser))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Compared a piece at a time, so a large file is never held twice.
+    constexpr qsizetype piece = 1 << 20;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const QByteArray read = file.read(std::min(piece, bytes.size() - at));
+        if (read.isEmpty() || QByteArrayView(read) != QByteArrayView(bytes).sliced(at, read.size()))
+            return false;
+        at += read.size();
+    }
+    return true;
 }
 
 QString fileName(PelmCollection collection)
@@ -88,7 +110,10 @@ Result<void, FileError> WorkspaceCache::save(const CollectionSnapshot &snapshot,
         return FileError::folderNotCreated(folder);
 
     const QString path = QDir(folder).filePath(fileName(snapshot.collection));
-    if (SecureFile::write(path, JsonWriter::write(snapshot.toJson())) == SecureFile::Result::Failed)
+    const QByteArray bytes = SnapshotFile::write(snapshot);
+    if (holds(path, bytes))
+        return {};
+    if (SecureFile::write(path, bytes) == SecureFile::Result::Failed)
         return FileError::notSaved(path);
     return {};
 }

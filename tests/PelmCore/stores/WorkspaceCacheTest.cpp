@@ -8,11 +8,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace PelmCore;
 using namespace PelmTest::StoreFiles;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+ino_t inode(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
 
 const QString personID = u"1f2e3d4c-5b6a-4978-8695-a4b3c2d1e0f9"_s;
 const QString workspaceID = u"2a2a2a2a-0000-4000-8000-00000000000a"_s;
@@ -167,6 +175,9 @@ private Q_SLOTS:
         QTest::newRow("not JSON") << QByteArray("{\"collection\":");
         QTest::newRow("not a snapshot") << QByteArray(R"({"collection":"tasks","records":[]})");
         QTest::newRow("empty") << QByteArray();
+        QTest::newRow("truncated") << stored(goodTasks()).chopped(40);
+        QTest::newRow("an older form without owner ids")
+            << QByteArray(stored(goodTasks())).replace("\"ownerIDs\"", "\"ownerNames\"");
     }
 
     void badFilesAreSkippedAndKept()
@@ -176,6 +187,25 @@ private Q_SLOTS:
 
         QVERIFY(cache().load(person()).isEmpty());
         QCOMPARE(contents(tasksFile(person())), bytes);
+    }
+
+    // A collection that did not change since it was cached keeps its file; the file is replaced
+    // (a new inode) only when its bytes would differ.
+    void unchangedCollectionIsNotRewritten()
+    {
+        QVERIFY(cache().save(goodTasks(), person()));
+        const QByteArray first = contents(tasksFile(person()));
+        const ino_t written = inode(tasksFile(person()));
+
+        QVERIFY(cache().save(goodTasks(), person()));
+        QCOMPARE(inode(tasksFile(person())), written);
+        QCOMPARE(contents(tasksFile(person())), first);
+
+        CollectionSnapshot later = goodTasks();
+        later.updatedAt = later.updatedAt->addSecs(60);
+        QVERIFY(cache().save(later, person()));
+        QVERIFY(inode(tasksFile(person())) != written);
+        QCOMPARE(cache().load(person()).value(PelmCollection::tasks), lastKnown(later));
     }
 
     void accountsAreKeptApart()

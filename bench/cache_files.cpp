@@ -1,0 +1,222 @@
+// Writing and loading one collection's cache file at 5,000 and 50,000 task rows of 17 properties,
+// the file a refresh leaves. Each is measured two ways in one run: through the value tree (the
+// snapshot's JSON values built or read whole, then written or decoded) and through the streamed
+// file form the cache uses. Both give the same bytes. The counters report the file size and the
+// peak memory the operation took above what the process held before it.
+#include "PelmCore/foundation/SecureFile.h"
+#include "PelmCore/foundation/StoredDate.h"
+#include "PelmCore/json/JsonReader.h"
+#include "PelmCore/json/JsonWriter.h"
+#include "PelmCore/records/NotionIdentity.h"
+#include "PelmCore/stores/SnapshotFile.h"
+#include "PelmCore/stores/WorkspaceCache.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
+#include <malloc.h>
+#include <thread>
+
+using namespace PelmCore;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList propertyNames = {
+    u"Task"_s,     u"Status"_s, u"Priority"_s, u"Notes"_s,    u"Project Relation"_s, u"Assignee"_s,
+    u"Due Date"_s, u"Type"_s,   u"Client"_s,   u"Estimate"_s, u"Created"_s,          u"Edited"_s,
+    u"Link"_s,     u"Done"_s,   u"Tags"_s,     u"Sprint"_s,   u"Reviewer"_s};
+const QStringList propertyTypes = {
+    u"title"_s, u"select"_s,   u"select"_s,       u"rich_text"_s, u"relation"_s,     u"people"_s,
+    u"date"_s,  u"select"_s,   u"relation"_s,     u"number"_s,    u"created_time"_s, u"last_edited_time"_s,
+    u"url"_s,   u"checkbox"_s, u"multi_select"_s, u"select"_s,    u"people"_s};
+
+QString rowID(int n)
+{
+    return u"7a5c0000-0000-4000-8000-%1"_s.arg(n, 12, 10, QLatin1Char('0'));
+}
+
+CollectionSnapshot tasks(int count)
+{
+    CollectionSnapshot snapshot;
+    snapshot.collection = PelmCollection::tasks;
+    snapshot.updatedAt = StoredDate::fromSeconds(788918400.25);
+    snapshot.complete = true;
+    snapshot.records.reserve(count);
+    for (int n = 0; n < count; ++n) {
+        WorkRecord record;
+        record.id = rowID(n);
+        record.title = u"Task %1: follow up on the delivery"_s.arg(n);
+        record.status = n % 3 ? u"Next"_s : u"Doing"_s;
+        record.priority = u"P2"_s;
+        record.owners = {u"Alex Rivera"_s};
+        record.ownerIDs = {u"a1e00000-0000-4000-8000-000000000001"_s};
+        record.dueDate = u"2026-06-%1"_s.arg(n % 28 + 1, 2, 10, QLatin1Char('0'));
+        record.summary =
+            u"Follow up on the delivery of item %1 with the client, and note what was agreed."_s.arg(n);
+        record.projectIDs = {rowID(1'000'000 + n % 500)};
+        record.lastEditedAt = u"2026-05-01T10:00:00.000Z"_s;
+        record.url = QUrl(u"https://www.notion.so/"_s + QString(record.id).remove(u'-'));
+        QList<NotionField> properties;
+        for (qsizetype p = 0; p < propertyNames.size(); ++p) {
+            NotionField field;
+            field.name = propertyNames[p];
+            field.type = propertyTypes[p];
+            // Notion's display texts run from a word to a paragraph; these average about a hundred
+            // characters, which puts the file near 4 KB a row.
+            field.value = p == 3 ? *record.summary
+                                 : u"Value %1 of row %2, as long as a short sentence of shared notes about "
+                                   u"the work in hand."_s.arg(p)
+                                       .arg(n);
+            if (field.type == u"relation"_s)
+                field.relatedPageIDs = record.projectIDs;
+            properties.append(field);
+        }
+        record.properties = std::move(properties);
+        snapshot.records.append(std::move(record));
+    }
+    return snapshot;
+}
+
+// The process's resident memory in bytes (Linux).
+qint64 residentBytes()
+{
+    QFile status(u"/proc/self/statm"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    return status.readAll().split(' ').value(1).toLongLong() * 4096;
+}
+
+// The highest resident memory above what the process held when it started, sampled every
+// five milliseconds on a thread of its own while the operation runs (the kernel's own high-water mark
+// cannot be reset here).
+class PeakMeter final {
+public:
+    PeakMeter()
+        : m_before((malloc_trim(0), residentBytes()))
+        , m_sampler([this] {
+            while (!m_stop.load()) {
+                m_peak.store(std::max(m_peak.load(), residentBytes()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        })
+    {}
+    ~PeakMeter() { stop(); }
+
+    double peakMB()
+    {
+        stop();
+        return double(std::max<qint64>(0, m_peak.load() - m_before)) / (1024.0 * 1024.0);
+    }
+
+private:
+    void stop()
+    {
+        m_stop.store(true);
+        if (m_sampler.joinable())
+            m_sampler.join();
+    }
+
+    const qint64 m_before;
+    std::atomic<qint64> m_peak{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_sampler;
+};
+
+// CPU time of the calling thread in milliseconds: the process's CPU time also counts the sampler.
+double threadCPUms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+const NotionIdentity &identity()
+{
+    static const NotionIdentity person =
+        *NotionIdentity::fromID(u"1f2e3d4c-5b6a-4978-8695-a4b3c2d1e0f9"_s, u"Meris"_s);
+    return person;
+}
+
+enum Road { tree = 0, streamed = 1 };
+
+void BM_CacheWrite(benchmark::State &state)
+{
+    const CollectionSnapshot snapshot = tasks(int(state.range(0)));
+    QTemporaryDir folder;
+    const WorkspaceCache cache(folder.path());
+    const QString path = folder.filePath(u"tree.json"_s);
+    qint64 bytes = 0;
+    PeakMeter meter;
+    const double cpuBefore = threadCPUms();
+    for (auto _ : state) {
+        if (state.range(1) == tree) {
+            const QByteArray text = JsonWriter::write(snapshot.toJson());
+            bytes = text.size();
+            SecureFile::write(path, text);
+        } else {
+            // Written over a changed date each time, so the file is never left as it was.
+            CollectionSnapshot changed = snapshot;
+            changed.updatedAt = changed.updatedAt->addMSecs(state.iterations() + 1);
+            if (!cache.save(changed, identity()))
+                state.SkipWithError("not written");
+            bytes = QFileInfo(cache.root() + u'/' + identity().cacheKey() + u"/tasks.json"_s).size();
+        }
+    }
+    state.counters["file_MB"] = double(bytes) / (1024.0 * 1024.0);
+    state.counters["thread_cpu_ms"] = (threadCPUms() - cpuBefore) / double(state.iterations());
+    const double peak = meter.peakMB();
+    state.counters["peak_MB"] = peak;
+    state.counters["peak_KB_per_row"] = peak * 1024.0 / double(state.range(0));
+}
+
+void BM_CacheLoad(benchmark::State &state)
+{
+    const CollectionSnapshot snapshot = tasks(int(state.range(0)));
+    QTemporaryDir folder;
+    const WorkspaceCache cache(folder.path());
+    if (!cache.save(snapshot, identity()))
+        state.SkipWithError("not written");
+    const QString path = cache.root() + u'/' + identity().cacheKey() + u"/tasks.json"_s;
+    QFile check(path);
+    if (!check.open(QIODevice::ReadOnly) || check.readAll() != JsonWriter::write(snapshot.toJson()))
+        state.SkipWithError("the streamed file differs from the value tree's");
+    PeakMeter meter;
+    const double cpuBefore = threadCPUms();
+    qsizetype records = 0;
+    for (auto _ : state) {
+        if (state.range(1) == tree) {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            const std::optional<JsonReader::Result> json = JsonReader::read(file.readAll());
+            const std::optional<CollectionSnapshot> read =
+                json ? CollectionSnapshot::fromJson(json->value) : std::nullopt;
+            records = read ? read->records.size() : 0;
+        } else {
+            records = cache.load(identity()).value(PelmCollection::tasks).records.size();
+        }
+    }
+    if (records != snapshot.records.size())
+        state.SkipWithError("not read back whole");
+    state.counters["thread_cpu_ms"] = (threadCPUms() - cpuBefore) / double(state.iterations());
+    const double peak = meter.peakMB();
+    state.counters["peak_MB"] = peak;
+    state.counters["peak_KB_per_row"] = peak * 1024.0 / double(state.range(0));
+}
+
+} // namespace
+
+// Arguments: rows, then 0 for the value tree or 1 for the streamed file form.
+BENCHMARK(BM_CacheWrite)
+    ->ArgsProduct({{5'000, 50'000}, {tree, streamed}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_CacheLoad)
+    ->ArgsProduct({{5'000, 50'000}, {tree, streamed}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

@@ -1,0 +1,383 @@
+#include "PelmCore/json/JsonCursor.h"
+
+#include "PelmCore/json/JsonSyntax.h"
+
+#include <QChar>
+#include <QStringView>
+
+#include <charconv>
+
+namespace PelmCore {
+
+namespace {
+
+// Whether a number text that does not fit a double is below its range rather than above it.
+bool tooSmall(const char *start, const char *end)
+{
+    // Position of the first significant digit relative to the decimal point, plus the exponent.
+    qint64 magnitude = 0;
+    bool seenPoint = false;
+    bool seenDigit = false;
+    const char *p = start;
+    for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            seenPoint = true;
+        } else if (*p >= '0' && *p <= '9') {
+            if (!seenDigit && *p != '0')
+                seenDigit = true;
+            if (seenDigit && !seenPoint)
+                ++magnitude;
+            else if (!seenDigit && seenPoint)
+                --magnitude;
+        }
+    }
+    if (p != end) {
+        ++p;
+        const bool negative = *p == '-';
+        if (*p == '+' || *p == '-')
+            ++p;
+        qint64 exponent = 0;
+        for (; p != end && exponent < 100000; ++p)
+            exponent = exponent * 10 + (*p - '0');
+        magnitude += negative ? -exponent : exponent;
+    }
+    return magnitude < 0;
+}
+
+void appendUtf8(QByteArray &out, char32_t character)
+{
+    if (character < 0x80) {
+        out.append(char(character));
+    } else if (character < 0x800) {
+        out.append(char(0xC0 | (character >> 6)));
+        out.append(char(0x80 | (character & 0x3F)));
+    } else if (character < 0x10000) {
+        out.append(char(0xE0 | (character >> 12)));
+        out.append(char(0x80 | ((character >> 6) & 0x3F)));
+        out.append(char(0x80 | (character & 0x3F)));
+    } else {
+        out.append(char(0xF0 | (character >> 18)));
+        out.append(char(0x80 | ((character >> 12) & 0x3F)));
+        out.append(char(0x80 | ((character >> 6) & 0x3F)));
+        out.append(char(0x80 | (character & 0x3F)));
+    }
+}
+
+} // namespace
+
+bool JsonCursor::fail()
+{
+    m_failed = true;
+    return false;
+}
+
+void JsonCursor::skipSpace()
+{
+    while (m_at != m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\n' || *m_at == '\r'))
+        ++m_at;
+}
+
+bool JsonCursor::take(char c)
+{
+    skipSpace();
+    if (m_at == m_end || *m_at != c)
+        return false;
+    ++m_at;
+    return true;
+}
+
+JsonCursor::Kind JsonCursor::peek()
+{
+    skipSpace();
+    if (m_failed || m_at == m_end)
+        return Kind::none;
+    switch (*m_at) {
+    case 'n':
+        return Kind::null;
+    case 't':
+    case 'f':
+        return Kind::boolean;
+    case '"':
+        return Kind::string;
+    case '[':
+        return Kind::array;
+    case '{':
+        return Kind::object;
+    default:
+        return Kind::number;
+    }
+}
+
+bool JsonCursor::literal(QByteArrayView word)
+{
+    skipSpace();
+    if (m_failed || m_end - m_at < word.size() || QByteArrayView(m_at, word.size()) != word)
+        return fail();
+    m_at += word.size();
+    return true;
+}
+
+bool JsonCursor::readNull()
+{
+    return literal("null");
+}
+
+bool JsonCursor::readBoolean(bool &value)
+{
+    if (peek() != Kind::boolean)
+        return fail();
+    value = *m_at == 't';
+    return literal(value ? QByteArrayView("true") : QByteArrayView("false"));
+}
+
+bool JsonCursor::readNumber(double &value)
+{
+    skipSpace();
+    if (m_failed)
+        return false;
+    const char *start = m_at;
+    const char *end = JsonSyntax::numberEnd(m_at, m_end);
+    if (!end)
+        return fail();
+    const auto [parsed, error] = std::from_chars(start, end, value);
+    if (parsed != end)
+        return fail();
+    if (error == std::errc::result_out_of_range) {
+        // Too small to hold reads as zero; too large to hold is no number we can use.
+        if (!tooSmall(start, end))
+            return fail();
+        value = *start == '-' ? -0.0 : 0.0;
+    } else if (error != std::errc()) {
+        return fail();
+    }
+    m_at = end;
+    return true;
+}
+
+bool JsonCursor::hex4(char16_t &unit)
+{
+    if (m_end - m_at < 4)
+        return false;
+    unit = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int digit = JsonSyntax::hexValue(*m_at++);
+        if (digit < 0)
+            return false;
+        unit = static_cast<char16_t>((unit << 4) | digit);
+    }
+    return true;
+}
+
+bool JsonCursor::escape(char32_t &character)
+{
+    if (m_at == m_end)
+        return false;
+    switch (*m_at++) {
+    case '"':
+        character = '"';
+        return true;
+    case '\\':
+        character = '\\';
+        return true;
+    case '/':
+        character = '/';
+        return true;
+    case 'b':
+        character = '\b';
+        return true;
+    case 'f':
+        character = '\f';
+        return true;
+    case 'n':
+        character = '\n';
+        return true;
+    case 'r':
+        character = '\r';
+        return true;
+    case 't':
+        character = '\t';
+        return true;
+    case 'u': {
+        char16_t unit = 0;
+        if (!hex4(unit) || QChar::isLowSurrogate(unit))
+            return false;
+        if (!QChar::isHighSurrogate(unit)) {
+            character = unit;
+            return true;
+        }
+        char16_t low = 0;
+        if (m_end - m_at < 2 || m_at[0] != '\\' || m_at[1] != 'u')
+            return false;
+        m_at += 2;
+        if (!hex4(low) || !QChar::isLowSurrogate(low))
+            return false;
+        character = QChar::surrogateToUcs4(unit, low);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Calls append(run) for each stretch of checked UTF-8 text and append(character) for each escape.
+template <typename Append>
+bool JsonCursor::string(Append &&append)
+{
+    skipSpace();
+    if (m_failed || m_at == m_end || *m_at != '"')
+        return fail();
+    ++m_at;
+    while (true) {
+        const char *run = m_at;
+        while (m_at != m_end) {
+            const auto c = static_cast<unsigned char>(*m_at);
+            if (c == '"' || c == '\\' || c < 0x20)
+                break;
+            if (c < 0x80) {
+                ++m_at;
+                continue;
+            }
+            const int length = JsonSyntax::utf8Length(reinterpret_cast<const unsigned char *>(m_at),
+                                                      reinterpret_cast<const unsigned char *>(m_end));
+            if (length == 0)
+                return fail();
+            m_at += length;
+        }
+        if (m_at != run)
+            append(QByteArrayView(run, m_at - run));
+        if (m_at == m_end || static_cast<unsigned char>(*m_at) < 0x20)
+            return fail();
+        if (*m_at++ == '"')
+            return true;
+        char32_t character = 0;
+        if (!escape(character))
+            return fail();
+        append(character);
+    }
+}
+
+bool JsonCursor::readString(QString &text)
+{
+    text.clear();
+    struct Append {
+        QString &text;
+        void operator()(QByteArrayView run)
+        {
+            if (text.isEmpty())
+                text = QString::fromUtf8(run);
+            else
+                text.append(QString::fromUtf8(run));
+        }
+        void operator()(char32_t character)
+        {
+            const char32_t characters[] = {character};
+            text.append(QString::fromUcs4(characters, 1));
+        }
+    };
+    return string(Append{text});
+}
+
+bool JsonCursor::readUtf8(QByteArray &text)
+{
+    text.clear();
+    struct Append {
+        QByteArray &text;
+        void operator()(QByteArrayView run) { text.append(run); }
+        void operator()(char32_t character) { appendUtf8(text, character); }
+    };
+    return string(Append{text});
+}
+
+bool JsonCursor::skipValue()
+{
+    switch (peek()) {
+    case Kind::none:
+        return fail();
+    case Kind::null:
+        return readNull();
+    case Kind::boolean: {
+        bool ignored = false;
+        return readBoolean(ignored);
+    }
+    case Kind::number: {
+        double ignored = 0;
+        return readNumber(ignored);
+    }
+    case Kind::string:
+        return string([](auto) {});
+    case Kind::array:
+        if (!enterArray())
+            return false;
+        while (nextElement()) {
+            if (!skipValue())
+                return false;
+        }
+        return !m_failed;
+    case Kind::object: {
+        if (!enterObject())
+            return false;
+        QByteArray key;
+        while (nextKey(key)) {
+            if (!skipValue())
+                return false;
+        }
+        return !m_failed;
+    }
+    }
+    return fail();
+}
+
+bool JsonCursor::enter(char open)
+{
+    if (m_failed || !take(open) || m_firstMember.size() >= JsonSyntax::maximumDepth)
+        return fail();
+    m_firstMember.append(true);
+    return true;
+}
+
+bool JsonCursor::next(char close)
+{
+    if (m_failed || m_firstMember.isEmpty())
+        return fail();
+    skipSpace();
+    if (m_at == m_end)
+        return fail();
+    if (*m_at == close) {
+        ++m_at;
+        m_firstMember.removeLast();
+        return false;
+    }
+    if (!std::exchange(m_firstMember.last(), false) && !take(','))
+        return fail();
+    return true;
+}
+
+bool JsonCursor::enterObject()
+{
+    return enter('{');
+}
+
+bool JsonCursor::nextKey(QByteArray &key)
+{
+    if (!next('}'))
+        return false;
+    return readUtf8(key) && (take(':') || fail());
+}
+
+bool JsonCursor::enterArray()
+{
+    return enter('[');
+}
+
+bool JsonCursor::nextElement()
+{
+    return next(']');
+}
+
+bool JsonCursor::atEnd()
+{
+    skipSpace();
+    return !m_failed && m_firstMember.isEmpty() && m_at == m_end;
+}
+
+} // namespace PelmCore
