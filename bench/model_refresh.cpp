@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 using namespace PelmCore;
@@ -184,6 +185,24 @@ qint64 refreshStretch(WorkspaceModel &model)
     return longest;
 }
 
+// CPU time the calling thread has used, in nanoseconds.
+qint64 threadCPU()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Runs one refresh to its end without the ticker; returns the CPU time the GUI thread spent on it.
+qint64 refreshCPU(WorkspaceModel &model)
+{
+    QEventLoop loop;
+    const qint64 before = threadCPU();
+    refreshAndQuit(model, loop);
+    loop.exec();
+    return threadCPU() - before;
+}
+
 struct Fixture {
     Fixture()
     {
@@ -239,5 +258,20 @@ void BM_RefreshFirstWithCache(benchmark::State &state)
     report(state, longest);
 }
 BENCHMARK(BM_RefreshFirstWithCache)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The GUI thread's share of a refresh of an account already shown: whatever the reads decode on
+// the GUI thread shows here, what runs on worker threads does not.
+void BM_RefreshGuiThreadCPU(benchmark::State &state)
+{
+    Fixture fixture;
+    auto model = fixture.model();
+    refreshCPU(*model);
+    qint64 total = 0;
+    for (auto _ : state)
+        total += refreshCPU(*model);
+    state.counters["gui_thread_cpu_ms"] = double(total) / 1e6 / double(state.iterations());
+    state.counters["target_ms"] = 50.0 * (taskCount + projectCount + 40) / 5'000;
+}
+BENCHMARK(BM_RefreshGuiThreadCPU)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "PelmCore/codec/NotionJson.h"
 #include "PelmCore/codec/RecordDecoding.h"
 #include "PelmCore/foundation/NameOrder.h"
+#include "PelmCore/foundation/SharedTexts.h"
 #include "PelmCore/foundation/WorkerRun.h"
 #include "PelmCore/notion/NotionMessages.h"
 #include "PelmCore/notion/NotionRequests.h"
@@ -25,6 +26,9 @@ namespace {
 
 // Pages of 100 rows and at most 1,000 of them: one read never holds more than 100,000 rows.
 constexpr int maximumPages = 1000;
+
+// Answers below this size (a few rows) decode in well under a millisecond.
+constexpr qsizetype inPlacePageSize = 16 * 1024;
 
 // The collection's data-source id when it may go into a command line. A brand file or a saved
 // binding that holds anything but a Notion id could otherwise pass the helper an option or a path.
@@ -133,8 +137,22 @@ private:
     bool m_finished = false;
 };
 
-// Every page of the collection's query, one after another, each row handed to `takeRow`. The brand
-// is read again for every page, as the command line is built.
+// A page's answer is parsed and its rows taken on a thread of its own: a hundred rows take longer
+// than the GUI thread may stall, and the answer and its tree are let go there too. The paging and
+// the row taker are only ever used by one thread at a time, one page after another.
+WorkerRun<std::optional<PelmDataError>> startPage(QueryPaging &paging, QByteArray answer,
+                                                  QString dataSourceID, const PagingMessages &messages,
+                                                  const RowTaker &takeRow)
+{
+    return startWorker<std::optional<PelmDataError>>(
+        [&paging, answer = std::move(answer), dataSourceID, &messages, &takeRow]() mutable {
+            const QByteArray taken = std::move(answer);
+            return paging.take(taken, dataSourceID, messages, takeRow);
+        });
+}
+
+// Every page of the collection's query, one after another, each row handed to `takeRow` off the
+// GUI thread. The brand is read again for every page, as the command line is built.
 QCoro::Task<Result<void, PelmDataError>> readAllRows(std::shared_ptr<const NotionTransport> transport,
                                                      PelmCollection collection, PagingMessages messages,
                                                      RowTaker takeRow)
@@ -144,12 +162,22 @@ QCoro::Task<Result<void, PelmDataError>> readAllRows(std::shared_ptr<const Notio
         const std::optional<QString> dataSourceID = usableDataSourceID(collection);
         if (!dataSourceID)
             co_return PelmDataError::sourceUnavailable(NotionMessages::notConfigured());
-        const Result<QByteArray, PelmDataError> answer =
+        Result<QByteArray, PelmDataError> answer =
             co_await transport->run(queryArguments(*dataSourceID, paging.cursor()), std::nullopt);
         if (!answer)
             co_return answer.error();
-        if (std::optional<PelmDataError> refused = paging.take(*answer, *dataSourceID, messages, takeRow))
-            co_return *refused;
+        // A page of a few rows is taken at once: the trip to a thread and back would cost more.
+        if (answer->size() < inPlacePageSize) {
+            if (std::optional<PelmDataError> refused = paging.take(*answer, *dataSourceID, messages, takeRow))
+                co_return *refused;
+            continue;
+        }
+        const WorkerRun<std::optional<PelmDataError>> page =
+            startPage(paging, std::move(answer).value(), *dataSourceID, messages, takeRow);
+        auto taken = qCoro(page.thread.get());
+        co_await taken.waitForFinished();
+        if (*page.result)
+            co_return **page.result;
     }
     co_return Result<void, PelmDataError>();
 }
@@ -169,7 +197,7 @@ public:
         if (m_seenIDs.contains(record->id))
             return PelmDataError::invalidResponse(NotionMessages::repeatedRecord(m_collection.displayName()));
         m_seenIDs.insert(record->id);
-        m_records.append(std::move(record).value());
+        m_records.append(share(std::move(record).value()));
         return std::nullopt;
     }
 
@@ -184,9 +212,31 @@ public:
     }
 
 private:
+    // Each page's rows come from a tree of their own: what repeats across pages is shared here.
+    WorkRecord share(WorkRecord record)
+    {
+        for (std::optional<QString> *text : {&record.status, &record.priority, &record.workType}) {
+            if (*text)
+                m_texts.share(**text);
+        }
+        m_texts.share(record.owners);
+        m_texts.share(record.ownerIDs);
+        m_texts.share(record.projectIDs);
+        m_texts.share(record.clientIDs);
+        if (record.properties) {
+            for (NotionField &field : *record.properties) {
+                m_texts.share(field.name);
+                m_texts.share(field.value);
+                m_texts.share(field.relatedPageIDs);
+            }
+        }
+        return record;
+    }
+
     PelmCollection m_collection;
     QList<WorkRecord> m_records;
     QSet<QString> m_seenIDs;
+    SharedTexts m_texts;
 };
 
 // No records, only the reason: a failed read never passes on what it had read so far.
