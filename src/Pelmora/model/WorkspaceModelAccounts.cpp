@@ -1,4 +1,5 @@
 #include "PelmCore/foundation/WorkerRun.h"
+#include "PelmCore/platform/FreedMemory.h"
 #include "Pelmora/model/ModelMessages.h"
 #include "Pelmora/model/ModelValues.h"
 #include "Pelmora/model/WorkspaceModel.h"
@@ -15,11 +16,14 @@ using namespace PelmCore;
 namespace {
 
 // A large workspace's cache takes longer to read or write than the GUI thread may stall, so it is
-// read and written on a thread of its own.
+// read and written on a thread of its own, which then hands the memory the files took back.
 WorkerRun<ModelCaches::Snapshots> startCacheLoad(const ModelCaches &caches, const NotionIdentity &identity)
 {
-    return startWorker<ModelCaches::Snapshots>(
-        [load = caches.loadWorkspace, identity] { return load(identity); });
+    return startWorker<ModelCaches::Snapshots>([load = caches.loadWorkspace, identity] {
+        ModelCaches::Snapshots snapshots = load(identity);
+        FreedMemory::returnToSystem();
+        return snapshots;
+    });
 }
 
 // The result: whether every snapshot was written. `replaced` is let go on the thread.
@@ -33,7 +37,10 @@ WorkerRun<bool> startCacheSave(const ModelCaches &caches, const QList<Collection
             if (!save(snapshot, identity))
                 saved = false;
         }
+        // The last reference to the replaced records goes here, after the refresh that read the
+        // new ones, so this is where that refresh's freed memory can go back too.
         held->clear();
+        FreedMemory::returnToSystem();
         return saved;
     });
 }
