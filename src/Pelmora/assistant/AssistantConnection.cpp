@@ -10,10 +10,15 @@ namespace Pelmora {
 AssistantConnection AssistantConnection::current(const SecureStore &secrets)
 {
     const AIConfiguration configuration = AIConfiguration::current();
+    return {configuration, ready(configuration, secrets)};
+}
+
+bool AssistantConnection::ready(const AIConfiguration &configuration, const SecureStore &secrets)
+{
     if (!configuration.provider.requiresKey())
-        return {configuration, true};
+        return true;
     const std::optional<QString> key = AppSecrets::aiKey(secrets, configuration.provider.rawValue());
-    return {configuration, key && !key->isEmpty()};
+    return key && !key->isEmpty();
 }
 
 } // namespace Pelmora

@@ -19,6 +19,9 @@ struct AssistantConnection {
 
     // The stored configuration and its provider's key, read afresh at each call.
     static AssistantConnection current(const PelmCore::SecureStore &secrets);
+    // The readiness rule itself, for `configuration` as it stands (the assistant's may be newer or
+    // older than the stored one).
+    static bool ready(const PelmCore::AIConfiguration &configuration, const PelmCore::SecureStore &secrets);
 };
 
 } // namespace Pelmora

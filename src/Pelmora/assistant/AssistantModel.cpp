@@ -2,6 +2,7 @@
 
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/stores/AppSecrets.h"
+#include "Pelmora/assistant/AssistantConnection.h"
 #include "Pelmora/assistant/AssistantPrompt.h"
 #include "Pelmora/assistant/WorkspaceTools.h"
 #include "Pelmora/model/WorkspaceModel.h"
@@ -75,10 +76,7 @@ std::optional<QString> AssistantModel::apiKey() const
 
 bool AssistantModel::hasCredential() const
 {
-    if (!m_configuration.provider.requiresKey())
-        return true;
-    const std::optional<QString> key = apiKey();
-    return key && !key->isEmpty();
+    return AssistantConnection::ready(m_configuration, m_secrets);
 }
 
 QString AssistantModel::providerLabel() const

@@ -65,7 +65,7 @@ public:
     // The card's dismissal: the proposal and its error go.
     void dismissProposal();
 
-    // The local provider needs no key; every other needs a non-empty one in the secure store.
+    // Whether the configured provider can be asked, by the rule the Settings card shows.
     bool hasCredential() const;
     // The provider's title, " · " and the model.
     QString providerLabel() const;

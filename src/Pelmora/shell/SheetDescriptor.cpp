@@ -2,6 +2,8 @@
 
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/platform/AppBundle.h"
+#include "Pelmora/assistant/AISettingsView.h"
+#include "Pelmora/assistant/WorkspaceAssistantView.h"
 #include "Pelmora/finder/WorkspaceFinder.h"
 #include "Pelmora/onboarding/FeedbackView.h"
 #include "Pelmora/onboarding/OnboardingView.h"
@@ -50,6 +52,25 @@ QWidget *makeOnboarding(SheetState &state, const QString &, std::function<void()
                                     OnboardingView::storedAIReadiness(SecureStore()));
     QObject::connect(view, &OnboardingView::sheetRequested, view, state.present);
     QObject::connect(view, &OnboardingView::closeRequested, view, std::move(dismiss));
+    return view;
+}
+
+QWidget *makeAssistant(SheetState &state, const QString &, std::function<void()> dismiss)
+{
+    WorkspaceModel &model = state.model;
+    auto *view = new WorkspaceAssistantView(state.assistant.assistant(), model, state.assistant.secrets(),
+                                            state.assistant.network(),
+                                            [&model](const QUrl &url) { model.connection().open(url); });
+    QObject::connect(view, &WorkspaceAssistantView::closeRequested, view, std::move(dismiss));
+    return view;
+}
+
+QWidget *makeAISettings(SheetState &state, const QString &, std::function<void()> dismiss)
+{
+    WorkspaceModel &model = state.model;
+    auto *view = new AISettingsView(state.assistant.secrets(), state.assistant.network(),
+                                    [&model](const QUrl &url) { model.connection().open(url); });
+    QObject::connect(view, &AISettingsView::closeRequested, view, std::move(dismiss));
     return view;
 }
 
@@ -138,8 +159,9 @@ QList<SheetDescriptor> makeDescriptors()
             // What waited for the record detail opens once it has gone.
             .closed = [](SheetState &state) { state.model.recordDetailDismissed(); },
         },
-        flaggedSheet(Sheet::assistant, u"Workspace assistant"_s),
-        flaggedSheet(Sheet::aiSettings, u"AI settings"_s),
+        flaggedSheet(Sheet::assistant, u"Workspace assistant"_s,
+                     WorkspaceAssistantView::idealSheetSize.width(), makeAssistant),
+        flaggedSheet(Sheet::aiSettings, u"AI settings"_s, AISettingsView::sheetSize.width(), makeAISettings),
         flaggedSheet(Sheet::workspaceSetup, u"Choose workspace"_s, WorkspaceSetupView::sheetSize.width(),
                      makeWorkspaceSetup),
         flaggedSheet(Sheet::onboarding, u"Setup guide"_s, OnboardingView::sheetSize.width(), makeOnboarding),

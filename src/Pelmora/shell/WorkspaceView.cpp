@@ -53,7 +53,13 @@ WorkspaceView::WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigat
     , m_runningFromReadOnlyLocation(runningFromReadOnlyLocation)
     , m_systemScheme(systemScheme)
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
-    , m_sheetState{model, navigation, {}, std::nullopt, [this](Sheet sheet) { setShowing(sheet, true); }}
+    , m_assistantSession(model, PelmCore::SecureStore())
+    , m_sheetState{model,
+                   navigation,
+                   {},
+                   std::nullopt,
+                   [this](Sheet sheet) { setShowing(sheet, true); },
+                   m_assistantSession}
 {
     setObjectName(u"workspace-view"_s);
     setMinimumSize(minimumWindowSize);

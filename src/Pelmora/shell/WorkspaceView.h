@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/assistant/AssistantSession.h"
 #include "Pelmora/controls/PelmSurface.h"
 #include "Pelmora/design/ColorScheme.h"
 #include "Pelmora/model/WorkspaceModel.h"
@@ -58,6 +59,8 @@ public:
         std::optional<PelmCore::WorkRecord> finderRecord;
         // Asks for another sheet from inside one, as onboarding does for the sheets of its steps.
         std::function<void(Sheet)> present;
+        // The window's assistant, which outlives its sheet, and the network access it shares.
+        AssistantSession &assistant;
     };
 
     static constexpr int sidebarWidth = WorkspaceSidebar::columnWidth;
@@ -122,6 +125,7 @@ private:
     std::function<QDateTime()> m_clock;
 
     bool m_showFilters = false;
+    AssistantSession m_assistantSession;
     SheetState m_sheetState;
     std::optional<PelmCore::NotionIdentity> m_lastIdentity;
     bool m_launched = false;

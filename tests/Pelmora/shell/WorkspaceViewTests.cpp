@@ -1,4 +1,6 @@
 #include "PelmCore/brand/Brand.h"
+#include "Pelmora/assistant/AISettingsView.h"
+#include "Pelmora/assistant/WorkspaceAssistantView.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmEmptyState.h"
 #include "Pelmora/controls/PelmPlainButton.h"
@@ -338,9 +340,10 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth_data()
     QTest::newRow("editor for a new work item") << Sheet::editor << u"New work item"_s << 460;
     QTest::newRow("meeting capture") << Sheet::meetingCapture << u"Record meeting"_s << 460;
     QTest::newRow("detail, titled by its record") << Sheet::detail << u"Renew the studio lease"_s << 460;
-    QTest::newRow("assistant") << Sheet::assistant << u"Workspace assistant"_s << 460;
-    QTest::newRow("AI settings") << Sheet::aiSettings << u"AI settings"_s << 460;
     // The sheets with a view of their own head themselves.
+    QTest::newRow("assistant") << Sheet::assistant << QString()
+                               << WorkspaceAssistantView::idealSheetSize.width();
+    QTest::newRow("AI settings") << Sheet::aiSettings << QString() << AISettingsView::sheetSize.width();
     QTest::newRow("workspace setup") << Sheet::workspaceSetup << QString()
                                      << WorkspaceSetupView::sheetSize.width();
     QTest::newRow("onboarding") << Sheet::onboarding << QString() << OnboardingView::sheetSize.width();
@@ -372,6 +375,10 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth()
         QVERIFY(qobject_cast<OnboardingView *>(view));
     } else if (sheet == WorkspaceView::Sheet::feedback) {
         QVERIFY(qobject_cast<FeedbackView *>(view));
+    } else if (sheet == WorkspaceView::Sheet::assistant) {
+        QVERIFY(qobject_cast<WorkspaceAssistantView *>(view));
+    } else if (sheet == WorkspaceView::Sheet::aiSettings) {
+        QVERIFY(qobject_cast<AISettingsView *>(view));
     } else {
         auto *placeholder = view->findChild<PelmEmptyState *>();
         QVERIFY(placeholder);

@@ -1,0 +1,239 @@
+#include "Pelmora/assistant/AssistantAnswerDocument.h"
+
+#include "Pelmora/assistant/AssistantMarkdown.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmColor.h"
+#include "Pelmora/design/PelmFont.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
+#include <QTextTable>
+
+using namespace Qt::StringLiterals;
+
+namespace Pelmora {
+
+namespace {
+
+constexpr qreal blockGap = 10;
+constexpr qreal lineGap = 5;
+
+class Builder {
+public:
+    Builder(AssistantAnswerDocument &document, QList<QString> &links, ColorScheme scheme)
+        : m_links(links)
+        , m_scheme(scheme)
+        , m_cursor(&document)
+    {}
+
+    void add(const AssistantBlock &block)
+    {
+        using Kind = AssistantBlock::Kind;
+        switch (block.kind) {
+        case Kind::paragraph:
+            startBlock(0);
+            addInline(block.text, textFormat(PelmFont::sans(14.5, QFont::Normal), ink()));
+            break;
+        case Kind::heading: {
+            const bool large = block.level <= 2;
+            startBlock(large ? 6 : 3);
+            addInline(block.text, textFormat(PelmFont::sans(large ? 17 : 15.5, QFont::DemiBold), ink()));
+            break;
+        }
+        case Kind::bullet: {
+            QTextBlockFormat format = startBlock(0);
+            format.setLeftMargin(2 + 13);
+            format.setTextIndent(-13);
+            m_cursor.setBlockFormat(format);
+            m_cursor.insertText(u"•\u2002"_s, textFormat(PelmFont::sans(14.5, QFont::Normal),
+                                                         BrandColors::subtle().resolved(m_scheme)));
+            addInline(block.text, textFormat(PelmFont::sans(14.5, QFont::Normal), ink()));
+            break;
+        }
+        case Kind::numbered: {
+            QTextBlockFormat format = startBlock(0);
+            format.setLeftMargin(29);
+            format.setTextIndent(-29);
+            m_cursor.setBlockFormat(format);
+            // The marker as written, never recounted.
+            m_cursor.insertText(
+                block.marker + u'\u2002',
+                textFormat(PelmFont::mono(11, QFont::Medium), BrandColors::muted().resolved(m_scheme)));
+            addInline(block.text, textFormat(PelmFont::sans(14.5, QFont::Normal), ink()));
+            break;
+        }
+        case Kind::quote: {
+            QTextBlockFormat format = startBlock(2);
+            format.setLeftMargin(12);
+            format.setBottomMargin(2);
+            m_cursor.setBlockFormat(format);
+            QFont font = PelmFont::sans(14, QFont::Normal);
+            font.setItalic(true);
+            addInline(block.text, textFormat(font, BrandColors::muted().resolved(m_scheme)));
+            break;
+        }
+        case Kind::code:
+            addCode(block.text);
+            break;
+        case Kind::table:
+            addTable(block.rows);
+            break;
+        case Kind::divider: {
+            QTextBlockFormat format = startBlock(2);
+            format.setBottomMargin(2);
+            format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                               QTextLength(QTextLength::PercentageLength, 100));
+            format.setBackground(Qt::NoBrush);
+            m_cursor.setBlockFormat(format);
+            break;
+        }
+        }
+    }
+
+private:
+    QColor ink() const { return BrandColors::ink().resolved(m_scheme); }
+
+    static QTextCharFormat textFormat(const QFont &font, const QColor &color)
+    {
+        QTextCharFormat format;
+        format.setFont(font);
+        format.setForeground(color);
+        return format;
+    }
+
+    // A new block below the previous one, `extra` above the usual gap.
+    QTextBlockFormat startBlock(qreal extra)
+    {
+        QTextBlockFormat format;
+        format.setTopMargin(m_first ? extra : blockGap + extra);
+        format.setLineHeight(lineGap, QTextBlockFormat::LineDistanceHeight);
+        if (m_first)
+            m_cursor.setBlockFormat(format);
+        else
+            m_cursor.insertBlock(format);
+        m_first = false;
+        return format;
+    }
+
+    void addInline(const QString &text, const QTextCharFormat &base)
+    {
+        for (const InlineSpan &span : AssistantMarkdown::inlineSpans(text)) {
+            QTextCharFormat format = base;
+            QFont font = base.font();
+            if (span.strong)
+                font.setWeight(QFont::DemiBold);
+            if (span.emphasis)
+                font.setItalic(true);
+            if (span.strike)
+                font.setStrikeOut(true);
+            if (span.code) {
+                const qreal size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+                font = PelmFont::mono(size * 0.88, QFont::Normal);
+                format.setBackground(BrandColors::ink().opacity(0.07).resolved(m_scheme));
+            }
+            format.setFont(font);
+            if (span.link) {
+                format.setAnchor(true);
+                format.setAnchorHref(QString::number(m_links.size()));
+                format.setForeground(BrandColors::accent().resolved(m_scheme));
+                format.setFontUnderline(true);
+                m_links.append(*span.link);
+            }
+            m_cursor.insertText(span.text, format);
+        }
+    }
+
+    // A frame on the sunken pair with a faint outline. Long lines wrap at the bubble's width, so no
+    // part of a line is ever out of sight in a list that does not scroll sideways.
+    void addCode(const QString &code)
+    {
+        startBlock(0);
+        QTextFrameFormat frame;
+        frame.setBackground(BrandColors::sunken().resolved(m_scheme));
+        frame.setBorder(1);
+        frame.setBorderBrush(BrandColors::ink().opacity(0.08).resolved(m_scheme));
+        frame.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        frame.setPadding(12);
+        frame.setMargin(0);
+        m_cursor.insertFrame(frame);
+        const QTextBlockFormat block;
+        m_cursor.setBlockFormat(block);
+        const QTextCharFormat format = textFormat(PelmFont::mono(11.5, QFont::Normal), ink());
+        const QStringList lines = code.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                m_cursor.insertBlock(block);
+            m_cursor.insertText(lines[i], format);
+        }
+        m_cursor.movePosition(QTextCursor::End);
+    }
+
+    void addTable(const QList<QStringList> &rows)
+    {
+        startBlock(0);
+        QTextTableFormat format;
+        // No lines between cells: the raised ground alone sets the table apart.
+        format.setBackground(BrandColors::raised().resolved(m_scheme));
+        format.setBorder(0);
+        format.setCellSpacing(0);
+        format.setCellPadding(0);
+        format.setPadding(12);
+        format.setMargin(0);
+        format.setHeaderRowCount(1);
+        const int columns = int(rows.constFirst().size());
+        QTextTable *table = m_cursor.insertTable(int(rows.size()), columns, format);
+        const QTextCharFormat header = textFormat(PelmFont::sans(12.5, QFont::DemiBold), ink());
+        const QTextCharFormat body =
+            textFormat(PelmFont::sans(13, QFont::Normal), BrandColors::muted().resolved(m_scheme));
+        for (int row = 0; row < rows.size(); ++row) {
+            for (int column = 0; column < columns; ++column) {
+                QTextTableCell cell = table->cellAt(row, column);
+                QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                cellFormat.setRightPadding(column + 1 < columns ? 18 : 0);
+                cellFormat.setBottomPadding(row == 0 ? 4 + 9 : 9);
+                cell.setFormat(cellFormat);
+                QTextCursor cursor = cell.firstCursorPosition();
+                // Cells are shown as written: no inline marks.
+                cursor.insertText(rows[row][column], row == 0 ? header : body);
+            }
+        }
+        m_cursor.movePosition(QTextCursor::End);
+    }
+
+    QList<QString> &m_links;
+    ColorScheme m_scheme;
+    QTextCursor m_cursor;
+    bool m_first = true;
+};
+
+} // namespace
+
+std::unique_ptr<AssistantAnswerDocument> AssistantAnswerDocument::build(const QString &markdown,
+                                                                        ColorScheme scheme)
+{
+    std::unique_ptr<AssistantAnswerDocument> document(new AssistantAnswerDocument);
+    document->setDocumentMargin(0);
+    document->setDefaultFont(PelmFont::sans(14.5, QFont::Normal));
+    document->setUndoRedoEnabled(false);
+    Builder builder(*document, document->m_links, scheme);
+    for (const AssistantBlock &block : AssistantMarkdown::parse(markdown))
+        builder.add(block);
+    return document;
+}
+
+std::optional<QString> AssistantAnswerDocument::link(const QString &anchor) const
+{
+    bool ok = false;
+    const int index = anchor.toInt(&ok);
+    if (!ok || index < 0 || index >= m_links.size())
+        return std::nullopt;
+    return m_links[index];
+}
+
+QVariant AssistantAnswerDocument::loadResource(int, const QUrl &)
+{
+    return {};
+}
+
+} // namespace Pelmora

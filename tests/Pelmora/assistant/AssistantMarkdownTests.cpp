@@ -1,0 +1,190 @@
+#include "Pelmora/assistant/AssistantMarkdown.h"
+#include "support/TestRegistry.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace Pelmora;
+
+namespace {
+
+// Each block as one short line: "p:", "h2:", "b:", "n[1.]:", "q:", "code:", "table:", "hr".
+QStringList describe(const QList<AssistantBlock> &blocks)
+{
+    using Kind = AssistantBlock::Kind;
+    QStringList lines;
+    for (const AssistantBlock &block : blocks) {
+        switch (block.kind) {
+        case Kind::paragraph:
+            lines.append(u"p:"_s + block.text);
+            break;
+        case Kind::heading:
+            lines.append(u"h%1:"_s.arg(block.level) + block.text);
+            break;
+        case Kind::bullet:
+            lines.append(u"b:"_s + block.text);
+            break;
+        case Kind::numbered:
+            lines.append(u"n["_s + block.marker + u"]:"_s + block.text);
+            break;
+        case Kind::quote:
+            lines.append(u"q:"_s + block.text);
+            break;
+        case Kind::code:
+            lines.append(u"code:"_s + QString(block.text).replace(u'\n', u'⏎'));
+            break;
+        case Kind::table: {
+            QStringList rows;
+            for (const QStringList &row : block.rows)
+                rows.append(row.join(u'|'));
+            lines.append(u"table:"_s + rows.join(u" / "_s));
+            break;
+        }
+        case Kind::divider:
+            lines.append(u"hr"_s);
+            break;
+        }
+    }
+    return lines;
+}
+
+// Each span as its text with its marks: "**b**", "*i*", "`c`", "~~s~~", "[t](url)".
+QString spans(const QList<InlineSpan> &runs)
+{
+    QString out;
+    for (const InlineSpan &span : runs) {
+        QString text = span.text;
+        if (span.code)
+            text = u'`' + text + u'`';
+        if (span.emphasis)
+            text = u'*' + text + u'*';
+        if (span.strong)
+            text = u"**"_s + text + u"**"_s;
+        if (span.strike)
+            text = u"~~"_s + text + u"~~"_s;
+        if (span.link)
+            text = u'[' + text + u"]("_s + *span.link + u')';
+        out += u'{' + text + u'}';
+    }
+    return out;
+}
+
+} // namespace
+
+// The answers' Markdown: the line rules in their order, the table reader, and the inline marks,
+// none of which ever reads HTML.
+class AssistantMarkdownTests final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsBlocks_data();
+    void readsBlocks();
+    void readsInlineMarks_data();
+    void readsInlineMarks();
+    void aCrowdedTextIsShownAsWritten();
+};
+
+void AssistantMarkdownTests::readsBlocks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("blocks");
+
+    QTest::newRow("empty") << QString() << QStringList();
+    QTest::newRow("blank lines only") << u"\n  \n\t\n"_s << QStringList();
+    QTest::newRow("two lines are one paragraph") << u"One\ntwo"_s << QStringList{u"p:One two"_s};
+    QTest::newRow("a blank line parts them") << u"One\n\ntwo"_s << QStringList{u"p:One"_s, u"p:two"_s};
+    QTest::newRow("CRLF as LF") << u"One\r\ntwo\r\n\r\n- three"_s
+                                << QStringList{u"p:One two"_s, u"b:three"_s};
+    QTest::newRow("heading levels") << u"# One\n#### Four\n##### Five\n#Tight\n#\tTab"_s
+                                    << QStringList{u"h1:One"_s, u"h4:Four"_s, u"p:##### Five"_s,
+                                                   u"p:#Tight"_s, u"p:#\tTab"_s};
+    QTest::newRow("heading keeps further spaces") << u"##   Wide"_s << QStringList{u"h2:  Wide"_s};
+    QTest::newRow("a hash line ends a paragraph")
+        << u"Text\n#nope\n## Yes"_s << QStringList{u"p:Text"_s, u"p:#nope"_s, u"h2:Yes"_s};
+    QTest::newRow("bullets of three kinds, indented alike")
+        << u"- one\n* two\n   • three\n-four"_s
+        << QStringList{u"b:one"_s, u"b:two"_s, u"b:three"_s, u"p:-four"_s};
+    QTest::newRow("dividers and not")
+        << u"---\n***\n___\n----\n* * *"_s << QStringList{u"hr"_s, u"hr"_s, u"p:___ ----"_s, u"b:* *"_s};
+    QTest::newRow("numbers as written")
+        << u"3. three\n1) one\n10.  ten\n3.14 is pi"_s
+        << QStringList{u"n[3.]:three"_s, u"n[1)]:one"_s, u"n[10.]:ten"_s, u"p:3.14 is pi"_s};
+    QTest::newRow("fence keeps indentation and blank lines")
+        << u"```swift\n  let a = 1\n\n  b\n``` trailing\nafter"_s
+        << QStringList{u"code:  let a = 1⏎⏎  b"_s, u"p:after"_s};
+    QTest::newRow("empty fence") << u"```\n```"_s << QStringList{u"code:"_s};
+    QTest::newRow("unclosed fence takes the rest") << u"```\na\n# b"_s << QStringList{u"code:a⏎# b"_s};
+    QTest::newRow("table with outer pipes")
+        << u"| A | B |\n|---|:--:|\n| 1 | 2 |"_s << QStringList{u"table:A|B / 1|2"_s};
+    QTest::newRow("table without outer pipes")
+        << u"A | B\n--- | ---\n1 | 2"_s << QStringList{u"table:A|B / 1|2"_s};
+    QTest::newRow("short rows filled, long rows widen")
+        << u"|A|B|\n|-|-|\n|1|\n|1|2|3|"_s << QStringList{u"table:A|B| / 1|| / 1|2|3"_s};
+    QTest::newRow("table ends at a line without a pipe")
+        << u"|A|\n|-|\n|1|\n\n|2|"_s << QStringList{u"table:A / 1"_s, u"p:|2|"_s};
+    QTest::newRow("a second separator is a data row") << u"|A|\n|-|\n|-|"_s << QStringList{u"table:A / -"_s};
+    QTest::newRow("pipes without a separator are text")
+        << u"a | b\nc | d"_s << QStringList{u"p:a | b c | d"_s};
+    QTest::newRow("a table ends a paragraph")
+        << u"Intro\n|A|\n|-|"_s << QStringList{u"p:Intro"_s, u"table:A"_s};
+    QTest::newRow("quotes one a line")
+        << u"> one\n> two\n>three"_s << QStringList{u"q:one"_s, u"q:two"_s, u"p:>three"_s};
+    QTest::newRow("raw HTML stays text")
+        << u"<img src=\"https://x/y.png\">\n<script>alert(1)</script>"_s
+        << QStringList{u"p:<img src=\"https://x/y.png\"> <script>alert(1)</script>"_s};
+}
+
+void AssistantMarkdownTests::readsBlocks()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, blocks);
+    QCOMPARE(describe(AssistantMarkdown::parse(text)), blocks);
+}
+
+void AssistantMarkdownTests::readsInlineMarks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("spans");
+
+    QTest::newRow("plain") << u"Two tasks are late."_s << u"{Two tasks are late.}"_s;
+    QTest::newRow("strong and emphasis") << u"**Late** and *soon* and __now__ and _then_"_s
+                                         << u"{**Late**}{ and }{*soon*}{ and }{**now**}{ and }{*then*}"_s;
+    QTest::newRow("nested") << u"**very *much***"_s << u"{**very **}{***much***}"_s;
+    QTest::newRow("code keeps marks") << u"run `a *b* c`"_s << u"{run }{`a *b* c`}"_s;
+    QTest::newRow("double backticks") << u"``a`b``"_s << u"{`a`b`}"_s;
+    QTest::newRow("strike") << u"~~gone~~"_s << u"{~~gone~~}"_s;
+    QTest::newRow("link with marks")
+        << u"see [the **plan**](https://example.com/p)"_s
+        << u"{see }{[the ](https://example.com/p)}{[**plan**](https://example.com/p)}"_s;
+    QTest::newRow("balanced parentheses in an address")
+        << u"[w](https://example.com/a_(b)) end"_s << u"{[w](https://example.com/a_(b))}{ end}"_s;
+    QTest::newRow("file and custom-scheme links are still only addresses")
+        << u"[a](file:///etc/passwd)"_s << u"{[a](file:///etc/passwd)}"_s;
+    QTest::newRow("image stays as written")
+        << u"![logo](https://example.com/l.png)"_s << u"{![logo](https://example.com/l.png)}"_s;
+    QTest::newRow("unclosed marks are literal") << u"2 * 3 and *open"_s << u"{2 * 3 and *open}"_s;
+    QTest::newRow("snake_case is a word") << u"use snake_case_name"_s << u"{use snake_case_name}"_s;
+    QTest::newRow("escapes") << u"\\*not\\* \\[x\\]"_s << u"{*not* [x]}"_s;
+    QTest::newRow("HTML and entities are text") << u"<b>x</b> &amp;"_s << u"{<b>x</b> &amp;}"_s;
+    QTest::newRow("brackets without an address") << u"[x] done"_s << u"{[x] done}"_s;
+}
+
+void AssistantMarkdownTests::readsInlineMarks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, spans);
+    QCOMPARE(::spans(AssistantMarkdown::inlineSpans(text)), spans);
+}
+
+void AssistantMarkdownTests::aCrowdedTextIsShownAsWritten()
+{
+    const QString crowded = u"*a* "_s.repeated(300);
+    const QList<InlineSpan> shown = AssistantMarkdown::inlineSpans(crowded);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.constFirst().text, crowded);
+    QVERIFY(!shown.constFirst().emphasis);
+}
+
+PELM_TEST_CLASS(AssistantMarkdownTests)
+
+#include "AssistantMarkdownTests.moc"
