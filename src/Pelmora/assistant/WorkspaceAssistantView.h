@@ -44,7 +44,10 @@ public:
                            QWidget *parent = nullptr);
     ~WorkspaceAssistantView() override;
 
+    // The sheet asks for its ideal size whatever its wrapped texts would need: the conversation
+    // scrolls, and the window gives what room it has.
     QSize sizeHint() const override { return idealSheetSize; }
+    bool hasHeightForWidth() const override { return false; }
 
     AssistantConversationView *conversation() const { return m_conversation; }
     AssistantComposer *composer() const { return m_composer; }
