@@ -9,6 +9,7 @@
 #include "Pelmora/controls/WorkspaceSourceStatus.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
+#include "Pelmora/meetings/MeetingPrepCard.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/pages/PageTexts.h"
 #include "Pelmora/planning/PlanBoard.h"
@@ -51,7 +52,10 @@ RecordsPage::RecordsPage(WorkspaceModel &model, WorkspaceNavigation &navigation,
 
     m_sourceStatus = new WorkspaceSourceStatus(collection);
     column->addWidget(m_sourceStatus);
-    // The meetings area gains the "Before the next meeting" card here once meeting capture has it.
+    if (area == WorkspaceArea::meetings) {
+        m_meetingPrep = new MeetingPrepCard(model, m_clock);
+        column->addWidget(m_meetingPrep);
+    }
 
     m_toolbar = new RecordsToolbar(model, area);
     column->addWidget(m_toolbar);

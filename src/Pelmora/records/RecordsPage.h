@@ -10,6 +10,7 @@
 namespace Pelmora {
 
 class FiltersPopover;
+class MeetingPrepCard;
 class PelmCard;
 class PelmEmptyState;
 class PelmLabel;
@@ -49,6 +50,8 @@ public:
     void setFiltersShown(bool shown);
 
     WorkspaceSourceStatus *sourceStatus() const { return m_sourceStatus; }
+    // The Meetings area only: "Before the next meeting".
+    MeetingPrepCard *meetingPrep() const { return m_meetingPrep; }
     RecordsToolbar *toolbar() const { return m_toolbar; }
     FiltersPopover *filters() const { return m_filters; }
     // Planning only, like the plan and the board.
@@ -70,6 +73,7 @@ private:
     const WorkspaceArea m_area;
     const PageClock m_clock;
     WorkspaceSourceStatus *m_sourceStatus;
+    MeetingPrepCard *m_meetingPrep = nullptr;
     RecordsToolbar *m_toolbar;
     FiltersPopover *m_filters;
     PlanFocusBar *m_focusBar = nullptr;

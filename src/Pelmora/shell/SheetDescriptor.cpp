@@ -5,6 +5,7 @@
 #include "Pelmora/assistant/AISettingsView.h"
 #include "Pelmora/assistant/WorkspaceAssistantView.h"
 #include "Pelmora/finder/WorkspaceFinder.h"
+#include "Pelmora/meetings/MeetingCaptureView.h"
 #include "Pelmora/onboarding/FeedbackView.h"
 #include "Pelmora/onboarding/OnboardingView.h"
 #include "Pelmora/settings/WorkspaceSetupView.h"
@@ -37,6 +38,13 @@ QWidget *makeFinder(SheetState &state, const QString &, std::function<void()> di
         state.model, [&picked = state.finderRecord](const WorkRecord &record) { picked = record; });
     QObject::connect(finder, &WorkspaceFinder::closeRequested, finder, std::move(dismiss));
     return finder;
+}
+
+QWidget *makeMeetingCapture(SheetState &state, const QString &, std::function<void()> dismiss)
+{
+    auto *view = new MeetingCaptureView(state.model, *state.model.meetingCapture());
+    QObject::connect(view, &MeetingCaptureView::closeRequested, view, std::move(dismiss));
+    return view;
 }
 
 QWidget *makeWorkspaceSetup(SheetState &state, const QString &, std::function<void()> dismiss)
@@ -140,8 +148,8 @@ QList<SheetDescriptor> makeDescriptors()
             .open = {},
             .dismiss = [](SheetState &state) { state.model.setMeetingCapture(std::nullopt); },
             .title = fixedTitle(u"Record meeting"_s),
-            .width = placeholderWidth,
-            .make = makePlaceholder,
+            .width = MeetingCaptureView::sheetSize.width(),
+            .make = makeMeetingCapture,
             .closed = {},
         },
         {
