@@ -19,7 +19,8 @@ GrowingTextField::GrowingTextField(const QString &label, int maximumLines, QWidg
     setTabChangesFocus(true);
     setFont(PelmFont::sans(12, QFont::Normal));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Grown to its last line, it scrolls with the caret rather than with a bar of its own.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QPlainTextEdit::textChanged, this, &QWidget::updateGeometry);
     connect(document(), &QTextDocument::documentLayoutChanged, this, &QWidget::updateGeometry);
 }

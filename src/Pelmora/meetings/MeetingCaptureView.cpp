@@ -39,6 +39,8 @@ namespace Pelmora {
 
 namespace {
 
+constexpr int shortestHeight = 420;
+
 const QString previewOnly = u"Preview only · no company records will be changed."_s;
 const QString checkInNotion = u"Check the meeting in Notion before adding anything again."_s;
 const QString waitingForOptions = u"Waiting for the shared meeting options."_s;
@@ -197,7 +199,10 @@ MeetingCaptureView::MeetingCaptureView(WorkspaceModel &model, MeetingCaptureRequ
     });
 
     setFocusProxy(m_title);
-    setFixedSize(sheetSize);
+    // The width is fixed; in a window lower than the sheet the form and the panel scroll, so the
+    // header and the footer with "Save meeting" stay on screen.
+    setFixedWidth(sheetSize.width());
+    setMinimumHeight(shortestHeight);
     render();
     load();
 }
@@ -206,6 +211,11 @@ MeetingCaptureView::~MeetingCaptureView()
 {
     if (m_filteringKeys)
         qApp->removeEventFilter(this);
+}
+
+QSize MeetingCaptureView::sizeHint() const
+{
+    return sheetSize;
 }
 
 QWidget *MeetingCaptureView::buildHeader()

@@ -63,6 +63,8 @@ public:
     const std::optional<PelmCore::MeetingCaptureResult> &partial() const { return m_partial; }
     const QHash<QString, QStringList> &options() const { return m_options; }
 
+    QSize sizeHint() const override;
+
     // "Cancel" or "Close": asks first when something typed would be lost.
     void cancel();
     // "Save meeting".

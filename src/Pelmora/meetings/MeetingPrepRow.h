@@ -27,9 +27,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Before the labels: the detail's colour reads it as soon as the label exists.
+    bool m_overdue = false;
     PelmLabel *m_title;
     PelmLabel *m_detail;
-    bool m_overdue = false;
 };
 
 } // namespace Pelmora

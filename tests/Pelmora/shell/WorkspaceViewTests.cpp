@@ -6,6 +6,7 @@
 #include "Pelmora/controls/PelmPlainButton.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/finder/WorkspaceFinder.h"
+#include "Pelmora/meetings/MeetingCaptureView.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/onboarding/FeedbackView.h"
 #include "Pelmora/onboarding/OnboardingView.h"
@@ -338,7 +339,6 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("width");
     QTest::newRow("editor for a new work item") << Sheet::editor << u"New work item"_s << 460;
-    QTest::newRow("meeting capture") << Sheet::meetingCapture << u"Record meeting"_s << 460;
     QTest::newRow("detail, titled by its record") << Sheet::detail << u"Renew the studio lease"_s << 460;
     // The sheets with a view of their own head themselves.
     QTest::newRow("assistant") << Sheet::assistant << QString()
@@ -348,6 +348,8 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth_data()
                                      << WorkspaceSetupView::sheetSize.width();
     QTest::newRow("onboarding") << Sheet::onboarding << QString() << OnboardingView::sheetSize.width();
     QTest::newRow("feedback") << Sheet::feedback << QString() << FeedbackView::sheetSize.width();
+    QTest::newRow("meeting capture") << Sheet::meetingCapture << QString()
+                                     << MeetingCaptureView::sheetSize.width();
     QTest::newRow("finder, headed by its search row")
         << Sheet::finder << QString() << WorkspaceFinder::sheetWidth;
 }
@@ -379,6 +381,8 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth()
         QVERIFY(qobject_cast<WorkspaceAssistantView *>(view));
     } else if (sheet == WorkspaceView::Sheet::aiSettings) {
         QVERIFY(qobject_cast<AISettingsView *>(view));
+    } else if (sheet == WorkspaceView::Sheet::meetingCapture) {
+        QVERIFY(qobject_cast<MeetingCaptureView *>(view));
     } else {
         auto *placeholder = view->findChild<PelmEmptyState *>();
         QVERIFY(placeholder);
