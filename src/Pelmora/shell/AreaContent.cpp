@@ -4,6 +4,7 @@
 #include "Pelmora/controls/PelmScrollArea.h"
 #include "Pelmora/controls/PelmSurface.h"
 #include "Pelmora/design/BrandColors.h"
+#include "Pelmora/library/NotionLibraryView.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/pulse/PulsePage.h"
 #include "Pelmora/records/RecordsPage.h"
@@ -54,6 +55,8 @@ QWidget *AreaContent::makePage(WorkspaceArea area)
         return new PulsePage(m_model);
     if (area == WorkspaceArea::timeline)
         return new TimelinePage(m_model);
+    if (area == WorkspaceArea::library)
+        return new NotionLibraryView(m_model);
     if (area.collection() && area != WorkspaceArea::support)
         return new RecordsPage(m_model, m_navigation, area);
     return new AreaPlaceholderPage(area);
