@@ -11,6 +11,7 @@
 #include "support/PageFixture.h"
 #include "support/TestRegistry.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QListView>
 #include <QProgressBar>
@@ -224,7 +225,9 @@ void NotionLibraryViewTests::sharedPageOpensInTheReader()
 {
     Library library;
     NotionLibraryView page(library.model());
-    page.openPage(PelmWorkspacePage::commandCenter);
+    auto *open = page.findChild<QAbstractButton *>(u"library-page-commandCenter"_s);
+    QVERIFY(open);
+    open->click();
     LibraryPageSheet *sheet = page.pageSheet();
     QVERIFY(sheet);
     QCOMPARE(sheet->size(), LibraryPageSheet::sheetSize);
