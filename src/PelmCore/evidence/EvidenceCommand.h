@@ -29,7 +29,8 @@ public:
     };
 
     // Tools are looked up only in `toolFolders` (each ending in "/"), never through PATH.
-    explicit EvidenceCommand(QStringList toolFolders, Limits limits = {});
+    explicit EvidenceCommand(QStringList toolFolders);
+    EvidenceCommand(QStringList toolFolders, Limits limits);
 
     // Where a user installs command-line tools on this system, in the order they are tried.
     static QStringList defaultToolFolders(const QString &home);

@@ -1,12 +1,14 @@
 #include "Pelmora/app/PelmEntrypoint.h"
 
 #include "PelmCore/brand/Brand.h"
+#include "PelmCore/evidence/EvidenceCollector.h"
 #include "PelmCore/platform/AppBundle.h"
 #include "PelmCore/stores/WorkspaceBindingStore.h"
 #include "Pelmora/app/ApplicationLocation.h"
 #include "Pelmora/app/BrandLoader.h"
 #include "Pelmora/app/PelmoraApp.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -41,11 +43,17 @@ bool runsHeadless(const QStringList &arguments)
     return !ApplicationLocation::demoModeEnabled(arguments, PelmCore::AppBundle::main());
 }
 
-// One collection and sharing pass for this machine, without a window or a display. Whatever the
-// pass finds or fails to share, the run ends with status 0.
-int runHeadless()
+// One collection and sharing run for this machine, under a core application that opens no
+// display. Whatever the run finds or fails to share, the process ends with status 0.
+int runHeadless(int &argc, char **argv)
 {
-    // The evidence collector's runAndShare() runs here; its snapshot is dropped.
+    QCoreApplication application(argc, argv);
+    const PelmCore::AppBundle bundle = PelmCore::AppBundle::main();
+    // The keychain and the evidence folder go by the same names as the window's.
+    const QString identifier = bundle.identifier().value_or(PelmCore::Brand::current().bundleIdentifier);
+    QCoreApplication::setOrganizationName(identifier);
+    QCoreApplication::setApplicationName(identifier);
+    (void)PelmCore::EvidenceCollector::standard().runAndShareBlocking();
     return 0;
 }
 
@@ -61,7 +69,7 @@ int main(int argc, char **argv)
     PelmCore::WorkspaceBindingStore().applySavedBinding();
 
     if (runsHeadless(launchArguments(argc, argv)))
-        return runHeadless();
+        return runHeadless(argc, argv);
     return PelmoraApp::main(argc, argv);
 }
 

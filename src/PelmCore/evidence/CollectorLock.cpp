@@ -1,0 +1,34 @@
+#include "PelmCore/evidence/CollectorLock.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace PelmCore {
+
+CollectorLock::CollectorLock(const QString &folder)
+{
+    QDir().mkpath(folder);
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/collector.lock"));
+    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd < 0)
+        return;
+    m_held = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    if (!m_held) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+CollectorLock::~CollectorLock()
+{
+    if (m_fd < 0)
+        return;
+    ::flock(m_fd, LOCK_UN);
+    ::close(m_fd);
+}
+
+} // namespace PelmCore
