@@ -127,12 +127,17 @@ EvidenceSourceResult ComputeEvidenceSource::collect(const EvidenceSettings &sett
     const QDateTime cutoff = now.addSecs(-windowSeconds);
 
     QList<Candidate> candidates;
+    const QDir root(m_sessions);
     QDirIterator entries(m_sessions, QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
                          QDirIterator::Subdirectories);
     while (entries.hasNext()) {
         entries.next();
         const QFileInfo info = entries.fileInfo();
         if (!info.isFile() || info.isSymLink() || info.suffix() != u"jsonl")
+            continue;
+        // Hidden files, and everything inside hidden folders, are passed over.
+        const QString relative = root.relativeFilePath(info.filePath());
+        if (relative.startsWith(u'.') || relative.contains(u"/."_s))
             continue;
         const QDateTime modified = info.lastModified();
         if (modified.isValid() && modified >= cutoff)
