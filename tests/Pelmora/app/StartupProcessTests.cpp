@@ -5,7 +5,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,6 +153,38 @@ private Q_SLOTS:
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(process.readAllStandardError(), QByteArray());
         QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    }
+
+    void collectionRunStoresItsSnapshot()
+    {
+        // This Mac collects Codex usage only; without a Notion helper signed in nothing is posted,
+        // but the run keeps what it collected and still ends with status 0.
+        const QString evidence = m_home->filePath(u"data/"_s + acmeIdentifier + u"/contributions"_s);
+        QVERIFY(QDir().mkpath(evidence));
+        const QJsonObject settings{{u"deviceID"_s, u"device-1"_s}, {u"enabled"_s, true},
+                                   {u"contributor"_s, u"Tavo"_s},  {u"githubLogin"_s, u"tavo-dev"_s},
+                                   {u"github"_s, false},           {u"email"_s, false},
+                                   {u"timing"_s, false},           {u"compute"_s, true}};
+        QFile file(evidence + u"/settings.json"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(settings).toJson());
+        file.close();
+        QVERIFY(QDir().mkpath(m_home->filePath(u".codex/sessions"_s)));
+
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(executable(), {u"--collect-contributions"_s});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+
+        QFile stored(evidence + u"/snapshot.json"_s);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QJsonObject snapshot = QJsonDocument::fromJson(stored.readAll()).object();
+        QCOMPARE(snapshot.value(u"sharedStatus"_s).toString(),
+                 u"Shared source unavailable. Evidence is saved on this Mac; nothing was posted."_s);
+        QCOMPARE(snapshot.value(u"coverage"_s).toArray().size(), 5);
+        QVERIFY(QFileInfo::exists(evidence + u"/collector.lock"_s));
     }
 
     void otherLaunchesOpenTheWindow_data()
