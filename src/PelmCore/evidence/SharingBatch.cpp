@@ -14,14 +14,20 @@ namespace PelmCore {
 
 namespace {
 
+// A shared evidence record with the row it carries, read once.
+struct SharedCopy {
+    WorkRecord record;
+    ContributionEvidence row;
+};
+
 // The shared evidence records of each evidence id, in fetch order. A record whose row does not
 // read stays out, so it is neither a copy nor a conflict.
-QHash<QString, QList<WorkRecord>> sharedIndex(const QList<WorkRecord> &records)
+QHash<QString, QList<SharedCopy>> sharedIndex(const QList<WorkRecord> &records)
 {
-    QHash<QString, QList<WorkRecord>> index;
+    QHash<QString, QList<SharedCopy>> index;
     for (const WorkRecord &record : records) {
-        if (const std::optional<ContributionEvidence> row = ContributionEvidence::parse(record))
-            index[row->id].append(record);
+        if (std::optional<ContributionEvidence> row = ContributionEvidence::parse(record))
+            index[row->id].append({record, std::move(*row)});
     }
     return index;
 }
@@ -66,7 +72,7 @@ QCoro::Task<void> SharingBatch::share(EvidenceSnapshot &snapshot) const
         snapshot.sharedStatus = EvidenceMessages::sharedSourceUnavailable();
         co_return;
     }
-    const QHash<QString, QList<WorkRecord>> index = sharedIndex(tasks.records);
+    const QHash<QString, QList<SharedCopy>> index = sharedIndex(tasks.records);
 
     QList<ContributionEvidence> ordered = snapshot.evidence;
     std::stable_sort(ordered.begin(), ordered.end(),
@@ -84,21 +90,21 @@ QCoro::Task<void> SharingBatch::share(EvidenceSnapshot &snapshot) const
             snapshot.sharedStatus = EvidenceMessages::settingsChanged();
             co_return;
         }
-        const QList<WorkRecord> copies = index.value(row.id);
+        const auto copies = index.constFind(row.id);
         std::optional<WorkRecord> corrected;
-        if (copies.size() > 1) {
+        if (copies != index.cend() && copies->size() > 1) {
             ++conflicts;
             continue;
         }
-        if (copies.size() == 1) {
-            const std::optional<ContributionEvidence> shared = ContributionEvidence::parse(copies.first());
-            if (!shared || shared->contributor != row.contributor) {
+        if (copies != index.cend()) {
+            const SharedCopy &shared = copies->first();
+            if (shared.row.contributor != row.contributor) {
                 ++conflicts;
                 continue;
             }
-            if (*shared == row)
+            if (shared.row == row)
                 continue;
-            corrected = copies.first();
+            corrected = shared.record;
         }
         if (saved >= writeCap) {
             ++queued;
