@@ -24,6 +24,7 @@ PelmSegmented::PelmSegmented(const QVariantList &options, const QVariant &select
                              QWidget *parent)
     : QWidget(parent)
     , m_options(options)
+    , m_title(title)
 {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -53,6 +54,22 @@ void PelmSegmented::setSelection(const QVariant &selection)
             chosen = m_segments.at(index)->text();
     }
     AccessibleRole::setValue(*this, chosen);
+}
+
+void PelmSegmented::retitle()
+{
+    bool changed = false;
+    for (qsizetype index = 0; index < m_segments.size(); ++index) {
+        const QString title = m_title(m_options.at(index));
+        if (m_segments.at(index)->text() == title)
+            continue;
+        m_segments.at(index)->setText(title);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    updateGeometry();
+    setSelection(m_selection);
 }
 
 QSize PelmSegmented::sizeHint() const

@@ -25,6 +25,8 @@ public:
     QVariant selection() const { return m_selection; }
     // The caller's state changed; reports nothing.
     void setSelection(const QVariant &selection);
+    // Reads every segment's title again, for titles that carry live figures; reports nothing.
+    void retitle();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -42,6 +44,7 @@ private:
     qsizetype selectedIndex() const;
 
     QVariantList m_options;
+    Title m_title;
     QVariant m_selection;
     QList<PelmSegment *> m_segments;
 };

@@ -11,6 +11,7 @@
 #include "Pelmora/settings/SettingsPage.h"
 #include "Pelmora/shell/AreaPlaceholderPage.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
+#include "Pelmora/support/SupportWorkspace.h"
 #include "Pelmora/timeline/TimelinePage.h"
 #include "Pelmora/today/TodayPage.h"
 
@@ -57,7 +58,12 @@ QWidget *AreaContent::makePage(WorkspaceArea area)
         return new TimelinePage(m_model);
     if (area == WorkspaceArea::library)
         return new NotionLibraryView(m_model);
-    if (area.collection() && area != WorkspaceArea::support)
+    if (area == WorkspaceArea::support) {
+        auto *desk = new SupportWorkspace(m_model, m_navigation);
+        connect(desk, &SupportWorkspace::briefRequested, this, &AreaContent::supportBriefRequested);
+        return desk;
+    }
+    if (area.collection())
         return new RecordsPage(m_model, m_navigation, area);
     return new AreaPlaceholderPage(area);
 }

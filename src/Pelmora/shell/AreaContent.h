@@ -37,6 +37,8 @@ public:
 Q_SIGNALS:
     // A page asks the window for a sheet.
     void sheetRequested(WorkspaceView::Sheet sheet);
+    // The support desk asks for a request's investigation brief.
+    void supportBriefRequested(const PelmCore::WorkRecord &record);
 
 private:
     struct Shown {

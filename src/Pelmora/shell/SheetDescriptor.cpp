@@ -11,6 +11,8 @@
 #include "Pelmora/settings/WorkspaceSetupView.h"
 #include "Pelmora/shell/SheetPlaceholder.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
+#include "Pelmora/support/SupportBrief.h"
+#include "Pelmora/support/SupportBriefPreview.h"
 
 #include <algorithm>
 
@@ -30,6 +32,14 @@ constexpr int placeholderWidth = 460;
 QWidget *makePlaceholder(SheetState &, const QString &title, std::function<void()> dismiss)
 {
     return new SheetPlaceholder(title, std::move(dismiss));
+}
+
+QWidget *makeSupportBrief(SheetState &state, const QString &, std::function<void()> dismiss)
+{
+    auto *view = new SupportBriefPreview(
+        SupportBrief::text(state.model, *state.briefRecord, QDateTime::currentDateTimeUtc()));
+    QObject::connect(view, &SupportBriefPreview::closeRequested, view, std::move(dismiss));
+    return view;
 }
 
 QWidget *makeFinder(SheetState &state, const QString &, std::function<void()> dismiss)
@@ -150,6 +160,21 @@ QList<SheetDescriptor> makeDescriptors()
             .title = fixedTitle(u"Record meeting"_s),
             .width = MeetingCaptureView::sheetSize.width(),
             .make = makeMeetingCapture,
+            .closed = {},
+        },
+        {
+            .sheet = Sheet::supportBrief,
+            .request = [](const SheetState &state) -> std::optional<QString> {
+                if (state.briefRecord)
+                    return state.briefRecord->id;
+                return std::nullopt;
+            },
+            // Whoever asks puts the request in the state first.
+            .open = [](SheetState &) {},
+            .dismiss = [](SheetState &state) { state.briefRecord.reset(); },
+            .title = fixedTitle(u"Prepare an investigation"_s),
+            .width = SupportBriefPreview::sheetSize.width(),
+            .make = makeSupportBrief,
             .closed = {},
         },
         {

@@ -5,6 +5,7 @@
 #include "Pelmora/design/AppearancePalette.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/header/WorkspaceHeader.h"
+#include "Pelmora/reader/NotionDocumentCache.h"
 #include "Pelmora/shell/AreaContent.h"
 #include "Pelmora/shell/NoticeBar.h"
 #include "Pelmora/shell/ReadOnlyBanner.h"
@@ -54,12 +55,15 @@ WorkspaceView::WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigat
     , m_systemScheme(systemScheme)
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
     , m_assistantSession(model, PelmCore::SecureStore())
+    , m_documents(std::make_unique<NotionDocumentCache>())
     , m_sheetState{model,
                    navigation,
                    {},
                    std::nullopt,
+                   std::nullopt,
                    [this](Sheet sheet) { setShowing(sheet, true); },
-                   m_assistantSession}
+                   m_assistantSession,
+                   *m_documents}
 {
     setObjectName(u"workspace-view"_s);
     setMinimumSize(minimumWindowSize);
@@ -100,6 +104,8 @@ WorkspaceView::WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigat
                      [this] { setShowing(Sheet::assistant, true); });
     QObject::connect(m_content, &AreaContent::sheetRequested, this,
                      [this](Sheet sheet) { setShowing(sheet, true); });
+    QObject::connect(m_content, &AreaContent::supportBriefRequested, this,
+                     &WorkspaceView::presentSupportBrief);
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
                      [this](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)
@@ -120,7 +126,13 @@ WorkspaceView::WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigat
     applyAppearance();
 }
 
-WorkspaceView::~WorkspaceView() = default;
+WorkspaceView::~WorkspaceView()
+{
+    // The readers in sheets and pages give their documents back to the cache as they go, so they
+    // go before it does.
+    delete m_sheetHost;
+    delete m_content;
+}
 
 void WorkspaceView::modelChanged(WorkspaceModel::Field field)
 {
@@ -182,6 +194,12 @@ void WorkspaceView::setShowing(Sheet sheet, bool showing)
         descriptor.open(m_sheetState);
         syncSheets();
     }
+}
+
+void WorkspaceView::presentSupportBrief(const WorkRecord &record)
+{
+    m_sheetState.briefRecord = record;
+    setShowing(Sheet::supportBrief, true);
 }
 
 std::optional<WorkspaceView::Sheet> WorkspaceView::shownSheet() const

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTimer;
@@ -19,6 +20,7 @@ class QTimer;
 namespace Pelmora {
 
 class AreaContent;
+class NotionDocumentCache;
 class NoticeBar;
 class ReadOnlyBanner;
 class SheetHost;
@@ -38,6 +40,7 @@ public:
     enum class Sheet {
         editor,
         meetingCapture,
+        supportBrief,
         detail,
         assistant,
         aiSettings,
@@ -57,10 +60,14 @@ public:
         QSet<Sheet> flagged;
         // The record picked in the finder, opened once the finder has gone.
         std::optional<PelmCore::WorkRecord> finderRecord;
+        // The support request whose investigation brief is asked for.
+        std::optional<PelmCore::WorkRecord> briefRecord;
         // Asks for another sheet from inside one, as onboarding does for the sheets of its steps.
         std::function<void(Sheet)> present;
         // The window's assistant, which outlives its sheet, and the network access it shares.
         AssistantSession &assistant;
+        // The page texts the readers of the sheets show, kept for the window's life.
+        NotionDocumentCache &documents;
     };
 
     static constexpr int sidebarWidth = WorkspaceSidebar::columnWidth;
@@ -80,6 +87,8 @@ public:
     // capture and the detail follow the model's requests: only dismissing them is the window's.
     bool isShowing(Sheet sheet) const;
     void setShowing(Sheet sheet, bool showing);
+    // Asks for the investigation brief of a support request.
+    void presentSupportBrief(const PelmCore::WorkRecord &record);
     // The sheet on screen, if any.
     std::optional<Sheet> shownSheet() const;
     const std::optional<PelmCore::WorkRecord> &finderRecord() const { return m_sheetState.finderRecord; }
@@ -95,6 +104,8 @@ public:
     QList<QWidget *> tabStops() const;
 
     AreaContent *content() const { return m_content; }
+    // The built page texts every reader in the window takes its documents from.
+    NotionDocumentCache &documents() { return *m_documents; }
     SheetHost *sheetHost() const { return m_sheetHost; }
 
 Q_SIGNALS:
@@ -126,6 +137,8 @@ private:
 
     bool m_showFilters = false;
     AssistantSession m_assistantSession;
+    // Made before the sheets and pages that read from it; the destructor removes those first.
+    std::unique_ptr<NotionDocumentCache> m_documents;
     SheetState m_sheetState;
     std::optional<PelmCore::NotionIdentity> m_lastIdentity;
     bool m_launched = false;

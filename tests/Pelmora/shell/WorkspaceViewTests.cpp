@@ -78,6 +78,9 @@ void askFor(Shell &shell, WorkspaceView::Sheet sheet)
     case WorkspaceView::Sheet::detail:
         shell.model.setSelected(recordTitled(u"Renew the studio lease"_s));
         break;
+    case WorkspaceView::Sheet::supportBrief:
+        shell.view.presentSupportBrief(recordTitled(u"Printer offline"_s));
+        break;
     default:
         shell.view.setShowing(sheet, true);
         break;
