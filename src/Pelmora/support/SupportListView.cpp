@@ -76,6 +76,8 @@ void SupportListView::showSelection(const std::optional<QString> &id)
 
 void SupportListView::repaintRows()
 {
+    // Overdue marks and reasons follow the clock.
+    m_delegate->forgetRows();
     viewport()->update();
 }
 

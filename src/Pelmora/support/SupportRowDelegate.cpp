@@ -151,13 +151,26 @@ SupportRowDelegate::SupportRowDelegate(const WorkspaceModel &model, PageClock cl
     : QAbstractItemDelegate(parent)
     , m_model(model)
     , m_clock(std::move(clock))
-{}
+{
+    // Relationship and context come from the records around the request.
+    connect(&model.lists(), &WorkspaceLists::recordsChanged, this, &SupportRowDelegate::forgetRows);
+    connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
+        if (field == WorkspaceModel::Field::snapshots || field == WorkspaceModel::Field::scope ||
+            field == WorkspaceModel::Field::verifiedIdentity || field == WorkspaceModel::Field::memberNames)
+            forgetRows();
+    });
+}
 
 SupportRow SupportRowDelegate::row(const QModelIndex &index) const
 {
     const auto record = index.data(RecordRoles::record).value<PelmCore::WorkRecord>();
+    const auto kept = m_rows.constFind(record.id);
+    if (kept != m_rows.cend() && kept->record == record)
+        return kept->row;
     const WorkspaceLists &lists = m_model.lists();
-    return SupportRow::make(record, lists, lists.personalWorkspace(), m_clock.now(), m_clock.zone);
+    SupportRow made = SupportRow::make(record, lists, lists.personalWorkspace(), m_clock.now(), m_clock.zone);
+    m_rows.insert(record.id, KeptRow{record, made});
+    return made;
 }
 
 int SupportRowDelegate::heightFor(const SupportRow &row, qreal width) const

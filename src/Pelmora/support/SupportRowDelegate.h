@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PelmCore/records/WorkRecord.h"
 #include "Pelmora/pages/PageClock.h"
 #include "Pelmora/support/SupportRow.h"
 
@@ -23,6 +24,8 @@ public:
 
     // The row as painted now for the request at `index`.
     SupportRow row(const QModelIndex &index) const;
+    // Rows are kept per request until the request, the records around it or the clock change.
+    void forgetRows() const { m_rows.clear(); }
     int heightFor(const SupportRow &row, qreal width) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -43,6 +46,11 @@ private:
         int height;
     };
     mutable QHash<QString, KeptHeight> m_heights;
+    struct KeptRow {
+        PelmCore::WorkRecord record;
+        SupportRow row;
+    };
+    mutable QHash<QString, KeptRow> m_rows;
 };
 
 } // namespace Pelmora

@@ -10,6 +10,7 @@
 #include "Pelmora/design/AccessibleRole.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmSymbolView.h"
+#include "Pelmora/model/ListFilters.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/support/SupportDeskStyle.h"
@@ -261,6 +262,21 @@ void SupportWorkspace::sync()
     m_sourceStatus->setSyncing(m_model.syncing());
     m_caution->setVisible(!SourceFreshness::isCurrent(snapshotOf(m_model, PelmCollection::projects), now) ||
                           !SourceFreshness::isCurrent(snapshotOf(m_model, PelmCollection::clients), now));
+    // The queues differ from "All requests" only by their own rule, so one filtered and searched
+    // list counts all six: the same numbers as narrowing each queue apart, at a sixth of the cost.
+    m_queuesCurrent = current;
+    m_queueCounts.clear();
+    if (current) {
+        const QDateTime wallClock = QDateTime::currentDateTime();
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        const QList<WorkRecord> all = lists.filteredSupport(SupportQueue::all);
+        for (const SupportQueue queue : SupportQueue::allCases()) {
+            qsizetype count = 0;
+            for (const WorkRecord &record : all)
+                count += ListFilters::inQueue(record, queue, wallClock, zone) ? 1 : 0;
+            m_queueCounts.insert(queue, count);
+        }
+    }
     m_queues->retitle();
     m_queues->setSelection(m_model.supportQueue().rawValue());
     if (m_search->text() != m_model.search())

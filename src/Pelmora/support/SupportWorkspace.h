@@ -1,8 +1,10 @@
 #pragma once
 
 #include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/model/SupportQueue.h"
 #include "Pelmora/pages/PageClock.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -93,6 +95,10 @@ private:
     SupportSelectedPane *m_pane;
     bool m_filtersShown = false;
     bool m_shownBefore = false;
+    // Each queue's count with the filters and search in force; absent while the queue is not
+    // verified.
+    QHash<SupportQueue, qsizetype> m_queueCounts;
+    bool m_queuesCurrent = false;
     // The ids listed when the selection rule last ran; absent before the first run.
     std::optional<QStringList> m_listedIDs;
     QTimer m_pendingSync;

@@ -12,6 +12,7 @@
 #include "Pelmora/shell/SheetHost.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/support/SupportBriefPreview.h"
+#include "Pelmora/support/SupportDeskTexts.h"
 #include "Pelmora/support/SupportEmptyPanel.h"
 #include "Pelmora/support/SupportFiltersPopover.h"
 #include "Pelmora/support/SupportListView.h"
@@ -138,6 +139,16 @@ void SupportWorkspaceTests::previewDeskShowsTheFrontDeskRequest()
     QVERIFY(desk.page->selectedPane()->ticket());
     QCOMPARE(desk.page->selectedPane()->record()->id, visible.first().id);
     QCOMPARE(desk.queueTitles().first(), u"Open ("_s + QString::number(visible.size()) + u')');
+    // Each count is what narrowing its queue alone gives, with a search in force too.
+    desk.model().setSearch(u"example"_s);
+    desk.settle();
+    for (qsizetype at = 0; at < 6; ++at) {
+        const SupportQueue queue = SupportQueue::allCases().at(at);
+        QCOMPARE(desk.queueTitles().at(at),
+                 SupportDeskTexts::queueLabel(queue, desk.model().lists().filteredSupport(queue).size()));
+    }
+    desk.model().setSearch(QString());
+    desk.settle();
 
     // Picking the front-desk request shows its structured detail.
     const int row = int(std::distance(visible.cbegin(), printer));
