@@ -4,6 +4,7 @@
 #include "PelmCore/platform/AppBundle.h"
 #include "Pelmora/assistant/AISettingsView.h"
 #include "Pelmora/assistant/WorkspaceAssistantView.h"
+#include "Pelmora/detail/RecordDetail.h"
 #include "Pelmora/finder/WorkspaceFinder.h"
 #include "Pelmora/meetings/MeetingCaptureView.h"
 #include "Pelmora/onboarding/FeedbackView.h"
@@ -39,6 +40,17 @@ QWidget *makeSupportBrief(SheetState &state, const QString &, std::function<void
     auto *view = new SupportBriefPreview(
         SupportBrief::text(state.model, *state.briefRecord, QDateTime::currentDateTimeUtc()));
     QObject::connect(view, &SupportBriefPreview::closeRequested, view, std::move(dismiss));
+    return view;
+}
+
+QWidget *makeDetail(SheetState &state, const QString &, std::function<void()> dismiss)
+{
+    auto *view = new RecordDetail(state.model, *state.model.selected(), state.documents);
+    QObject::connect(view, &RecordDetail::closeRequested, view, std::move(dismiss));
+    QObject::connect(view, &RecordDetail::briefRequested, view, [&state](const WorkRecord &record) {
+        state.briefRecord = record;
+        state.present(Sheet::supportBrief);
+    });
     return view;
 }
 
@@ -187,8 +199,8 @@ QList<SheetDescriptor> makeDescriptors()
             .open = {},
             .dismiss = [](SheetState &state) { state.model.setSelected(std::nullopt); },
             .title = [](const SheetState &state) { return state.model.selected()->title; },
-            .width = placeholderWidth,
-            .make = makePlaceholder,
+            .width = RecordDetail::sheetSize.width(),
+            .make = makeDetail,
             // What waited for the record detail opens once it has gone.
             .closed = [](SheetState &state) { state.model.recordDetailDismissed(); },
         },

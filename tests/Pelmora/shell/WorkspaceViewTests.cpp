@@ -5,6 +5,7 @@
 #include "Pelmora/controls/PelmEmptyState.h"
 #include "Pelmora/controls/PelmPlainButton.h"
 #include "Pelmora/design/BrandColors.h"
+#include "Pelmora/detail/RecordDetail.h"
 #include "Pelmora/finder/WorkspaceFinder.h"
 #include "Pelmora/meetings/MeetingCaptureView.h"
 #include "Pelmora/model/WorkspaceModel.h"
@@ -342,7 +343,8 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("width");
     QTest::newRow("editor for a new work item") << Sheet::editor << u"New work item"_s << 460;
-    QTest::newRow("detail, titled by its record") << Sheet::detail << u"Renew the studio lease"_s << 460;
+    QTest::newRow("detail, which heads itself")
+        << Sheet::detail << QString() << RecordDetail::sheetSize.width();
     // The sheets with a view of their own head themselves.
     QTest::newRow("assistant") << Sheet::assistant << QString()
                                << WorkspaceAssistantView::idealSheetSize.width();
@@ -386,6 +388,8 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth()
         QVERIFY(qobject_cast<AISettingsView *>(view));
     } else if (sheet == WorkspaceView::Sheet::meetingCapture) {
         QVERIFY(qobject_cast<MeetingCaptureView *>(view));
+    } else if (sheet == WorkspaceView::Sheet::detail) {
+        QCOMPARE(qobject_cast<RecordDetail *>(view)->record().title, u"Renew the studio lease"_s);
     } else {
         auto *placeholder = view->findChild<PelmEmptyState *>();
         QVERIFY(placeholder);
