@@ -5,6 +5,7 @@
 #include "Pelmora/assistant/AISettingsView.h"
 #include "Pelmora/assistant/WorkspaceAssistantView.h"
 #include "Pelmora/detail/RecordDetail.h"
+#include "Pelmora/editor/RecordEditor.h"
 #include "Pelmora/finder/WorkspaceFinder.h"
 #include "Pelmora/meetings/MeetingCaptureView.h"
 #include "Pelmora/onboarding/FeedbackView.h"
@@ -52,6 +53,13 @@ QWidget *makeDetail(SheetState &state, const QString &, std::function<void()> di
         state.present(Sheet::supportBrief);
     });
     return view;
+}
+
+QWidget *makeEditor(SheetState &state, const QString &, std::function<void()> dismiss)
+{
+    auto *editor = new RecordEditor(state.model, *state.model.editor());
+    QObject::connect(editor, &RecordEditor::closeRequested, editor, std::move(dismiss));
+    return editor;
 }
 
 QWidget *makeFinder(SheetState &state, const QString &, std::function<void()> dismiss)
@@ -149,15 +157,9 @@ QList<SheetDescriptor> makeDescriptors()
             },
             .open = {},
             .dismiss = [](SheetState &state) { state.model.setEditor(std::nullopt); },
-            .title =
-                [](const SheetState &state) {
-                    const EditorRequest &request = *state.model.editor();
-                    if (request.record)
-                        return request.record->title;
-                    return newRecordTitle(request.collection, request.support);
-                },
-            .width = placeholderWidth,
-            .make = makePlaceholder,
+            .title = [](const SheetState &state) { return EditorState::sheetTitle(*state.model.editor()); },
+            .width = RecordEditor::sheetSize.width(),
+            .make = makeEditor,
             .closed = {},
         },
         {

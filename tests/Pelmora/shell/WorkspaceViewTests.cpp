@@ -6,6 +6,7 @@
 #include "Pelmora/controls/PelmPlainButton.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/detail/RecordDetail.h"
+#include "Pelmora/editor/RecordEditor.h"
 #include "Pelmora/finder/WorkspaceFinder.h"
 #include "Pelmora/meetings/MeetingCaptureView.h"
 #include "Pelmora/model/WorkspaceModel.h"
@@ -342,10 +343,11 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth_data()
     QTest::addColumn<Sheet>("sheet");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("width");
-    QTest::newRow("editor for a new work item") << Sheet::editor << u"New work item"_s << 460;
     QTest::newRow("detail, which heads itself")
         << Sheet::detail << QString() << RecordDetail::sheetSize.width();
     // The sheets with a view of their own head themselves.
+    QTest::newRow("editor for a new work item")
+        << Sheet::editor << QString() << RecordEditor::sheetSize.width();
     QTest::newRow("assistant") << Sheet::assistant << QString()
                                << WorkspaceAssistantView::idealSheetSize.width();
     QTest::newRow("AI settings") << Sheet::aiSettings << QString() << AISettingsView::sheetSize.width();
@@ -376,6 +378,8 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth()
     QCOMPARE(view->maximumWidth(), width);
     if (sheet == WorkspaceView::Sheet::finder) {
         QVERIFY(qobject_cast<WorkspaceFinder *>(view));
+    } else if (sheet == WorkspaceView::Sheet::editor) {
+        QVERIFY(qobject_cast<RecordEditor *>(view));
     } else if (sheet == WorkspaceView::Sheet::workspaceSetup) {
         QVERIFY(qobject_cast<WorkspaceSetupView *>(view));
     } else if (sheet == WorkspaceView::Sheet::onboarding) {
