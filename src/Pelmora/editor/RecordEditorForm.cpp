@@ -7,6 +7,7 @@
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
+#include "Pelmora/editor/EditorDateField.h"
 #include "Pelmora/editor/EditorState.h"
 #include "Pelmora/editor/EditorSwitch.h"
 #include "Pelmora/editor/EditorTextArea.h"
@@ -18,7 +19,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 
 #include <algorithm>
@@ -128,7 +128,7 @@ RecordEditorForm::RecordEditorForm(EditorState &state, const WorkspaceModel &mod
     , m_noMembers(caption(u"No assignable teammates loaded. Keep unassigned or edit owners in Notion."_s))
     , m_owners(new SwitchList(u"editor-owner-"_s))
     , m_hasDue(new EditorSwitch(u"Set a due date"_s))
-    , m_dueDate(new QDateEdit)
+    , m_dueDate(new EditorDateField)
     , m_kind(picker(u"editor-request-type"_s, u"Request type"_s))
     , m_impact(picker(u"editor-work-impact"_s, u"Work impact"_s))
     , m_reportCaption(caption(QString()))
@@ -177,10 +177,6 @@ RecordEditorForm::RecordEditorForm(EditorState &state, const WorkspaceModel &mod
     owners->addWidget(m_hasDue);
     m_dueDate->setObjectName(u"editor-due-date"_s);
     m_dueDate->setAccessibleName(u"Due date"_s);
-    m_dueDate->setCalendarPopup(true);
-    m_dueDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
-    m_dueDate->setMinimumHeight(28);
-    m_dueDate->setFont(PelmFont::sans(12, QFont::Normal));
     m_dueRow = row(u"Due date"_s, m_dueDate);
     owners->addWidget(m_dueRow);
 
