@@ -1,6 +1,7 @@
 #include "Pelmora/shell/AreaContent.h"
 
 #include "PelmCore/platform/AppBundle.h"
+#include "Pelmora/contributions/ContributionsPage.h"
 #include "Pelmora/controls/PelmScrollArea.h"
 #include "Pelmora/controls/PelmSurface.h"
 #include "Pelmora/design/BrandColors.h"
@@ -54,6 +55,11 @@ QWidget *AreaContent::makePage(WorkspaceArea area)
     }
     if (area == WorkspaceArea::reports)
         return new PulsePage(m_model);
+    if (area == WorkspaceArea::contributions) {
+        auto *contributions = new ContributionsPage(m_model, EvidenceServices::standIn());
+        connect(contributions, &ContributionsPage::sheetRequested, this, &AreaContent::sheetRequested);
+        return contributions;
+    }
     if (area == WorkspaceArea::timeline)
         return new TimelinePage(m_model);
     if (area == WorkspaceArea::library)

@@ -1,9 +1,12 @@
-#include "Pelmora/shell/SheetDescriptor.h"
 
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/platform/AppBundle.h"
 #include "Pelmora/assistant/AISettingsView.h"
 #include "Pelmora/assistant/WorkspaceAssistantView.h"
+#include "Pelmora/contributions/AutomaticContributions.h"
+#include "Pelmora/contributions/ContributionForm.h"
+#include "Pelmora/contributions/ContributionsPage.h"
+#include "Pelmora/contributions/EvidenceSetupSheet.h"
 #include "Pelmora/detail/RecordDetail.h"
 #include "Pelmora/editor/RecordEditor.h"
 #include "Pelmora/finder/WorkspaceFinder.h"
@@ -11,6 +14,7 @@
 #include "Pelmora/onboarding/FeedbackView.h"
 #include "Pelmora/onboarding/OnboardingView.h"
 #include "Pelmora/settings/WorkspaceSetupView.h"
+#include "Pelmora/shell/SheetDescriptor.h"
 #include "Pelmora/shell/SheetPlaceholder.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/support/SupportBrief.h"
@@ -120,6 +124,27 @@ QWidget *makeFeedback(SheetState &, const QString &, std::function<void()> dismi
     return view;
 }
 
+ContributionsPage *contributionsPage(const SheetState &state)
+{
+    return qobject_cast<ContributionsPage *>(state.page.data());
+}
+
+QWidget *makeEvidenceSetup(SheetState &state, const QString &, std::function<void()> dismiss)
+{
+    auto *view = new EvidenceSetupSheet(contributionsPage(state)->automatic());
+    QObject::connect(view, &EvidenceSetupSheet::closeRequested, view, std::move(dismiss));
+    return view;
+}
+
+QWidget *makeContributionForm(SheetState &state, const QString &, std::function<void()> dismiss)
+{
+    ContributionsPage *page = contributionsPage(state);
+    auto *view = new ContributionForm(state.model, page->correction(),
+                                      page->clock().now().toTimeZone(page->clock().zone).date());
+    QObject::connect(view, &ContributionForm::closeRequested, view, std::move(dismiss));
+    return view;
+}
+
 std::function<QString(const SheetState &)> fixedTitle(const QString &title)
 {
     return [title](const SheetState &) { return title; };
@@ -213,6 +238,49 @@ QList<SheetDescriptor> makeDescriptors()
                      makeWorkspaceSetup),
         flaggedSheet(Sheet::onboarding, u"Setup guide"_s, OnboardingView::sheetSize.width(), makeOnboarding),
         flaggedSheet(Sheet::feedback, u"Send feedback"_s, FeedbackView::sheetSize.width(), makeFeedback),
+        {
+            .sheet = Sheet::contributionSetup,
+            .request = [](const SheetState &state) -> std::optional<QString> {
+                if (ContributionsPage *page = contributionsPage(state);
+                    page && page->automatic().showingSetup())
+                    return QString();
+                return std::nullopt;
+            },
+            // The page's state asks for the sheet; opening only has the window look again.
+            .open = [](SheetState &) {},
+            .dismiss =
+                [](SheetState &state) {
+                    if (ContributionsPage *page = contributionsPage(state))
+                        page->dismissSetup();
+                },
+            .title = fixedTitle(u"Connect this Mac's evidence"_s),
+            .width = EvidenceSetupSheet::sheetSize.width(),
+            .make = makeEvidenceSetup,
+            .closed = {},
+        },
+        {
+            .sheet = Sheet::contributionForm,
+            .request = [](const SheetState &state) -> std::optional<QString> {
+                ContributionsPage *page = contributionsPage(state);
+                if (!page || !page->showingForm())
+                    return std::nullopt;
+                return page->correction() ? page->correction()->id : QString();
+            },
+            .open = [](SheetState &) {},
+            .dismiss =
+                [](SheetState &state) {
+                    if (ContributionsPage *page = contributionsPage(state))
+                        page->dismissForm();
+                },
+            .title =
+                [](const SheetState &state) {
+                    return contributionsPage(state)->correction() ? u"Append a correction"_s
+                                                                  : u"Record contribution"_s;
+                },
+            .width = ContributionForm::sheetSize.width(),
+            .make = makeContributionForm,
+            .closed = {},
+        },
         {
             .sheet = Sheet::finder,
             .request = [](const SheetState &state) -> std::optional<QString> {

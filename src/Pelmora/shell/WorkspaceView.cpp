@@ -102,8 +102,10 @@ WorkspaceView::WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigat
     });
     QObject::connect(m_header, &WorkspaceHeader::assistantRequested, this,
                      [this] { setShowing(Sheet::assistant, true); });
-    QObject::connect(m_content, &AreaContent::sheetRequested, this,
-                     [this](Sheet sheet) { setShowing(sheet, true); });
+    QObject::connect(m_content, &AreaContent::sheetRequested, this, [this](Sheet sheet) {
+        m_sheetState.page = m_content->page();
+        setShowing(sheet, true);
+    });
     QObject::connect(m_content, &AreaContent::supportBriefRequested, this,
                      &WorkspaceView::presentSupportBrief);
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,

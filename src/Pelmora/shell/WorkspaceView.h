@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QPointer>
 #include <QSet>
 
 #include <functional>
@@ -47,6 +48,8 @@ public:
         workspaceSetup,
         onboarding,
         feedback,
+        contributionSetup,
+        contributionForm,
         finder
     };
     Q_ENUM(Sheet)
@@ -68,6 +71,8 @@ public:
         AssistantSession &assistant;
         // The page texts the readers of the sheets show, kept for the window's life.
         NotionDocumentCache &documents;
+        // The page that last asked for a sheet of its own; gone once its area is left.
+        QPointer<QWidget> page;
     };
 
     static constexpr int sidebarWidth = WorkspaceSidebar::columnWidth;

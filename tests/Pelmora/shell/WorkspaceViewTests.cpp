@@ -1,6 +1,8 @@
 #include "PelmCore/brand/Brand.h"
 #include "Pelmora/assistant/AISettingsView.h"
 #include "Pelmora/assistant/WorkspaceAssistantView.h"
+#include "Pelmora/contributions/AutomaticContributions.h"
+#include "Pelmora/contributions/ContributionsPage.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmEmptyState.h"
 #include "Pelmora/controls/PelmPlainButton.h"
@@ -83,6 +85,18 @@ void askFor(Shell &shell, WorkspaceView::Sheet sheet)
     case WorkspaceView::Sheet::supportBrief:
         shell.view.presentSupportBrief(recordTitled(u"Printer offline"_s));
         break;
+    case WorkspaceView::Sheet::contributionSetup:
+    case WorkspaceView::Sheet::contributionForm: {
+        // The Contributions page asks for its own sheets.
+        shell.model.navigate(WorkspaceArea::contributions);
+        auto *page = qobject_cast<ContributionsPage *>(shell.view.content()->page());
+        QVERIFY(page);
+        if (sheet == WorkspaceView::Sheet::contributionSetup)
+            page->automatic().openSetup();
+        else
+            page->recordContribution();
+        break;
+    }
     default:
         shell.view.setShowing(sheet, true);
         break;

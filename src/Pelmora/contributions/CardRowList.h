@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Pelmora/pages/FittedListView.h"
+
+#include <QHash>
+
+namespace Pelmora {
+
+class CardRowModel;
+struct CardRow;
+
+// A list of cards as tall as its cards, painted from a CardRowModel. A click on an enabled action
+// reports it; from the keyboard the arrows move between cards and Return takes the card's first
+// enabled action.
+class CardRowList final : public FittedListView {
+    Q_OBJECT
+
+public:
+    static constexpr int spacing = 10;
+    static constexpr int inset = 18;
+
+    explicit CardRowList(CardRowModel *model, QWidget *parent = nullptr);
+
+    // Where each part of a card lies in a card of `width` (at the origin).
+    struct Geometry {
+        QRect title;
+        QRect trailing;
+        QList<QRect> lines;
+        QList<QRect> actions;
+        int height = 0;
+    };
+    static Geometry geometry(const CardRow &row, int width);
+
+    // Clicks an action by key on the card at `row`, as the mouse would.
+    void trigger(int row, const QString &key);
+
+Q_SIGNALS:
+    void actionTriggered(int row, const QString &key);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    CardRowModel *m_model;
+};
+
+} // namespace Pelmora

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "PelmCore/records/WorkDraft.h"
+#include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/contributions/ContributionEntry.h"
+
+#include <QCoro/QCoroTask>
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+
+namespace Pelmora {
+
+class PelmButton;
+class PelmLabel;
+class WorkspaceModel;
+
+// Records one supplemental contribution, or appends a correction to one that counts, as a new
+// tasks record written once through the model's guarded save. Nothing is written until every
+// check passes; a write that was not confirmed is never repeated from the same form.
+class ContributionForm final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr QSize sheetSize{650, 690};
+    // The model's guarded save; tests give their own.
+    using Save = std::function<QCoro::Task<bool>(PelmCore::WorkDraft)>;
+
+    ContributionForm(WorkspaceModel &model, std::optional<PelmCore::WorkRecord> existing, QDate today,
+                     Save save = {}, QWidget *parent = nullptr);
+
+    const ContributionEntry &entry() const { return m_entry; }
+    const std::optional<QString> &error() const { return m_error; }
+    bool attempted() const { return m_attempted; }
+    // "Save reported contribution".
+    QCoro::Task<> save();
+
+Q_SIGNALS:
+    void closeRequested();
+
+private:
+    void render();
+
+    WorkspaceModel &m_model;
+    const std::optional<PelmCore::WorkRecord> m_existing;
+    Save m_save;
+    ContributionEntry m_entry;
+    std::optional<QString> m_error;
+    bool m_attempted = false;
+
+    QLineEdit *m_title;
+    QComboBox *m_kind;
+    QDateEdit *m_date;
+    PelmLabel *m_amountLabel;
+    QLineEdit *m_amount;
+    QComboBox *m_project;
+    PelmLabel *m_shareLabel;
+    QSpinBox *m_share;
+    PelmLabel *m_kindHelp;
+    QLineEdit *m_source;
+    QPlainTextEdit *m_note;
+    PelmLabel *m_errorLabel;
+    PelmButton *m_cancel;
+    PelmButton *m_submit;
+};
+
+} // namespace Pelmora
