@@ -37,9 +37,10 @@ int wrappedHeight(const QString &text, const QFont &font, int width)
 
 class CardRowDelegate final : public QStyledItemDelegate {
 public:
-    explicit CardRowDelegate(QWidget *view)
+    explicit CardRowDelegate(CardRowList *view)
         : QStyledItemDelegate(view)
         , m_view(view)
+        , m_list(view)
     {}
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -47,7 +48,7 @@ public:
         const auto *row = index.data(CardRowModel::CardRole).value<const CardRow *>();
         if (!row)
             return {};
-        return QSize(option.rect.width(), CardRowList::geometry(*row, option.rect.width()).height + gap);
+        return QSize(option.rect.width(), m_list->cardHeight(*row, option.rect.width()) + gap);
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -95,6 +96,7 @@ public:
 
 private:
     QWidget *m_view;
+    const CardRowList *m_list;
 };
 
 } // namespace
@@ -146,6 +148,16 @@ CardRowList::Geometry CardRowList::geometry(const CardRow &row, int width)
     }
     shape.height = y + inset;
     return shape;
+}
+
+int CardRowList::cardHeight(const CardRow &row, int width) const
+{
+    const auto found = m_measured.constFind(row.id);
+    if (found != m_measured.cend() && found->width == width && found->row == row)
+        return found->height;
+    const int height = geometry(row, width).height;
+    m_measured.insert(row.id, Measured{row, width, height});
+    return height;
 }
 
 void CardRowList::trigger(int row, const QString &key)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pelmora/contributions/CardRow.h"
 #include "Pelmora/pages/FittedListView.h"
 
 #include <QHash>
@@ -31,6 +32,10 @@ public:
     };
     static Geometry geometry(const CardRow &row, int width);
 
+    // The card's height at `width`, measured once for each card text and width: a filter change
+    // lists the same cards again, and measuring wrapped text is the costly part of a layout.
+    int cardHeight(const CardRow &row, int width) const;
+
     // Clicks an action by key on the card at `row`, as the mouse would.
     void trigger(int row, const QString &key);
 
@@ -42,7 +47,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    struct Measured {
+        CardRow row;
+        int width = 0;
+        int height = 0;
+    };
     CardRowModel *m_model;
+    mutable QHash<QString, Measured> m_measured;
 };
 
 } // namespace Pelmora
