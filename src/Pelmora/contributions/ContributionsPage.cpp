@@ -12,6 +12,7 @@
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmCard.h"
 #include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/model/WorkspaceArea.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/pages/OutsideLink.h"
 
@@ -104,7 +105,7 @@ ContributionsPage::ContributionsPage(WorkspaceModel &model, EvidenceServices ser
     , m_automatic(new AutomaticContributions(
           model, std::move(services), [model = &model] { return refreshModel(*model); }, m_clock, this))
 {
-    setObjectName(u"page-contributions"_s);
+    setObjectName(u"page-"_s + WorkspaceArea(WorkspaceArea::contributions).id());
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(22);
