@@ -17,6 +17,7 @@
 #include "Pelmora/contributions/LedgerView.h"
 #include "Pelmora/controls/PelmScrollArea.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "support/EvidenceStandIn.h"
 #include "support/ModelListsState.h"
 
 #include <QApplication>
@@ -126,7 +127,7 @@ struct Fixture {
             std::make_unique<WorkspaceModel>(std::move(service), home.filePath(u"cache"_s), QStringList());
         ModelListsState::setIdentity(*model, NotionIdentity::fromID(pageID(99'999), u"Alex"_s));
         ModelListsState::setSnapshots(*model, {{PelmCollection::tasks, tasks}});
-        EvidenceServices services = EvidenceServices::standIn();
+        EvidenceServices services = PelmTest::standInServices();
         services.store = store;
         page = new ContributionsPage(*model, services, PageClock(), {});
         frame = std::make_unique<PelmScrollArea>(page);

@@ -1,33 +1,66 @@
 #include "Pelmora/contributions/EvidenceServices.h"
 
-using namespace Qt::StringLiterals;
+#include "PelmCore/evidence/ContributionBackgroundJob.h"
+#include "PelmCore/evidence/EvidenceCollector.h"
+#include "PelmCore/foundation/WorkerRun.h"
+#include "PelmCore/platform/AppBundle.h"
+#include "Pelmora/app/ApplicationLocation.h"
+
+#include <QCoreApplication>
+#include <QCoroThread>
+
 using namespace PelmCore;
 
 namespace Pelmora {
 
 namespace {
 
-QCoro::Task<EvidenceSnapshot> storedSnapshot(EvidenceStore store)
+QCoro::Task<EvidenceSnapshot> collectAndShare()
 {
-    co_return store.snapshot();
+    const EvidenceCollector collector = EvidenceCollector::standard();
+    co_return co_await collector.runAndShare();
 }
 
-QCoro::Task<std::optional<QString>> jobAnswer(bool enabled)
+// Where the job would point, as this process runs now.
+ContributionBackgroundJob::Place runningPlace()
 {
-    if (!enabled)
-        co_return std::nullopt;
-    co_return u"Enable background collection from your installed signed app after updating."_s;
+    const AppBundle bundle = AppBundle::main();
+    const QString executable = QCoreApplication::applicationFilePath();
+    return {
+        .demoMode = ApplicationLocation::demoModeEnabled(),
+        .hasUpdateConfiguration = ApplicationLocation::hasUpdateConfiguration(bundle),
+        .volumeIsReadOnly = ApplicationLocation::bundleVolumeIsReadOnly(bundle),
+        .executable = executable.isEmpty() ? std::nullopt : std::optional(executable),
+    };
+}
+
+WorkerRun<std::optional<QString>> startConfiguring(bool enabled)
+{
+    const ContributionBackgroundJob::Place place = runningPlace();
+    return startWorker<std::optional<QString>>([enabled, place]() -> std::optional<QString> {
+        const auto configured = ContributionBackgroundJob::standard(std::nullopt).configure(enabled, place);
+        if (configured)
+            return std::nullopt;
+        return configured.error().message();
+    });
+}
+
+// The service manager blocks while it works, so the job is changed on a thread of its own.
+QCoro::Task<std::optional<QString>> changeJob(bool enabled)
+{
+    const WorkerRun<std::optional<QString>> run = startConfiguring(enabled);
+    co_await qCoro(run.thread.get()).waitForFinished();
+    co_return *run.result;
 }
 
 } // namespace
 
-EvidenceServices EvidenceServices::standIn()
+EvidenceServices EvidenceServices::standard()
 {
-    EvidenceStore store;
     return {
-        .store = store,
-        .runAndShare = [store] { return storedSnapshot(store); },
-        .configureJob = [](bool enabled) { return jobAnswer(enabled); },
+        .store = EvidenceStore(),
+        .runAndShare = [] { return collectAndShare(); },
+        .configureJob = [](bool enabled) { return changeJob(enabled); },
     };
 }
 

@@ -26,9 +26,10 @@ struct EvidenceServices {
     RunAndShare runAndShare;
     ConfigureJob configureJob;
 
-    // The evidence folder with stand-ins until the collector is part of the build: a run returns
-    // the stored snapshot unchanged, and removing the job succeeds while installing one is refused.
-    static EvidenceServices standIn();
+    // This Mac's evidence folder, the real collector and this system's background job, refused
+    // where the running application must not be pointed at (preview mode, a build without update
+    // configuration, a read-only or temporary location).
+    static EvidenceServices standard();
 };
 
 } // namespace Pelmora

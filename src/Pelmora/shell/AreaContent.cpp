@@ -56,7 +56,7 @@ QWidget *AreaContent::makePage(WorkspaceArea area)
     if (area == WorkspaceArea::reports)
         return new PulsePage(m_model);
     if (area == WorkspaceArea::contributions) {
-        auto *contributions = new ContributionsPage(m_model, EvidenceServices::standIn());
+        auto *contributions = new ContributionsPage(m_model, EvidenceServices::standard());
         connect(contributions, &ContributionsPage::sheetRequested, this, &AreaContent::sheetRequested);
         return contributions;
     }

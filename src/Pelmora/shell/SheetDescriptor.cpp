@@ -1,4 +1,6 @@
 
+#include "Pelmora/shell/SheetDescriptor.h"
+
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/platform/AppBundle.h"
 #include "Pelmora/assistant/AISettingsView.h"
@@ -14,7 +16,6 @@
 #include "Pelmora/onboarding/FeedbackView.h"
 #include "Pelmora/onboarding/OnboardingView.h"
 #include "Pelmora/settings/WorkspaceSetupView.h"
-#include "Pelmora/shell/SheetDescriptor.h"
 #include "Pelmora/shell/SheetPlaceholder.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/support/SupportBrief.h"

@@ -9,6 +9,7 @@
 #include "Pelmora/contributions/LedgerView.h"
 #include "Pelmora/contributions/LocaleAmount.h"
 #include "Pelmora/contributions/ReviewFile.h"
+#include "support/EvidenceStandIn.h"
 #include "support/PageFixture.h"
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
@@ -482,7 +483,7 @@ void ContributionsLogicTests::setupSaveRefusesInvalidEnabledSettings()
 {
     PelmTest::PageFixture::Model fixture;
     QTemporaryDir folder;
-    EvidenceServices services = EvidenceServices::standIn();
+    EvidenceServices services = PelmTest::standInServices();
     services.store = EvidenceStore(folder.path());
     AutomaticContributions state(*fixture.model, services, [] { return noRefresh(); });
     QVERIFY(state.canSave());

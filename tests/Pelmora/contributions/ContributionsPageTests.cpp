@@ -8,6 +8,7 @@
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "support/DesignSystemFixture.h"
+#include "support/EvidenceStandIn.h"
 #include "support/PageFixture.h"
 #include "support/ShellFixture.h"
 #include "support/TaskWaiter.h"
@@ -42,7 +43,7 @@ QCoro::Task<bool> refuseWithNotice(WorkspaceModel *model, WorkDraft)
 
 ContributionsPage *makePage(WorkspaceModel &model, const QString &exportPath)
 {
-    EvidenceServices services = EvidenceServices::standIn();
+    EvidenceServices services = PelmTest::standInServices();
     return new ContributionsPage(model, services, PelmTest::PageFixture::pinnedClock(),
                                  [exportPath](QWidget *, const QString &) -> std::optional<QString> {
                                      if (exportPath.isEmpty())
