@@ -1,3 +1,9 @@
+# Qt's test library stamps every test program with its own source and build folders, for
+# QFINDTESTDATA, which these tests do not use. Those paths would make each test source's compile
+# command unique to one checkout and one folder, defeating the shared precompiled header and the
+# compiler cache.
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
+
 # pelm_add_test(<name> [GUI] SOURCES <files…> [LIBRARIES <targets…>])
 # One executable per area of the code: every QtTest class in SOURCES registers itself with
 # PELM_TEST_CLASS and the shared main runs them all, headless. GUI areas get a QApplication;
@@ -12,6 +18,13 @@ function(pelm_add_test name)
     else()
         set(main PelmTestMainCore)
     endif()
+    # The precompiled header must be made with the same Qt modules as the program that reuses it.
+    if(ARG_GUI OR "PelmoraApp" IN_LIST ARG_LIBRARIES)
+        set(kind GUI)
+    else()
+        set(kind CORE)
+    endif()
+    pelm_reuse_precompiled(${name} PelmTestPrecompiled${kind})
     target_link_libraries(${name} PRIVATE ${main} Qt6::Test ${ARG_LIBRARIES})
     # No crash handler: its debugger attach can hang a CI run instead of failing it.
     add_test(NAME ${name} COMMAND ${name} -nocrashhandler)

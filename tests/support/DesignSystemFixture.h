@@ -5,6 +5,7 @@
 #include "Pelmora/design/ColorScheme.h"
 #include "Pelmora/design/PelmFonts.h"
 #include "Pelmora/design/PelmIcons.h"
+#include "support/TestPaths.h"
 
 #include <QColor>
 #include <QImage>
@@ -18,7 +19,7 @@ namespace PelmTest::DesignSystem {
 // The bundle the build lays out, with the copied fonts and icons.
 inline PelmCore::AppBundle builtBundle()
 {
-    return PelmCore::AppBundle(QStringLiteral(PELM_TEST_BUNDLE_DIR));
+    return PelmCore::AppBundle(QString::fromUtf8(BuildPaths::bundle));
 }
 
 // The built bundle's fonts and icons registered, as the app does at start.

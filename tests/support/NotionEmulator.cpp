@@ -1,5 +1,7 @@
 #include "support/NotionEmulator.h"
 
+#include "support/TestPaths.h"
+
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
@@ -49,7 +51,7 @@ NotionEmulator::NotionEmulator(QObject *parent)
 
 QString NotionEmulator::defaultFixturePath()
 {
-    return QStringLiteral(PELM_NOTION_FIXTURE);
+    return QString::fromUtf8(BuildPaths::notionFixture);
 }
 
 bool NotionEmulator::start(const QString &fixturePath, quint16 port)

@@ -1,5 +1,7 @@
 #include "support/NtnWrapper.h"
 
+#include "support/TestPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -89,7 +91,7 @@ QString NtnWrapper::configurationPath(const QString &home)
 
 QString NtnWrapper::realProgram()
 {
-    return QStringLiteral(PELM_NTN_PROGRAM);
+    return QString::fromUtf8(BuildPaths::ntnProgram);
 }
 
 bool NtnWrapper::install(const QString &home, const QUrl &baseUrl, const QString &token,

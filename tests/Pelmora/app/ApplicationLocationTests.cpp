@@ -1,5 +1,6 @@
 #include "PelmCore/platform/AppBundle.h"
 #include "Pelmora/app/ApplicationLocation.h"
+#include "support/TestPaths.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -121,7 +122,7 @@ void ApplicationLocationTests::buildInformationFileIsRead()
 {
     // The information file CMake wrote for this build: the preview flag is a JSON Boolean, and the
     // update keys are texts, empty unless a release build sets both.
-    const AppBundle bundle(QStringLiteral(PELM_BUNDLE_DIR));
+    const AppBundle bundle(QString::fromUtf8(PelmTest::BuildPaths::bundle));
     const QJsonValue demoOnly = bundle.infoValue(u"PELMDemoOnly"_s);
     QVERIFY(demoOnly.isBool());
     QCOMPARE(ApplicationLocation::demoModeEnabled({u"pelmora"_s}, bundle), demoOnly.toBool());

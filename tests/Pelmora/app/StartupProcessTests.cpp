@@ -1,4 +1,5 @@
 #include "support/BrandFixture.h"
+#include "support/TestPaths.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -49,7 +50,8 @@ private Q_SLOTS:
         QVERIFY(m_bundle->isValid() && m_home->isValid());
         const QDir top(m_bundle->path());
         QVERIFY(top.mkpath(u"bin"_s) && top.mkpath(u"share/pelmora/Brand"_s));
-        QVERIFY(QFile::copy(QStringLiteral(PELM_BUNDLE_DIR "/bin/pelmora"), executable()));
+        QVERIFY(
+            QFile::copy(QString::fromUtf8(PelmTest::BuildPaths::bundle) + u"/bin/pelmora"_s, executable()));
         QVERIFY(QFile::setPermissions(executable(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         write(u"share/pelmora/Info.json"_s,
               QJsonDocument(QJsonObject{{u"CFBundleIdentifier"_s, acmeIdentifier}}).toJson());
