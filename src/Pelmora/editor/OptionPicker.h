@@ -27,9 +27,6 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    void applyColors();
 };
 
 } // namespace Pelmora

@@ -1,0 +1,17 @@
+#pragma once
+
+class QComboBox;
+
+namespace Pelmora::PickerLook {
+
+// The height every menu picker of a form keeps.
+inline constexpr int height = 28;
+
+// A menu picker as the forms draw it: a raised, outlined box with the current choice (muted while
+// its value is empty), an up-and-down chevron and the focus ring; dimmed while disabled.
+void paint(QComboBox &picker);
+
+// The popup list draws from the palette: the brand pairs are put there before every paint.
+void applyColors(QComboBox &picker);
+
+} // namespace Pelmora::PickerLook
