@@ -49,14 +49,6 @@ SupportDetails fullDetails()
     return details;
 }
 
-QStringList labels(const QList<Field> &fields)
-{
-    QStringList shown;
-    for (const Field &field : fields)
-        shown.append(field.label);
-    return shown;
-}
-
 } // namespace
 
 class SupportTicketTests final : public QObject {
