@@ -30,13 +30,36 @@ void PelmAvatar::setName(const QString &name)
     update();
 }
 
-QString PelmAvatar::initials() const
+QString PelmAvatar::initialsOf(const QString &name)
 {
-    const QStringList words = m_name.split(u' ', Qt::SkipEmptyParts);
     QString initials;
-    for (const QString &word : words.mid(0, 2))
+    for (const QString &word : name.split(u' ', Qt::SkipEmptyParts).mid(0, 2))
         initials += PelmCore::Graphemes::prefix(word, 1).toUpper();
     return initials;
+}
+
+void PelmAvatar::paint(QPainter &painter, const QRectF &bounds, const QString &name, const QWidget &view,
+                       Edge edge)
+{
+    painter.setBrush(BrandColors::inset().resolved(view));
+    if (edge == Edge::separated) {
+        painter.setPen(QPen(BrandColors::raised().resolved(view), 1.5));
+        painter.drawEllipse(bounds.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(BrandColors::ink().opacity(0.12).resolved(view), 1));
+        painter.drawEllipse(bounds.adjusted(1.5, 1.5, -1.5, -1.5));
+    } else {
+        painter.setPen(QPen(BrandColors::ink().opacity(0.12).resolved(view), 1));
+        painter.drawEllipse(bounds.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    const QFont font = PelmFont::mono(9.5, QFont::Medium);
+    const QFontMetricsF metrics(font);
+    const QString text = initialsOf(name);
+    painter.setFont(font);
+    painter.setPen(BrandColors::muted().resolved(view));
+    painter.drawText(QPointF(bounds.center().x() - metrics.horizontalAdvance(text) / 2,
+                             bounds.top() + PelmFont::baselineIn(bounds.height(), metrics)),
+                     text);
 }
 
 QSize PelmAvatar::sizeHint() const
@@ -48,19 +71,7 @@ void PelmAvatar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF disc = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setBrush(BrandColors::inset().resolved(*this));
-    painter.setPen(QPen(BrandColors::ink().opacity(0.12).resolved(*this), 1));
-    painter.drawEllipse(disc);
-
-    const QFont font = PelmFont::mono(9.5, QFont::Medium);
-    const QFontMetricsF metrics(font);
-    const QString text = initials();
-    painter.setFont(font);
-    painter.setPen(BrandColors::muted().resolved(*this));
-    const QPointF origin(rect().center().x() + 0.5 - metrics.horizontalAdvance(text) / 2,
-                         height() / 2.0 - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent());
-    painter.drawText(origin, text);
+    paint(painter, QRectF(rect()), m_name, *this);
 }
 
 } // namespace Pelmora

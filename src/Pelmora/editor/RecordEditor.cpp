@@ -1,6 +1,7 @@
 #include "Pelmora/editor/RecordEditor.h"
 
 #include "PelmCore/brand/Brand.h"
+#include "Pelmora/controls/OutlinedLineEdit.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmScrollArea.h"
@@ -9,7 +10,6 @@
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/editor/DiscardConfirmation.h"
-#include "Pelmora/editor/EditorTitleField.h"
 #include "Pelmora/editor/RecordEditorForm.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/settings/HairlineRule.h"

@@ -2,6 +2,8 @@
 
 #include "PelmCore/foundation/Graphemes.h"
 #include "PelmCore/foundation/PlainTextOrder.h"
+#include "Pelmora/controls/OutlinedLineEdit.h"
+#include "Pelmora/controls/OutlinedTextArea.h"
 #include "Pelmora/controls/PelmCard.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/design/BrandColors.h"
@@ -10,8 +12,6 @@
 #include "Pelmora/editor/EditorDateField.h"
 #include "Pelmora/editor/EditorState.h"
 #include "Pelmora/editor/EditorSwitch.h"
-#include "Pelmora/editor/EditorTextArea.h"
-#include "Pelmora/editor/EditorTitleField.h"
 #include "Pelmora/editor/OptionPicker.h"
 #include "Pelmora/editor/SwitchList.h"
 #include "Pelmora/model/WorkspaceModel.h"
@@ -29,6 +29,16 @@ using namespace PelmCore;
 namespace Pelmora {
 
 namespace {
+
+// The form's multi-line fields stay at their least height; longer text scrolls inside.
+OutlinedTextArea *textArea(const QString &name, int minimumHeight)
+{
+    return new OutlinedTextArea(name, minimumHeight,
+                                {.margins = QMargins(8, 6, 8, 6),
+                                 .fontSize = 12.5,
+                                 .cornerRadius = 7,
+                                 .vertical = QSizePolicy::Fixed});
+}
 
 constexpr int labelWidth = 92;
 
@@ -121,7 +131,8 @@ RecordEditorForm::RecordEditorForm(EditorState &state, const WorkspaceModel &mod
     : QWidget(parent)
     , m_state(state)
     , m_model(model)
-    , m_title(new EditorTitleField)
+    , m_title(new OutlinedLineEdit(
+          {.height = 30, .sideInset = 9, .font = PelmFont::sans(13, QFont::Normal), .idleOutline = 0.22}))
     , m_status(picker(u"editor-status"_s, u"Status"_s))
     , m_priority(picker(u"editor-priority"_s, u"Priority"_s))
     , m_workType(picker(u"editor-work-type"_s, u"Work type"_s))
@@ -133,13 +144,13 @@ RecordEditorForm::RecordEditorForm(EditorState &state, const WorkspaceModel &mod
     , m_impact(picker(u"editor-work-impact"_s, u"Work impact"_s))
     , m_reportCaption(caption(QString()))
     , m_reportNote(caption(u"The full original report is preserved in the linked Notion page."_s))
-    , m_report(new EditorTextArea(u"Original report"_s, 75))
-    , m_nextAction(new EditorTextArea(u"Next action"_s, 65))
-    , m_verification(new EditorTextArea(u"Verification evidence"_s, 55))
-    , m_remedy(new EditorTextArea(u"Plain-language remedy"_s, 55))
+    , m_report(textArea(u"Original report"_s, 75))
+    , m_nextAction(textArea(u"Next action"_s, 65))
+    , m_verification(textArea(u"Verification evidence"_s, 55))
+    , m_remedy(textArea(u"Plain-language remedy"_s, 55))
     , m_counter(new PelmLabel(QString(), PelmFont::sans(11, QFont::Normal),
                               [this] { return m_overLimit ? PelmColor::danger() : BrandColors::muted(); }))
-    , m_notes(new EditorTextArea(u"Context and next action"_s, 100))
+    , m_notes(textArea(u"Context and next action"_s, 100))
     , m_projects(new SwitchList(u"editor-project-"_s))
     , m_clients(new SwitchList(u"editor-client-"_s))
 {
@@ -233,7 +244,7 @@ RecordEditorForm::RecordEditorForm(EditorState &state, const WorkspaceModel &mod
         m_state.due = date;
         changed();
     });
-    connect(m_notes, &EditorTextArea::edited, this, [this](const QString &text) {
+    connect(m_notes, &OutlinedTextArea::edited, this, [this](const QString &text) {
         m_state.summary = text;
         changed();
     });
@@ -246,8 +257,8 @@ RecordEditorForm::RecordEditorForm(EditorState &state, const WorkspaceModel &mod
             SupportImpact::fromRawValue(value).value_or(SupportImpact::unspecified);
         changed();
     });
-    const auto bindText = [this](EditorTextArea *field, QString SupportDetails::*member) {
-        connect(field, &EditorTextArea::edited, this, [this, member](const QString &text) {
+    const auto bindText = [this](OutlinedTextArea *field, QString SupportDetails::*member) {
+        connect(field, &OutlinedTextArea::edited, this, [this, member](const QString &text) {
             m_state.supportDetails.*member = text;
             changed();
         });

@@ -8,9 +8,9 @@ class QDateEdit;
 namespace Pelmora {
 
 class EditorState;
-class EditorTextArea;
-class EditorTitleField;
 class OptionPicker;
+class OutlinedLineEdit;
+class OutlinedTextArea;
 class PelmLabel;
 class SwitchList;
 class WorkspaceModel;
@@ -31,12 +31,12 @@ public:
     void showRecords();
     void focusTitle();
 
-    EditorTitleField *titleField() const { return m_title; }
+    OutlinedLineEdit *titleField() const { return m_title; }
     OptionPicker *statusPicker() const { return m_status; }
     OptionPicker *priorityPicker() const { return m_priority; }
     OptionPicker *workTypePicker() const { return m_workType; }
     QDateEdit *dueDateEdit() const { return m_dueDate; }
-    EditorTextArea *notesField() const { return m_notes; }
+    OutlinedTextArea *notesField() const { return m_notes; }
     PelmLabel *counter() const { return m_counter; }
 
 Q_SIGNALS:
@@ -56,7 +56,7 @@ private:
     const WorkspaceModel &m_model;
     bool m_overLimit = false;
 
-    EditorTitleField *m_title;
+    OutlinedLineEdit *m_title;
     OptionPicker *m_status;
     OptionPicker *m_priority;
     QWidget *m_workTypeRow;
@@ -71,13 +71,13 @@ private:
     OptionPicker *m_impact;
     PelmLabel *m_reportCaption;
     PelmLabel *m_reportNote;
-    EditorTextArea *m_report;
-    EditorTextArea *m_nextAction;
-    EditorTextArea *m_verification;
-    EditorTextArea *m_remedy;
+    OutlinedTextArea *m_report;
+    OutlinedTextArea *m_nextAction;
+    OutlinedTextArea *m_verification;
+    OutlinedTextArea *m_remedy;
     PelmLabel *m_counter;
     QWidget *m_notesSection;
-    EditorTextArea *m_notes;
+    OutlinedTextArea *m_notes;
     QWidget *m_projectsSection;
     SwitchList *m_projects;
     QWidget *m_clientsSection;

@@ -9,6 +9,7 @@
 #include "Pelmora/finder/FinderSearchField.h"
 #include "Pelmora/finder/FinderSearchRow.h"
 #include "Pelmora/finder/FinderTexts.h"
+#include "Pelmora/model/WorkspaceModel.h"
 
 #include <QVBoxLayout>
 

@@ -2,7 +2,6 @@
 
 #include "PelmCore/records/WorkRecord.h"
 #include "Pelmora/finder/FinderResults.h"
-#include "Pelmora/model/WorkspaceModel.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +16,7 @@ class FinderContextLine;
 class FinderEmptyNote;
 class FinderResultList;
 class FinderSearchField;
+class WorkspaceModel;
 
 // The keyboard-first jump sheet's content: a search field over the matching areas and the matching
 // records of the current scope. The arrows move the highlight, Return opens it. The window's sheet

@@ -1,5 +1,6 @@
 #include "Pelmora/onboarding/FeedbackView.h"
 
+#include "Pelmora/controls/OutlinedTextArea.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmSegmented.h"
@@ -7,13 +8,13 @@
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/model/NotionLinkPolicy.h"
-#include "Pelmora/onboarding/FeedbackMessageField.h"
 #include "Pelmora/settings/HairlineRule.h"
 #include "Pelmora/settings/SheetHeader.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -39,12 +40,17 @@ FeedbackView::FeedbackView(FeedbackIssue::Context context, OpenURL openURL, QWid
     , m_openURL(std::move(openURL))
     , m_categories(new PelmSegmented({u"Idea"_s, u"Bug"_s, u"Confusing"_s, u"Missing"_s}, m_category,
                                      [](const QVariant &option) { return option.toString(); }))
-    , m_message(new FeedbackMessageField)
+    , m_message(new OutlinedTextArea(u"Feedback message"_s, 150,
+                                     {.margins = QMargins(10, 10, 10, 10),
+                                      .fontSize = 13,
+                                      .cornerRadius = 8,
+                                      .vertical = QSizePolicy::Expanding}))
     , m_includeContext(new QCheckBox(u"Include app version and macOS version"_s))
     , m_submit(new PelmButton(PelmButtonStyle::primary, u"Open GitHub issue"_s))
     , m_error(new PelmLabel(QString(), PelmFont::sans(11, QFont::Normal), &PelmColor::danger))
 {
     setObjectName(u"feedback"_s);
+    m_message->editor()->setObjectName(u"feedback-message"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -102,7 +108,7 @@ FeedbackView::FeedbackView(FeedbackIssue::Context context, OpenURL openURL, QWid
     connect(header, &SheetHeader::closeRequested, this, &FeedbackView::closeRequested);
     connect(cancel, &PelmButton::clicked, this, &FeedbackView::closeRequested);
     connect(m_submit, &PelmButton::clicked, this, &FeedbackView::submit);
-    connect(m_message, &FeedbackMessageField::textChanged, this, &FeedbackView::render);
+    connect(m_message, &OutlinedTextArea::edited, this, &FeedbackView::render);
     connect(m_categories, &PelmSegmented::activated, this, [this](const QVariant &option) {
         m_category = option.toString();
         m_categories->setSelection(option);

@@ -11,7 +11,7 @@ class QCheckBox;
 
 namespace Pelmora {
 
-class FeedbackMessageField;
+class OutlinedTextArea;
 class PelmButton;
 class PelmLabel;
 class PelmSegmented;
@@ -45,7 +45,7 @@ private:
     QString m_category = QStringLiteral("Idea");
 
     PelmSegmented *m_categories;
-    FeedbackMessageField *m_message;
+    OutlinedTextArea *m_message;
     QCheckBox *m_includeContext;
     PelmButton *m_submit;
     PelmLabel *m_error;

@@ -1,7 +1,7 @@
 #include "Pelmora/planning/BoardCardDelegate.h"
 
-#include "PelmCore/foundation/Graphemes.h"
 #include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/controls/PelmAvatar.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
 #include "Pelmora/design/FocusRing.h"
@@ -35,14 +35,6 @@ constexpr qreal avatarSide = 22;
 constexpr qreal avatarOverlap = 4;
 constexpr qreal radius = 9;
 
-QString initials(const QString &name)
-{
-    QString initials;
-    for (const QString &word : name.split(u' ', Qt::SkipEmptyParts).mid(0, 2))
-        initials += PelmCore::Graphemes::prefix(word, 1).toUpper();
-    return initials;
-}
-
 qreal textWidth(qreal width)
 {
     return std::max<qreal>(0, width - 2 * padding);
@@ -75,25 +67,6 @@ QRectF ownersRect(const BoardCard &card, const QRectF &footer, const QFont &capt
                             ? QFontMetricsF(caption).horizontalAdvance(u"Unassigned"_s)
                             : avatarSide + (card.avatars.size() - 1) * (avatarSide - avatarOverlap);
     return QRectF(right - width, footer.top(), width, footer.height());
-}
-
-void drawAvatar(QPainter &painter, const QRectF &disc, const QString &name, const QWidget &view)
-{
-    painter.setPen(QPen(BrandColors::raised().resolved(view), 1.5));
-    painter.setBrush(BrandColors::inset().resolved(view));
-    painter.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
-    // A faint ring inside keeps the disc apart from the card in both appearances.
-    painter.setPen(QPen(BrandColors::ink().opacity(0.12).resolved(view), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(disc.adjusted(1.5, 1.5, -1.5, -1.5));
-    const QFont font = PelmFont::mono(9.5, QFont::Medium);
-    const QFontMetricsF metrics(font);
-    const QString text = initials(name);
-    painter.setFont(font);
-    painter.setPen(BrandColors::muted().resolved(view));
-    painter.drawText(QPointF(disc.center().x() - metrics.horizontalAdvance(text) / 2,
-                             disc.top() + PelmFont::baselineIn(disc.height(), metrics)),
-                     text);
 }
 
 } // namespace
@@ -234,7 +207,8 @@ void BoardCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     } else {
         qreal at = owners.left();
         for (const QString &name : shown.avatars) {
-            drawAvatar(*painter, QRectF(at, owners.top(), avatarSide, avatarSide), name, view);
+            PelmAvatar::paint(*painter, QRectF(at, owners.top(), avatarSide, avatarSide), name, view,
+                              PelmAvatar::Edge::separated);
             at += avatarSide - avatarOverlap;
         }
     }

@@ -1,6 +1,6 @@
 #include "Pelmora/pulse/OwnerCommitmentDelegate.h"
 
-#include "PelmCore/foundation/Graphemes.h"
+#include "Pelmora/controls/PelmAvatar.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/pulse/OwnerCommitmentModel.h"
@@ -22,15 +22,6 @@ constexpr qreal verticalInset = 10;
 constexpr qreal avatarSide = 22;
 constexpr qreal spacing = 10;
 
-// The avatar's initials: the first character of each of the first two words, upper-cased.
-QString initialsOf(const QString &name)
-{
-    QString initials;
-    for (const QString &word : name.split(u' ', Qt::SkipEmptyParts).mid(0, 2))
-        initials += PelmCore::Graphemes::prefix(word, 1).toUpper();
-    return initials;
-}
-
 void drawLine(QPainter &painter, const QFont &font, const QString &text, qreal x, const QRectF &row)
 {
     painter.setFont(font);
@@ -43,7 +34,6 @@ OwnerCommitmentDelegate::OwnerCommitmentDelegate(QObject *parent)
     : QAbstractItemDelegate(parent)
     , m_name(PelmFont::sans(12, QFont::Medium))
     , m_count(PelmFont::mono(9, QFont::Normal))
-    , m_initials(PelmFont::mono(9.5, QFont::Medium))
 {}
 
 QSize OwnerCommitmentDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
@@ -64,15 +54,8 @@ void OwnerCommitmentDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setClipRect(option.rect);
 
-    const QRectF disc(row.left() + 0.5, row.center().y() - avatarSide / 2 + 0.5, avatarSide - 1,
-                      avatarSide - 1);
-    painter->setBrush(BrandColors::inset().resolved(view));
-    painter->setPen(QPen(BrandColors::ink().opacity(0.12).resolved(view), 1));
-    painter->drawEllipse(disc);
-    const QString initials = initialsOf(owner.name);
-    painter->setPen(BrandColors::muted().resolved(view));
-    drawLine(*painter, m_initials, initials,
-             disc.center().x() - QFontMetricsF(m_initials).horizontalAdvance(initials) / 2, row);
+    PelmAvatar::paint(*painter, QRectF(row.left(), row.center().y() - avatarSide / 2, avatarSide, avatarSide),
+                      owner.name, view);
 
     const QString count = QString::number(owner.open) + u" open"_s;
     const qreal countWidth = QFontMetricsF(m_count).horizontalAdvance(count);

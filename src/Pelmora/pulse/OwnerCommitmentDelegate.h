@@ -20,7 +20,6 @@ public:
 private:
     QFont m_name;
     QFont m_count;
-    QFont m_initials;
 };
 
 } // namespace Pelmora

@@ -1,7 +1,7 @@
 #include "Pelmora/records/RecordRowDelegate.h"
 
-#include "PelmCore/foundation/Graphemes.h"
 #include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/controls/PelmAvatar.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
 #include "Pelmora/design/FocusRing.h"
@@ -30,14 +30,6 @@ namespace {
 
 constexpr qreal hoverOpacity = 0.45;
 
-QString initials(const QString &name)
-{
-    QString initials;
-    for (const QString &word : name.split(u' ', Qt::SkipEmptyParts).mid(0, 2))
-        initials += PelmCore::Graphemes::prefix(word, 1).toUpper();
-    return initials;
-}
-
 // The width a caller asks about, else the list's.
 qreal rowWidth(const QStyleOptionViewItem &option)
 {
@@ -64,25 +56,6 @@ void drawCentred(QPainter &painter, const QFont &font, const QString &text, cons
     const qreal x = horizontal == Qt::AlignRight ? box.right() - width : box.left();
     painter.setFont(font);
     painter.drawText(QPointF(x, box.top() + PelmFont::baselineIn(box.height(), metrics)), text);
-}
-
-void drawAvatar(QPainter &painter, const QRectF &disc, const QString &name, const QWidget &view)
-{
-    // A ring in the card's fill keeps overlapping discs apart.
-    painter.setPen(QPen(BrandColors::raised().resolved(view), 1.5));
-    painter.setBrush(BrandColors::inset().resolved(view));
-    painter.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
-    painter.setPen(QPen(BrandColors::ink().opacity(0.12).resolved(view), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(disc.adjusted(1.5, 1.5, -1.5, -1.5));
-    const QFont font = PelmFont::mono(9.5, QFont::Medium);
-    painter.setPen(BrandColors::muted().resolved(view));
-    const QFontMetricsF metrics(font);
-    const QString text = initials(name);
-    painter.setFont(font);
-    painter.drawText(QPointF(disc.center().x() - metrics.horizontalAdvance(text) / 2,
-                             disc.top() + PelmFont::baselineIn(disc.height(), metrics)),
-                     text);
 }
 
 } // namespace
@@ -190,7 +163,8 @@ void RecordRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
             const qreal step = side - RecordRowLayout::avatarOverlap;
             qreal x = layout.owners.right() - side - step * (shown.badges.size() - 1);
             for (const QString &name : shown.badges) {
-                drawAvatar(*painter, QRectF(x, layout.owners.top(), side, side), name, view);
+                PelmAvatar::paint(*painter, QRectF(x, layout.owners.top(), side, side), name, view,
+                                  PelmAvatar::Edge::separated);
                 x += step;
             }
         }

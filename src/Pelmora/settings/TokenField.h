@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QLineEdit>
+#include "Pelmora/controls/OutlinedLineEdit.h"
 
 namespace Pelmora {
 
 // The masked field a Notion integration token is pasted into: the text is never shown, copied
-// or dragged out, and Return does nothing. Drawn on the raised pair with a faint outline, 34
-// points high.
-class TokenField final : public QLineEdit {
+// or dragged out, and Return does nothing. Drawn with a faint outline, 34 points high.
+class TokenField final : public OutlinedLineEdit {
     Q_OBJECT
 
 public:
@@ -16,17 +15,8 @@ public:
     // The placeholder, which also names the field to assistive technology.
     void setPrompt(const QString &prompt);
 
-    QSize sizeHint() const override;
-
 protected:
-    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    void applyColors();
-
-    bool m_applying = false;
 };
 
 } // namespace Pelmora

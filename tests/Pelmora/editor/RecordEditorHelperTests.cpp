@@ -1,7 +1,7 @@
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/records/PelmDataError.h"
+#include "Pelmora/controls/OutlinedLineEdit.h"
 #include "Pelmora/controls/PelmButton.h"
-#include "Pelmora/editor/EditorTitleField.h"
 #include "Pelmora/editor/OptionPicker.h"
 #include "Pelmora/editor/RecordEditor.h"
 #include "Pelmora/editor/RecordEditorForm.h"
@@ -159,7 +159,7 @@ void RecordEditorHelperTests::savedEditClosesTheSheetAndUpdatesTheList()
     QVERIFY(editor->state().options.value(u"Status"_s).contains(u"Active"_s));
     QCOMPARE(editor->form()->statusPicker()->value(), u"Next"_s);
 
-    EditorTitleField *title = editor->form()->titleField();
+    OutlinedLineEdit *title = editor->form()->titleField();
     title->selectAll();
     QTest::keyClicks(title, u"Write the kickoff agenda and invite"_s);
     pick(*editor->form()->statusPicker(), u"Doing"_s);
@@ -188,7 +188,7 @@ void RecordEditorHelperTests::pageChangedBehindTheEditor()
     Window window(m_cache->path());
     RecordEditor *editor = openKickoff(window);
     QVERIFY(editor);
-    EditorTitleField *title = editor->form()->titleField();
+    OutlinedLineEdit *title = editor->form()->titleField();
     title->selectAll();
     QTest::keyClicks(title, u"Write the kickoff agenda v2"_s);
     pick(*editor->form()->statusPicker(), u"Doing"_s);
@@ -228,7 +228,7 @@ void RecordEditorHelperTests::titleLengthIsCheckedBeforeWriting()
     // The sheet goes once the save is confirmed.
     const QPointer<RecordEditor> editor = openKickoff(window);
     QVERIFY(editor);
-    EditorTitleField *title = editor->form()->titleField();
+    OutlinedLineEdit *title = editor->form()->titleField();
     title->setText(typed);
     Q_EMIT title->textEdited(typed);
     editor->saveButton()->click();

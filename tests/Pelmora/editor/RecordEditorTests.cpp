@@ -1,11 +1,11 @@
 #include "PelmCore/brand/Brand.h"
+#include "Pelmora/controls/OutlinedLineEdit.h"
+#include "Pelmora/controls/OutlinedTextArea.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/editor/DiscardConfirmation.h"
-#include "Pelmora/editor/EditorTextArea.h"
-#include "Pelmora/editor/EditorTitleField.h"
 #include "Pelmora/editor/OptionPicker.h"
 #include "Pelmora/editor/RecordEditor.h"
 #include "Pelmora/editor/RecordEditorForm.h"
@@ -335,7 +335,7 @@ void RecordEditorTests::notesCounterTurnsRedPastTheLimit()
     const qsizetype overhead = editor->state().encodedSummary().size();
     // Right-to-left letters with a combining mark: one character, two UTF-16 units each.
     const QString letter = u"\u05D0\u05B8"_s;
-    QPlainTextEdit *report = editor->findChild<EditorTextArea *>(u"editor-report"_s)->editor();
+    QPlainTextEdit *report = editor->findChild<OutlinedTextArea *>(u"editor-report"_s)->editor();
     report->setPlainText(letter.repeated(target - overhead));
     QCOMPARE(editor->form()->counter()->text(),
              QString::number(target) + u" / 2,000 shared note characters"_s);

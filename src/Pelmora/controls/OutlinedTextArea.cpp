@@ -1,4 +1,4 @@
-#include "Pelmora/onboarding/FeedbackMessageField.h"
+#include "Pelmora/controls/OutlinedTextArea.h"
 
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
@@ -8,39 +8,49 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 
-using namespace Qt::StringLiterals;
-
 namespace Pelmora {
 
-FeedbackMessageField::FeedbackMessageField(QWidget *parent)
+OutlinedTextArea::OutlinedTextArea(const QString &name, int minimumHeight, const Look &look, QWidget *parent)
     : QWidget(parent)
     , m_editor(new QPlainTextEdit(this))
+    , m_cornerRadius(look.cornerRadius)
 {
-    setMinimumHeight(150);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumHeight(minimumHeight);
+    setSizePolicy(QSizePolicy::Expanding, look.vertical);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setContentsMargins(look.margins);
     layout->addWidget(m_editor);
 
-    m_editor->setObjectName(u"feedback-message"_s);
-    m_editor->setAccessibleName(u"Feedback message"_s);
+    m_editor->setAccessibleName(name);
     m_editor->setFrameShape(QFrame::NoFrame);
-    m_editor->setFont(PelmFont::sans(13, QFont::Normal));
+    m_editor->setFont(PelmFont::sans(look.fontSize, QFont::Normal));
     m_editor->setTabChangesFocus(true);
     m_editor->document()->setDocumentMargin(0);
     m_editor->viewport()->setAutoFillBackground(false);
     setFocusProxy(m_editor);
     m_editor->installEventFilter(this);
-    connect(m_editor, &QPlainTextEdit::textChanged, this, &FeedbackMessageField::textChanged);
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_setting)
+            Q_EMIT edited(m_editor->toPlainText());
+    });
     applyColors();
 }
 
-QString FeedbackMessageField::text() const
+QString OutlinedTextArea::text() const
 {
     return m_editor->toPlainText();
 }
 
-bool FeedbackMessageField::eventFilter(QObject *watched, QEvent *event)
+void OutlinedTextArea::setText(const QString &text)
+{
+    if (text == m_editor->toPlainText())
+        return;
+    m_setting = true;
+    m_editor->setPlainText(text);
+    m_setting = false;
+}
+
+bool OutlinedTextArea::eventFilter(QObject *watched, QEvent *event)
 {
     // The outline shows where the keyboard is.
     if (watched == m_editor && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
@@ -48,25 +58,28 @@ bool FeedbackMessageField::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FeedbackMessageField::changeEvent(QEvent *event)
+void OutlinedTextArea::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyColors();
 }
 
-void FeedbackMessageField::paintEvent(QPaintEvent *)
+void OutlinedTextArea::paintEvent(QPaintEvent *)
 {
     applyColors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.55);
     const bool focused = m_editor->hasFocus();
-    ContinuousRoundedRect::paintOutlined(painter, QRectF(rect()), 8, BrandColors::raised().resolved(*this),
+    ContinuousRoundedRect::paintOutlined(painter, QRectF(rect()), m_cornerRadius,
+                                         BrandColors::raised().resolved(*this),
                                          BrandColors::ink().opacity(focused ? 0.6 : 0.22).resolved(*this));
 }
 
 // The editor draws over the field's own ground: no base of its own, text in the ink pair.
-void FeedbackMessageField::applyColors()
+void OutlinedTextArea::applyColors()
 {
     QPalette colors = m_editor->palette();
     colors.setColor(QPalette::Base, Qt::transparent);

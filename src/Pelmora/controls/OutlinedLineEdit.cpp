@@ -1,8 +1,7 @@
-#include "Pelmora/editor/EditorTitleField.h"
+#include "Pelmora/controls/OutlinedLineEdit.h"
 
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
-#include "Pelmora/design/PelmFont.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -11,36 +10,36 @@ namespace Pelmora {
 
 namespace {
 
-constexpr int fieldHeight = 30;
-constexpr int sideInset = 9;
 constexpr qreal cornerRadius = 7;
 
 } // namespace
 
-EditorTitleField::EditorTitleField(QWidget *parent)
+OutlinedLineEdit::OutlinedLineEdit(const Look &look, QWidget *parent)
     : QLineEdit(parent)
+    , m_height(look.height)
+    , m_idleOutline(look.idleOutline)
 {
     setFrame(false);
-    setFont(PelmFont::sans(13, QFont::Normal));
-    setTextMargins(sideInset, 0, sideInset, 0);
-    setFixedHeight(fieldHeight);
+    setFont(look.font);
+    setTextMargins(look.sideInset, 0, look.sideInset, 0);
+    setFixedHeight(m_height);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     applyColors();
 }
 
-QSize EditorTitleField::sizeHint() const
+QSize OutlinedLineEdit::sizeHint() const
 {
-    return QSize(QLineEdit::sizeHint().width(), fieldHeight);
+    return QSize(QLineEdit::sizeHint().width(), m_height);
 }
 
-void EditorTitleField::changeEvent(QEvent *event)
+void OutlinedLineEdit::changeEvent(QEvent *event)
 {
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyColors();
 }
 
-void EditorTitleField::paintEvent(QPaintEvent *event)
+void OutlinedLineEdit::paintEvent(QPaintEvent *event)
 {
     applyColors();
     {
@@ -50,14 +49,14 @@ void EditorTitleField::paintEvent(QPaintEvent *event)
             painter.setOpacity(0.55);
         ContinuousRoundedRect::paintOutlined(
             painter, QRectF(rect()), cornerRadius, BrandColors::raised().resolved(*this),
-            BrandColors::ink().opacity(hasFocus() ? 0.6 : 0.22).resolved(*this));
+            BrandColors::ink().opacity(hasFocus() ? 0.6 : m_idleOutline).resolved(*this));
     }
     QLineEdit::paintEvent(event);
 }
 
 // The field ground is drawn above; the palette carries the ink pair for text and caret and the
 // subtle pair for the placeholder.
-void EditorTitleField::applyColors()
+void OutlinedLineEdit::applyColors()
 {
     if (m_applying)
         return;

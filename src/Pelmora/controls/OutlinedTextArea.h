@@ -1,22 +1,32 @@
 #pragma once
 
+#include <QMargins>
+#include <QSizePolicy>
 #include <QWidget>
 
 class QPlainTextEdit;
 
 namespace Pelmora {
 
-// A multi-line field of the editor's form on the raised pair in a rounded outline, as high as its
-// least height. The text is plain, pasted markup included; Tab moves on rather than typing a tab.
-class EditorTextArea final : public QWidget {
+// A multi-line field on the raised pair in a rounded outline that darkens while it has the
+// keyboard. The text is plain, pasted markup included; Tab moves on rather than typing a tab.
+class OutlinedTextArea final : public QWidget {
     Q_OBJECT
 
 public:
+    struct Look {
+        QMargins margins;
+        qreal fontSize;
+        qreal cornerRadius;
+        // Fixed keeps the field at its least height, longer text scrolling inside; Expanding lets
+        // it take the room its layout gives.
+        QSizePolicy::Policy vertical;
+    };
+
     // `name`: what assistive technology hears. `minimumHeight`: the least the field shows.
-    EditorTextArea(const QString &name, int minimumHeight, QWidget *parent = nullptr);
+    OutlinedTextArea(const QString &name, int minimumHeight, const Look &look, QWidget *parent = nullptr);
 
     QPlainTextEdit *editor() const { return m_editor; }
-    // As high as the least it shows; longer text scrolls inside.
     QSize sizeHint() const override { return QSize(200, minimumHeight()); }
     QString text() const;
     // Replaces the text without reporting an edit; the same text leaves the caret alone.
@@ -35,6 +45,7 @@ private:
     void applyColors();
 
     QPlainTextEdit *m_editor;
+    qreal m_cornerRadius;
     bool m_setting = false;
 };
 
