@@ -149,6 +149,7 @@ AutomaticContributionsCard::AutomaticContributionsCard(AutomaticContributions &s
         TextStyle::label(u"Showing the newest 100 records for this source. The shared workspace retains "
                          u"the remaining evidence."_s,
                          Style::caption);
+    m_overflow->setObjectName(u"evidence-overflow"_s);
     evidence->addWidget(m_overflow);
     m_evidenceBox->setVisible(false);
     connect(m_evidenceToggle, &QToolButton::toggled, m_evidenceBox, &QWidget::setVisible);

@@ -109,6 +109,8 @@ private Q_SLOTS:
     void setupSaveRunsInOrder();
     void setupSaveFailureLeavesCollectionOff();
     void setupSaveRefusesInvalidEnabledSettings();
+    void reloadRefreshesOnEveryTenthPass_data();
+    void reloadRefreshesOnEveryTenthPass();
     void brokenSnapshotReadsAsNotSynced_data();
     void brokenSnapshotReadsAsNotSynced();
 };
@@ -496,6 +498,39 @@ void ContributionsLogicTests::setupSaveRefusesInvalidEnabledSettings()
     QVERIFY(!state.canSave());
     state.editSettings([](EvidenceSettings &settings) { settings.githubLogin = u"a"_s + QString(38, u'b'); });
     QVERIFY(state.canSave());
+}
+
+void ContributionsLogicTests::reloadRefreshesOnEveryTenthPass_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QList<int>>("refreshedAfter");
+    QTest::newRow("collection on") << true << QList<int>{10, 20};
+    QTest::newRow("collection off") << false << QList<int>();
+}
+
+// The first pass reads the snapshot without a refresh; with collection on, passes 10, 20, … (300 s,
+// 600 s, … in) also refresh the workspace, and with it off none ever does.
+void ContributionsLogicTests::reloadRefreshesOnEveryTenthPass()
+{
+    QFETCH(bool, enabled);
+    QFETCH(QList<int>, refreshedAfter);
+    PelmTest::PageFixture::Model fixture;
+    QTemporaryDir folder;
+    EvidenceServices services = PelmTest::standInServices();
+    services.store = EvidenceStore(folder.path());
+    EvidenceSettings stored;
+    stored.contributor = u"Meris"_s;
+    stored.enabled = enabled;
+    QVERIFY(!services.store.save(stored));
+    QList<int> refreshed;
+    AutomaticContributions state(*fixture.model, services, [&] {
+        refreshed.append(state.reloads() - 1);
+        return noRefresh();
+    });
+    for (int pass = 0; pass <= 21; ++pass)
+        QVERIFY(PelmTest::awaitTask(PelmTest::finished(state.reloadPass())));
+    QCOMPARE(state.reloads(), 22);
+    QCOMPARE(refreshed, refreshedAfter);
 }
 
 void ContributionsLogicTests::brokenSnapshotReadsAsNotSynced_data()

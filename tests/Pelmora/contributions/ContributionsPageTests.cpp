@@ -1,3 +1,5 @@
+#include "PelmCore/contributions/Contribution.h"
+#include "PelmCore/contributions/ContributionEvidence.h"
 #include "PelmCore/contributions/ContributionKind.h"
 #include "Pelmora/contributions/AutomaticContributions.h"
 #include "Pelmora/contributions/AutomaticContributionsCard.h"
@@ -7,6 +9,7 @@
 #include "Pelmora/contributions/ContributionsPage.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/model/ConnectionManager.h"
 #include "support/DesignSystemFixture.h"
 #include "support/EvidenceStandIn.h"
 #include "support/PageFixture.h"
@@ -23,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
@@ -39,6 +43,46 @@ QCoro::Task<bool> refuseWithNotice(WorkspaceModel *model, WorkDraft)
 {
     model->setNotice(u"Notion did not confirm the write."_s);
     co_return false;
+}
+
+// A contribution record whose own Notion page lies at `page`, with an HTTPS evidence link.
+WorkRecord contributionAt(const QString &id, const std::optional<QUrl> &page)
+{
+    WorkRecord record = PelmTest::PageFixture::record(PelmCollection::tasks, id, u"Entry "_s + id);
+    record.url = page;
+    const Contribution entry{ContributionKind::delivery,
+                             u"2026-03-09"_s,
+                             *Decimal::fromText(u"2"_s),
+                             50,
+                             u"https://example.com/evidence/"_s + id,
+                             u"Shipped it"_s,
+                             std::nullopt};
+    record.summary = entry.summary();
+    return record;
+}
+
+// A shared evidence record of `who`, `minutesAgo` before the pinned clock's moment.
+WorkRecord evidenceRecord(int index, EvidenceKind kind, int minutesAgo)
+{
+    const QDateTime at = PelmTest::PageFixture::pinnedClock().now().addSecs(-60 * minutesAgo);
+    const ContributionEvidence row(u"row %1"_s.arg(index), kind, u"Meris"_s, at,
+                                   u"Observation %1"_s.arg(index), u"Detail"_s,
+                                   u"https://github.com/pelm/app/issues/%1"_s.arg(index));
+    WorkRecord record = PelmTest::PageFixture::record(PelmCollection::tasks, u"evidence-%1"_s.arg(index), {});
+    record.summary = row.summary();
+    return record;
+}
+
+void loadTasks(PelmTest::PageFixture::Model &fixture, const QList<WorkRecord> &records)
+{
+    fixture.load({{PelmCollection::tasks, PelmTest::PageFixture::snapshot(PelmCollection::tasks, records,
+                                                                          QDateTime::currentDateTimeUtc())}});
+}
+
+// Waits until the card's worker has merged the shared rows.
+bool awaitEvidence(const AutomaticContributions &state, qsizetype rows)
+{
+    return QTest::qWaitFor([&] { return state.evidence().rows.size() == rows; }, 10'000);
 }
 
 ContributionsPage *makePage(WorkspaceModel &model, const QString &exportPath)
@@ -68,6 +112,10 @@ private Q_SLOTS:
     void previewCardDisablesCheckAndSave();
     void formFallsBackWhenTheNoticeIsNotThisSaves();
     void formShowsTheModelsNoticeWithTheSuffix();
+    void sharedRecordLinksOpenOnlyThroughThePolicy_data();
+    void sharedRecordLinksOpenOnlyThroughThePolicy();
+    void evidenceListShowsTheNewestHundred_data();
+    void evidenceListShowsTheNewestHundred();
 };
 
 void ContributionsPageTests::previewLedgerTotalsAndRows()
@@ -195,6 +243,100 @@ void ContributionsPageTests::formShowsTheModelsNoticeWithTheSuffix()
     QCOMPARE(form.error(),
              std::optional(
                  u"Notion did not confirm the write. Close and refresh the source before trying again."_s));
+}
+
+void ContributionsPageTests::sharedRecordLinksOpenOnlyThroughThePolicy_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Notion page") << u"https://www.notion.so/pelm/Entry-0123"_s << true;
+    QTest::newRow("other https host") << u"https://example.com/page"_s << true;
+    QTest::newRow("plain http") << u"http://www.notion.so/pelm/Entry-0123"_s << false;
+    QTest::newRow("javascript") << u"javascript:alert(1)"_s << false;
+    QTest::newRow("local file") << u"file:///etc/passwd"_s << false;
+    QTest::newRow("credentials in the address") << u"https://user:secret@www.notion.so/x"_s << false;
+    QTest::newRow("no host") << u"https:///x"_s << false;
+}
+
+// Every link a shared record carries — its Notion page, a contribution's evidence and an evidence
+// row's source — reaches the browser only through the model's link policy.
+void ContributionsPageTests::sharedRecordLinksOpenOnlyThroughThePolicy()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, opens);
+    PelmTest::PageFixture::Model fixture;
+    QList<QUrl> opened;
+    ConnectionManager::Connector connector = ConnectionManager::systemConnector();
+    connector.openURL = [&opened](const QUrl &url) { opened.append(url); };
+    fixture.model->connection().setConnector(connector);
+    loadTasks(fixture, {contributionAt(u"a"_s, QUrl(address)), evidenceRecord(1, EvidenceKind::github, 5)});
+    std::unique_ptr<ContributionsPage> page(makePage(*fixture.model, {}));
+
+    page->rowList()->trigger(0, u"open-record"_s);
+    QCOMPARE(opened, opens ? QList<QUrl>{QUrl(address)} : QList<QUrl>());
+
+    opened.clear();
+    page->rowList()->trigger(0, u"open-evidence"_s);
+    QCOMPARE(opened, QList<QUrl>{QUrl(u"https://example.com/evidence/a"_s)});
+
+    QVERIFY(awaitEvidence(page->automatic(), 1));
+    opened.clear();
+    auto *evidence = page->automaticCard()->findChild<CardRowList *>(u"automatic-evidence-list"_s);
+    QVERIFY(evidence);
+    evidence->trigger(0, u"open-source"_s);
+    QCOMPARE(opened, QList<QUrl>{QUrl(u"https://github.com/pelm/app/issues/1"_s)});
+}
+
+void ContributionsPageTests::evidenceListShowsTheNewestHundred_data()
+{
+    QTest::addColumn<int>("github");
+    QTest::addColumn<int>("email");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<bool>("note");
+    QTest::newRow("100 rows, no note") << 100 << 0 << u"GitHub"_s << 100 << false;
+    QTest::newRow("101 rows of the source") << 101 << 0 << u"GitHub"_s << 100 << true;
+    QTest::newRow("101 rows of all sources") << 99 << 2 << u"All sources"_s << 100 << true;
+    QTest::newRow("other source under 100") << 101 << 2 << u"Company email"_s << 2 << false;
+    QTest::newRow("no rows of the source") << 101 << 0 << u"Invoicing"_s << 0 << false;
+}
+
+void ContributionsPageTests::evidenceListShowsTheNewestHundred()
+{
+    QFETCH(int, github);
+    QFETCH(int, email);
+    QFETCH(QString, source);
+    QFETCH(int, shown);
+    QFETCH(bool, note);
+    PelmTest::PageFixture::Model fixture;
+    QList<WorkRecord> records;
+    // Row i is i minutes old, so the list runs from row 0 onwards.
+    for (int index = 0; index < github + email; ++index)
+        records.append(
+            evidenceRecord(index, index < github ? EvidenceKind::github : EvidenceKind::email, index));
+    loadTasks(fixture, records);
+    std::unique_ptr<ContributionsPage> page(makePage(*fixture.model, {}));
+    AutomaticContributions &state = page->automatic();
+    QVERIFY(awaitEvidence(state, github + email));
+    state.setSource(source);
+
+    AutomaticContributionsCard *card = page->automaticCard();
+    const auto *list = card->findChild<CardRowList *>(u"automatic-evidence-list"_s);
+    QCOMPARE(list->model()->rowCount(), shown);
+    if (shown > 0) {
+        const int first = source == u"Company email"_s ? github : 0;
+        QCOMPARE(list->model()->index(0, 0).data().toString(), u"Observation %1"_s.arg(first));
+        QCOMPARE(list->model()->index(shown - 1, 0).data().toString(),
+                 u"Observation %1"_s.arg(first + shown - 1));
+    }
+    const auto *overflow = card->findChild<PelmLabel *>(u"evidence-overflow"_s);
+    QVERIFY(overflow);
+    QCOMPARE(!overflow->isHidden(), note);
+    QCOMPARE(overflow->text(),
+             u"Showing the newest 100 records for this source. The shared workspace retains "
+             u"the remaining evidence."_s);
+    QCOMPARE(card->findChild<QToolButton *>(u"inspect-automatic-evidence"_s)->text(),
+             u"Inspect automatic evidence (%1)"_s.arg(github + email));
 }
 
 PELM_TEST_CLASS(ContributionsPageTests)
