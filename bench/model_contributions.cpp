@@ -1,8 +1,8 @@
 // The Contributions page over a large workspace: 20,000 tasks of which 2,000 are contribution records
 // and 10,000 shared evidence records, and this Mac's snapshot.json of 20,000 rows (about 10 MB).
-// What the GUI thread does must stay well under a frame: a filter change recomputes rows, totals
-// and the list; the card's reload only asks whether the file changed, and reading and merging
-// happen on a worker.
+// What the GUI thread does must stay well under a frame: a filter change selects rows and sums
+// shares worked out once per tasks snapshot and lists cards made once; the card's reload only asks
+// whether the file changed, and reading and merging happen on a worker.
 #include "PelmCore/contributions/Contribution.h"
 #include "PelmCore/contributions/ContributionEvidence.h"
 #include "PelmCore/contributions/EvidenceSnapshot.h"
@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -158,9 +159,9 @@ void settle(AutomaticContributions &state, int reloads)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-void BM_LedgerFilterChange(benchmark::State &state)
+// Six filter combinations in turn, from all 2,000 records down to one kind over 30 days.
+void changeFilters(benchmark::State &state, Fixture &made)
 {
-    Fixture &made = fixture();
     const QStringList kinds{u"All contributions"_s, u"Delivery effort"_s, u"Revenue brought in"_s};
     int turn = 0;
     for (auto _ : state) {
@@ -173,7 +174,28 @@ void BM_LedgerFilterChange(benchmark::State &state)
     }
     state.counters["rows"] = double(made.page->selection().rows.size());
 }
+
+// With the window at the top of the page, the automatic-evidence card in view.
+void BM_LedgerFilterChange(benchmark::State &state)
+{
+    Fixture &made = fixture();
+    made.frame->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    changeFilters(state, made);
+}
 BENCHMARK(BM_LedgerFilterChange)->Unit(benchmark::kMillisecond);
+
+// With the filters, totals and the first ledger cards in view, all of which change and are painted.
+void BM_LedgerFilterChangeInView(benchmark::State &state)
+{
+    Fixture &made = fixture();
+    const QWidget *filters = made.page->findChild<QWidget *>(u"ledger-period"_s);
+    made.frame->verticalScrollBar()->setValue(filters->mapTo(made.page, QPoint()).y() - 40);
+    QApplication::processEvents();
+    changeFilters(state, made);
+    made.frame->verticalScrollBar()->setValue(0);
+}
+BENCHMARK(BM_LedgerFilterChangeInView)->Unit(benchmark::kMillisecond);
 
 // What the GUI thread does when a reload finds snapshot.json unchanged: one look at the file.
 void BM_EvidenceReloadUnchanged(benchmark::State &state)
@@ -229,7 +251,7 @@ void BM_EvidenceCardApply(benchmark::State &state)
 }
 BENCHMARK(BM_EvidenceCardApply)->Unit(benchmark::kMillisecond);
 
-// The GUI thread's part when the tasks snapshot is published again: the ledger rebuilt.
+// The ledger worked out again from a published tasks snapshot.
 void BM_LedgerRebuildOnPublish(benchmark::State &state)
 {
     Fixture &made = fixture();
@@ -238,5 +260,37 @@ void BM_LedgerRebuildOnPublish(benchmark::State &state)
         benchmark::DoNotOptimize(LedgerView(tasks));
 }
 BENCHMARK(BM_LedgerRebuildOnPublish)->Unit(benchmark::kMillisecond);
+
+// All the GUI thread does when the tasks snapshot is published again, with every record shown: the
+// ledger rebuilt, its 2,000 cards made, laid out and painted, and the evidence merge handed to a
+// worker. The worker's run is waited for outside the timing.
+void BM_PageOnPublish(benchmark::State &state)
+{
+    Fixture &made = fixture();
+    made.page->setFilters({});
+    QApplication::processEvents();
+    auto snapshots = made.model->snapshots();
+    AutomaticContributions &automatic = made.page->automatic();
+    int merged = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&automatic, &AutomaticContributions::changed, [&merged] { ++merged; });
+    for (auto _ : state) {
+        const int before = merged;
+        // A refresh that read the same records publishes them with a new time.
+        CollectionSnapshot &tasks = snapshots[PelmCollection::tasks];
+        tasks.updatedAt = tasks.updatedAt->addSecs(1);
+        ModelListsState::setSnapshots(*made.model, snapshots);
+        QApplication::processEvents();
+        state.PauseTiming();
+        QElapsedTimer waited;
+        waited.start();
+        while (merged == before && waited.elapsed() < 10'000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        state.ResumeTiming();
+    }
+    QObject::disconnect(counting);
+    state.counters["rows"] = double(made.page->selection().rows.size());
+}
+BENCHMARK(BM_PageOnPublish)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -22,9 +22,11 @@ ContributionLedger::ContributionLedger(const QList<WorkRecord> &records)
 
     QList<Entry> valid;
     QSet<QString> validIDs;
+    m_contributions.reserve(m_records.size());
     for (const WorkRecord &record : std::as_const(m_records)) {
-        if (std::optional<Contribution> contribution = Contribution::parse(record)) {
-            valid.append({&record, *std::move(contribution)});
+        m_contributions.append(Contribution::parse(record));
+        if (const std::optional<Contribution> &contribution = m_contributions.constLast()) {
+            valid.append({&record, *contribution});
             validIDs.insert(record.id);
         } else {
             m_excludedIDs.insert(record.id);

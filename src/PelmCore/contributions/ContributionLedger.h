@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 namespace PelmCore {
 
 // The contributions that count, out of the records of the tasks collection. A single valid
@@ -22,6 +24,9 @@ public:
     // Every record with the contribution header, usable or not, in the given order. Each is
     // excluded (tested first), active, or superseded by its correction.
     const QList<WorkRecord> &records() const { return m_records; }
+    // The contribution read from each of `records`, at the same index; absent where it does not
+    // read. Kept so that a view of the ledger need not parse the records again.
+    const QList<std::optional<Contribution>> &contributions() const { return m_contributions; }
     const QList<WorkRecord> &active() const { return m_active; }
     // May name ids that no record has: the target of a correction that points nowhere.
     const QSet<QString> &excludedIDs() const { return m_excludedIDs; }
@@ -31,6 +36,7 @@ public:
 
 private:
     QList<WorkRecord> m_records;
+    QList<std::optional<Contribution>> m_contributions;
     QList<WorkRecord> m_active;
     // The contribution read from each active record, at the same index.
     QList<Contribution> m_activeContributions;

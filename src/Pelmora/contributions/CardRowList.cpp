@@ -45,10 +45,9 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const auto *row = index.data(CardRowModel::CardRole).value<const CardRow *>();
-        if (!row)
+        if (!index.isValid())
             return {};
-        return QSize(option.rect.width(), m_list->cardHeight(*row, option.rect.width()) + gap);
+        return QSize(option.rect.width(), m_list->rowHeight(index.row(), option.rect.width()));
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -107,6 +106,9 @@ CardRowList::CardRowList(CardRowModel *model, QWidget *parent)
 {
     setItemDelegate(new CardRowDelegate(this));
     setModel(model);
+    const auto forget = [this] { m_heights.clear(); };
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, forget);
+    connect(model, &QAbstractItemModel::modelReset, this, forget);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
 }
@@ -152,12 +154,44 @@ CardRowList::Geometry CardRowList::geometry(const CardRow &row, int width)
 
 int CardRowList::cardHeight(const CardRow &row, int width) const
 {
-    const auto found = m_measured.constFind(row.id);
-    if (found != m_measured.cend() && found->width == width && found->row == row)
-        return found->height;
+    // A layout settles on one width, but the page may ask at another on the way there.
+    constexpr qsizetype widthsKept = 4;
+    Measured &measured = m_measured[row.id];
+    if (measured.row != row)
+        measured = Measured{row, {}};
+    for (const auto &[measuredWidth, height] : std::as_const(measured.heights)) {
+        if (measuredWidth == width)
+            return height;
+    }
     const int height = geometry(row, width).height;
-    m_measured.insert(row.id, Measured{row, width, height});
+    if (measured.heights.size() == widthsKept)
+        measured.heights.removeFirst();
+    measured.heights.append({width, height});
     return height;
+}
+
+const CardRowList::Heights &CardRowList::heights(int width) const
+{
+    const auto found = m_heights.constFind(width);
+    if (found != m_heights.cend() && found->rows.size() == m_model->rowCount())
+        return *found;
+    Heights made;
+    made.rows.reserve(m_model->rowCount());
+    for (const CardRow &row : m_model->rows()) {
+        made.rows.append(cardHeight(row, width) + gap);
+        made.total += made.rows.constLast();
+    }
+    return *m_heights.insert(width, std::move(made));
+}
+
+int CardRowList::rowHeight(int row, int width) const
+{
+    return heights(width).rows.value(row);
+}
+
+int CardRowList::heightForWidth(int width) const
+{
+    return heights(width).total;
 }
 
 void CardRowList::trigger(int row, const QString &key)

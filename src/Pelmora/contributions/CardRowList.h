@@ -4,6 +4,9 @@
 #include "Pelmora/pages/FittedListView.h"
 
 #include <QHash>
+#include <QList>
+
+#include <utility>
 
 namespace Pelmora {
 
@@ -35,6 +38,9 @@ public:
     // The card's height at `width`, measured once for each card text and width: a filter change
     // lists the same cards again, and measuring wrapped text is the costly part of a layout.
     int cardHeight(const CardRow &row, int width) const;
+    // The room the card at `row` takes at `width`, the gap below it included.
+    int rowHeight(int row, int width) const;
+    int heightForWidth(int width) const override;
 
     // Clicks an action by key on the card at `row`, as the mouse would.
     void trigger(int row, const QString &key);
@@ -47,13 +53,23 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // A card's heights at the last few widths it was measured at.
     struct Measured {
         CardRow row;
-        int width = 0;
-        int height = 0;
+        QList<std::pair<int, int>> heights;
     };
+    // Every row's room at one width and their sum.
+    struct Heights {
+        QList<int> rows;
+        int total = 0;
+    };
+    // A layout asks for each row's room and for the sum many times, at one or two widths: they are
+    // worked out once per width until the cards change.
+    const Heights &heights(int width) const;
+
     CardRowModel *m_model;
     mutable QHash<QString, Measured> m_measured;
+    mutable QHash<int, Heights> m_heights;
 };
 
 } // namespace Pelmora

@@ -106,6 +106,9 @@ ContributionsPage::ContributionsPage(WorkspaceModel &model, EvidenceServices ser
           model, std::move(services), [model = &model] { return refreshModel(*model); }, m_clock, this))
 {
     setObjectName(u"page-"_s + WorkspaceArea(WorkspaceArea::contributions).id());
+    // A filter change makes the page taller or shorter below the ledger; what stands above it
+    // stays as painted.
+    setAttribute(Qt::WA_StaticContents);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(22);
@@ -278,6 +281,7 @@ void ContributionsPage::rebuildLedger()
 {
     const auto found = m_model.snapshots().constFind(PelmCollection::tasks);
     m_ledger = LedgerView(found == m_model.snapshots().cend() ? QList<WorkRecord>() : found->records);
+    m_cards = QList<std::optional<CardRow>>(m_ledger.rows().size());
 
     const QString chosen = m_filters.project;
     m_project->clear();
@@ -340,8 +344,12 @@ void ContributionsPage::renderLedger()
 
     QList<CardRow> cards;
     cards.reserve(m_selection.rows.size());
-    for (int index : m_selection.rows)
-        cards.append(ledgerCard(m_ledger, index, m_model, m_clock.locale));
+    for (int index : m_selection.rows) {
+        std::optional<CardRow> &made = m_cards[index];
+        if (!made)
+            made = ledgerCard(m_ledger, index, m_model, m_clock.locale);
+        cards.append(*made);
+    }
     m_rows->setRows(std::move(cards));
 }
 

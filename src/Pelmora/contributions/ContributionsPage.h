@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/contributions/CardRow.h"
 #include "Pelmora/contributions/EvidenceServices.h"
 #include "Pelmora/contributions/LedgerFilters.h"
 #include "Pelmora/contributions/LedgerView.h"
@@ -79,6 +80,8 @@ private:
     AutomaticContributionsCard *m_card;
 
     LedgerView m_ledger;
+    // Each ledger row's card, made the first time a filter shows it and kept until the tasks change.
+    QList<std::optional<CardRow>> m_cards;
     LedgerFilters m_filters;
     LedgerView::Selection m_selection;
     bool m_showingForm = false;

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
@@ -15,17 +16,37 @@ LedgerView::LedgerView(const QList<WorkRecord> &tasks)
 {
     const ContributionLedger ledger(tasks);
     QSet<QString> active;
+    active.reserve(ledger.active().size());
     for (const WorkRecord &record : ledger.active())
         active.insert(record.id);
     m_rows.reserve(ledger.records().size());
-    for (const WorkRecord &record : ledger.records()) {
-        Row row{.record = record, .contribution = Contribution::parse(record), .state = State::superseded};
+    for (qsizetype index = 0; index < ledger.records().size(); ++index) {
+        const WorkRecord &record = ledger.records().at(index);
+        Row row{.record = record,
+                .contribution = ledger.contributions().at(index),
+                .state = State::superseded,
+                .merisShare = {},
+                .tavoShare = {}};
         if (ledger.excludedIDs().contains(record.id))
             row.state = State::excluded;
         else if (active.contains(record.id))
             row.state = State::active;
+        if (row.state == State::active && row.contribution) {
+            row.merisShare = row.contribution->allocated(true);
+            row.tavoShare = row.contribution->allocated(false);
+        }
         m_rows.append(std::move(row));
     }
+
+    m_order.resize(m_rows.size());
+    std::iota(m_order.begin(), m_order.end(), 0);
+    const QString none;
+    const auto date = [this, &none](int index) -> const QString & {
+        const std::optional<Contribution> &contribution = m_rows.at(index).contribution;
+        return contribution ? contribution->date : none;
+    };
+    std::stable_sort(m_order.begin(), m_order.end(),
+                     [&date](int left, int right) { return date(left) > date(right); });
 }
 
 LedgerView::Selection LedgerView::select(const LedgerFilters &filters, const QString &today,
@@ -33,42 +54,34 @@ LedgerView::Selection LedgerView::select(const LedgerFilters &filters, const QSt
 {
     Selection selection;
     const bool allKinds = filters.category == LedgerFilters::allContributions();
+    const std::optional<ContributionKind> kind = ContributionKind::fromRawValue(filters.category);
     const bool allDates = filters.period == LedgerFilters::allDates();
-    for (int index = 0; index < m_rows.size(); ++index) {
+    for (int index : m_order) {
         const Row &row = m_rows.at(index);
         if (!filters.project.isEmpty() && !row.record.projectIDs.contains(filters.project))
             continue;
         if (row.contribution) {
-            if (!allKinds && row.contribution->kind.rawValue() != filters.category)
+            if (!allKinds && row.contribution->kind != kind)
                 continue;
             if (!allDates && (row.contribution->date < firstDay || row.contribution->date > today))
                 continue;
         }
         selection.rows.append(index);
+        if (row.state != State::active)
+            continue;
+        ++selection.active;
+        if (!row.contribution)
+            continue;
+        const int counted = row.contribution->kind.value();
+        selection.meris.at(counted) = selection.meris.at(counted).value_or(Decimal()) + row.merisShare;
+        selection.tavo.at(counted) = selection.tavo.at(counted).value_or(Decimal()) + row.tavoShare;
     }
-    const auto date = [this](int index) {
-        const std::optional<Contribution> &contribution = m_rows.at(index).contribution;
-        return contribution ? contribution->date : QString();
-    };
-    std::stable_sort(selection.rows.begin(), selection.rows.end(),
-                     [&date](int left, int right) { return date(left) > date(right); });
-    selection.active = int(std::count_if(selection.rows.cbegin(), selection.rows.cend(), [this](int index) {
-        return m_rows.at(index).state == State::active;
-    }));
     return selection;
 }
 
-std::optional<Decimal> LedgerView::total(const Selection &selection, ContributionKind kind,
-                                         bool toMeris) const
+std::optional<Decimal> LedgerView::total(const Selection &selection, ContributionKind kind, bool toMeris)
 {
-    std::optional<Decimal> sum;
-    for (int index : selection.rows) {
-        const Row &row = m_rows.at(index);
-        if (row.state != State::active || !row.contribution || row.contribution->kind != kind)
-            continue;
-        sum = sum.value_or(Decimal()) + row.contribution->allocated(toMeris);
-    }
-    return sum;
+    return (toMeris ? selection.meris : selection.tavo).at(kind.value());
 }
 
 bool LedgerView::correctable(int row) const
