@@ -4,6 +4,7 @@
 #include "Pelmora/contributions/TextStyle.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/controls/PelmScrollArea.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
 #include <QBoxLayout>
@@ -65,7 +66,10 @@ ContributionForm::ContributionForm(WorkspaceModel &model, std::optional<WorkReco
     , m_entry(ContributionEntry::of(m_existing, today))
 {
     setObjectName(u"contribution-form"_s);
-    setFixedSize(sheetSize);
+    // As tall as the window allows: below that height the form scrolls between the heading and the
+    // buttons, so the buttons stay in reach at the smallest window.
+    setFixedWidth(sheetSize.width());
+    setMaximumHeight(sheetSize.height());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
@@ -76,6 +80,10 @@ ContributionForm::ContributionForm(WorkspaceModel &model, std::optional<WorkReco
                          u"only; neither partner's approval is implied."_s,
                          Style::body, TextStyle::secondary()));
 
+    auto *content = new QWidget;
+    auto *fields = new QVBoxLayout(content);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(16);
     auto *form = new QFormLayout;
     form->setVerticalSpacing(8);
     m_title = field(u"contribution-description"_s, u"Description"_s);
@@ -131,13 +139,14 @@ ContributionForm::ContributionForm(WorkspaceModel &model, std::optional<WorkReco
             TextStyle::label(u"The original is retained. This replacement will take its place in reported "
                              u"totals. Concurrent corrections are excluded for review."_s,
                              Style::caption));
-    column->addLayout(form);
-    column->addWidget(TextStyle::label(u"Amounts use a decimal point and no commas, for example 1250.50."_s,
+    fields->addLayout(form);
+    fields->addWidget(TextStyle::label(u"Amounts use a decimal point and no commas, for example 1250.50."_s,
                                        Style::caption, TextStyle::secondary()));
     m_errorLabel = TextStyle::label({}, Style::callout, TextStyle::red());
     m_errorLabel->setObjectName(u"contribution-error"_s);
-    column->addWidget(m_errorLabel);
-    column->addStretch(1);
+    fields->addWidget(m_errorLabel);
+    fields->addStretch(1);
+    column->addWidget(new PelmScrollArea(content), 1);
 
     auto *footer = new QHBoxLayout;
     m_cancel = new PelmButton(PelmButtonStyle::quiet, u"Cancel"_s);

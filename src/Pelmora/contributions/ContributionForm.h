@@ -37,6 +37,8 @@ public:
     ContributionForm(WorkspaceModel &model, std::optional<PelmCore::WorkRecord> existing, QDate today,
                      Save save = {}, QWidget *parent = nullptr);
 
+    QSize sizeHint() const override { return sheetSize; }
+
     const ContributionEntry &entry() const { return m_entry; }
     const std::optional<QString> &error() const { return m_error; }
     bool attempted() const { return m_attempted; }

@@ -12,6 +12,7 @@
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmCard.h"
 #include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/design/PelmSymbolView.h"
 #include "Pelmora/model/WorkspaceArea.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/pages/OutsideLink.h"
@@ -132,8 +133,12 @@ ContributionsPage::ContributionsPage(WorkspaceModel &model, EvidenceServices ser
     page->addLayout(header);
 
     auto *notice = new QVBoxLayout;
-    auto *noticeTitle = TextStyle::label(u"ⓘ Supplemental reported evidence"_s, Style::headline);
-    notice->addWidget(noticeTitle);
+    auto *noticeTitle = new QHBoxLayout;
+    noticeTitle->setSpacing(6);
+    noticeTitle->addWidget(new PelmSymbolView(u"info.circle"_s, TextStyle::font(Style::headline).pixelSize(),
+                                              TextStyle::primary()));
+    noticeTitle->addWidget(TextStyle::label(u"Supplemental reported evidence"_s, Style::headline), 1);
+    notice->addLayout(noticeTitle);
     notice->addWidget(TextStyle::label(u"Use supplemental entries for missing context, revenue attribution, "
                                        u"and personally paid costs. Automatic "
                                        u"observations are shown above and are not added to these reported "

@@ -4,6 +4,7 @@
 #include "Pelmora/contributions/TextStyle.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/controls/PelmScrollArea.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -36,7 +37,10 @@ EvidenceSetupSheet::EvidenceSetupSheet(AutomaticContributions &state, QWidget *p
     , m_state(state)
 {
     setObjectName(u"evidence-setup-sheet"_s);
-    setFixedSize(sheetSize);
+    // As tall as the window allows: below that height the form scrolls between the heading and the
+    // buttons, so the buttons stay in reach at the smallest window.
+    setFixedWidth(sheetSize.width());
+    setMaximumHeight(sheetSize.height());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(18);
@@ -47,7 +51,9 @@ EvidenceSetupSheet::EvidenceSetupSheet(AutomaticContributions &state, QWidget *p
         u"items in Notion. Email bodies, prompts, unrelated activity and credentials are excluded."_s,
         Style::body, TextStyle::secondary()));
 
-    auto *form = new QVBoxLayout;
+    auto *content = new QWidget;
+    auto *form = new QVBoxLayout(content);
+    form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(10);
     auto *contributorRow = new QHBoxLayout;
     contributorRow->addWidget(TextStyle::label(u"This Mac's contributor"_s, Style::body), 1);
@@ -87,12 +93,13 @@ EvidenceSetupSheet::EvidenceSetupSheet(AutomaticContributions &state, QWidget *p
                          Style::caption, TextStyle::secondary()));
     m_enabled = toggle(u"evidence-enabled"_s, u"Run silently in the background every 15 minutes"_s);
     form->addWidget(m_enabled);
-    column->addLayout(form);
 
     m_error = TextStyle::label({}, Style::callout, TextStyle::red());
     m_error->setObjectName(u"evidence-setup-error"_s);
-    column->addWidget(m_error);
-    column->addStretch(1);
+    form->addSpacing(8);
+    form->addWidget(m_error);
+    form->addStretch(1);
+    column->addWidget(new PelmScrollArea(content), 1);
 
     auto *footer = new QHBoxLayout;
     m_cancel = new PelmButton(PelmButtonStyle::quiet, u"Cancel"_s);

@@ -23,6 +23,8 @@ public:
 
     explicit EvidenceSetupSheet(AutomaticContributions &state, QWidget *parent = nullptr);
 
+    QSize sizeHint() const override { return sheetSize; }
+
 Q_SIGNALS:
     // The state no longer shows the sheet.
     void closeRequested();
