@@ -7,6 +7,7 @@
 #include "Pelmora/contributions/CardRowModel.h"
 #include "Pelmora/contributions/ContributionForm.h"
 #include "Pelmora/contributions/ContributionsPage.h"
+#include "Pelmora/contributions/EvidenceSetupSheet.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/model/ConnectionManager.h"
@@ -116,6 +117,7 @@ private Q_SLOTS:
     void sharedRecordLinksOpenOnlyThroughThePolicy();
     void evidenceListShowsTheNewestHundred_data();
     void evidenceListShowsTheNewestHundred();
+    void sheetButtonsStayInAShortWindow();
 };
 
 void ContributionsPageTests::previewLedgerTotalsAndRows()
@@ -337,6 +339,33 @@ void ContributionsPageTests::evidenceListShowsTheNewestHundred()
              u"the remaining evidence."_s);
     QCOMPARE(card->findChild<QToolButton *>(u"inspect-automatic-evidence"_s)->text(),
              u"Inspect automatic evidence (%1)"_s.arg(github + email));
+}
+
+// A window shorter than a sheet shortens the sheet; its form scrolls and both buttons stay inside.
+void ContributionsPageTests::sheetButtonsStayInAShortWindow()
+{
+    const auto fixture = PelmTest::PageFixture::Model::preview();
+    std::unique_ptr<ContributionsPage> page(makePage(*fixture->model, {}));
+    EvidenceSetupSheet setup(page->automatic());
+    ContributionForm form(*fixture->model, std::nullopt, QDate(2026, 3, 10));
+    QCOMPARE(setup.sizeHint(), EvidenceSetupSheet::sheetSize);
+    QCOMPARE(form.sizeHint(), ContributionForm::sheetSize);
+    const QList<std::pair<QWidget *, QStringList>> sheets{
+        {&setup, {u"evidence-setup-cancel"_s, u"evidence-setup-save"_s}},
+        {&form, {u"contribution-cancel"_s, u"contribution-save"_s}},
+    };
+    for (const auto &[sheet, buttons] : sheets) {
+        sheet->resize(sheet->sizeHint().width(), 420);
+        sheet->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QCOMPARE(sheet->height(), 420);
+        for (const QString &name : buttons) {
+            const auto *button = sheet->findChild<PelmButton *>(name);
+            QVERIFY2(sheet->rect().contains(QRect(button->mapTo(sheet, QPoint()), button->size())),
+                     qPrintable(name));
+        }
+        sheet->hide();
+    }
 }
 
 PELM_TEST_CLASS(ContributionsPageTests)
