@@ -1,6 +1,7 @@
-# The design system's files in the bundle's resource folder, copied at build time from the npm
-# packages: the five IBM Plex faces the built-in brand names, and the icons of the symbol table
-# (src/Pelmora/design/PelmIcons.cpp). Only these files ship.
+# The design system's files in the bundle's resource folder, made at build time from the npm
+# packages: the five IBM Plex faces the built-in brand names, unpacked from their WOFF files into
+# plain TrueType so that nothing inflates them at start, and the icons of the symbol table
+# (src/Pelmora/design/PelmIcons.cpp), copied. Only these files ship.
 set(PELM_FONT_FILES
     "@ibm/plex-sans/fonts/complete/woff/IBMPlexSans-Regular.woff"
     "@ibm/plex-sans/fonts/complete/woff/IBMPlexSans-Medium.woff"
@@ -16,16 +17,23 @@ set(PELM_ICON_NAMES
     list-filter search circle-minus users contact user-round-search plus corner-down-left panel-left
     sliders-horizontal sparkles square layers sun inbox x circle-x)
 
-# Adds the copies to `target`'s build, so the executable and every test linking it find them.
+# The build's own tool that turns a WOFF file back into the font it was made from.
+add_executable(pelm-font-unpack "${CMAKE_CURRENT_LIST_DIR}/FontUnpack.cpp")
+pelm_apply_common_settings(pelm-font-unpack)
+target_link_libraries(pelm-font-unpack PRIVATE Qt6::Core)
+
+# Adds the files to `target`'s build, so the executable and every test linking it find them.
 function(pelm_add_design_resources target)
     set(outputs)
     foreach(font IN LISTS PELM_FONT_FILES)
-        get_filename_component(name "${font}" NAME)
-        set(output "${PELM_BUNDLE_RESOURCES}/Fonts/${name}")
+        get_filename_component(name "${font}" NAME_WE)
+        set(output "${PELM_BUNDLE_RESOURCES}/Fonts/${name}.ttf")
         add_custom_command(OUTPUT "${output}"
-            COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${PELM_NODE_MODULES}/${font}" "${output}"
-            DEPENDS "${PELM_NODE_MODULES}/${font}"
-            COMMENT "Copying font ${name}" VERBATIM)
+            COMMAND pelm-font-unpack "${PELM_NODE_MODULES}/${font}" "${output}"
+            # Earlier builds copied the WOFF file itself; only the unpacked face ships.
+            COMMAND "${CMAKE_COMMAND}" -E rm -f "${PELM_BUNDLE_RESOURCES}/Fonts/${name}.woff"
+            DEPENDS pelm-font-unpack "${PELM_NODE_MODULES}/${font}"
+            COMMENT "Unpacking font ${name}" VERBATIM)
         list(APPEND outputs "${output}")
     endforeach()
     foreach(icon IN LISTS PELM_ICON_NAMES)

@@ -22,7 +22,7 @@ constexpr QLatin1String builtInFaces[] = {
     "IBMPlexMono-Regular"_L1, "IBMPlexMono-Medium"_L1,
 };
 
-// TrueType first, as a brand's own build would ship; the application's faces come as WOFF.
+// TrueType first: the build unpacks the application's faces from WOFF, which a bundle may still carry.
 constexpr QLatin1String builtInExtensions[] = {".ttf"_L1, ".woff"_L1};
 
 // Fonts serve the whole process once registered, so what was registered is process-wide too.
@@ -93,17 +93,22 @@ QString postScriptName(const QByteArray &table)
 }
 
 // Registers one file and notes its face under the PostScript name inside it and under
-// `faceName`, when given.
+// `faceName`, when given. The font database is given the path, so FreeType maps the file itself;
+// the names inside are read from a mapping of it, never from a copy.
 void registerFile(const QString &path, const std::optional<QString> &faceName)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray data = file.readAll();
-    const int id = QFontDatabase::addApplicationFontFromData(data);
+    const qint64 size = file.size();
+    uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
+    if (!mapped)
+        return;
+    const int id = QFontDatabase::addApplicationFont(path);
     if (id < 0)
         return;
-    const QRawFont raw(data, 12);
+    // Let go before the file is unmapped, when this function returns.
+    const QRawFont raw(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size), 12);
     const QString family = QFontDatabase::applicationFontFamilies(id).value(0, raw.familyName());
     if (family.isEmpty())
         return;

@@ -4,6 +4,7 @@
 #include "Pelmora/design/PelmFonts.h"
 #include "support/BrandFixture.h"
 #include "support/DesignSystemFixture.h"
+#include "support/TestPaths.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -11,8 +12,11 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -48,6 +52,47 @@ private:
     QTemporaryDir m_top;
 };
 
+quint32 word32(const QByteArray &data, qsizetype at)
+{
+    return qFromBigEndian<quint32>(data.constData() + at);
+}
+
+// The tables of a TrueType or OpenType file by tag, as its table directory places them; empty when
+// the directory or a table lies outside the file.
+QHash<QByteArray, QByteArray> sfntTables(const QByteArray &font)
+{
+    if (font.size() < 12)
+        return {};
+    const int count = qFromBigEndian<quint16>(font.constData() + 4);
+    QHash<QByteArray, QByteArray> tables;
+    for (int index = 0; index < count; ++index) {
+        const qsizetype record = 12 + qsizetype(index) * 16;
+        if (record + 16 > font.size())
+            return {};
+        const quint32 offset = word32(font, record + 8);
+        const quint32 length = word32(font, record + 12);
+        if (offset % 4 != 0 || quint64(offset) + length > quint64(font.size()))
+            return {};
+        tables.insert(font.mid(record, 4), font.mid(offset, length));
+    }
+    return tables;
+}
+
+// The sum of a font's 32-bit words, which a whole font's head table makes 0xB1B0AFBA.
+quint32 fontChecksum(const QByteArray &font)
+{
+    quint32 sum = 0;
+    for (qsizetype at = 0; at + 4 <= font.size(); at += 4)
+        sum += word32(font, at);
+    return sum;
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class FontTests final : public QObject {
@@ -58,6 +103,8 @@ private Q_SLOTS:
     void cleanup() { PelmCore::Brand::use(PelmCore::BrandConfig::pelm()); }
 
     void registrationHappensOnce();
+    void builtInFacesShipUnpacked_data();
+    void builtInFacesShipUnpacked();
     void builtInFacesServeTheBuiltInBrand_data();
     void builtInFacesServeTheBuiltInBrand();
     void unnamedFacesUseTheFamilyAtTheWeight();
@@ -86,6 +133,55 @@ void FontTests::registrationHappensOnce()
     QVERIFY(families.contains(u"IBM Plex Mono"_s));
 
     QCOMPARE(PelmFonts::registerFonts(PelmTest::DesignSystem::builtBundle()), QStringList());
+}
+
+void FontTests::builtInFacesShipUnpacked_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("package");
+
+    for (const char *face : {"IBMPlexSans-Regular", "IBMPlexSans-Medium", "IBMPlexSans-Bold"})
+        QTest::newRow(face) << QString::fromLatin1(face) << u"plex-sans"_s;
+    for (const char *face : {"IBMPlexMono-Regular", "IBMPlexMono-Medium"})
+        QTest::newRow(face) << QString::fromLatin1(face) << u"plex-mono"_s;
+}
+
+// The build ships each face as the TrueType file its WOFF was made from: every table the same,
+// the head table's whole-font checksum true of the new layout, and no WOFF left beside it.
+void FontTests::builtInFacesShipUnpacked()
+{
+    QFETCH(QString, face);
+    QFETCH(QString, package);
+
+    const QString shipped = PelmTest::DesignSystem::builtBundle().resourceFolder() + u"/Fonts/"_s + face;
+    QVERIFY(std::any_of(m_registered.cbegin(), m_registered.cend(), [&shipped](const QString &file) {
+        return QFileInfo(file) == QFileInfo(shipped + u".ttf"_s);
+    }));
+    QVERIFY(!QFileInfo::exists(shipped + u".woff"_s));
+    const QByteArray font = fileContents(shipped + u".ttf"_s);
+    QCOMPARE(word32(font, 0), quint32(0x00010000));
+    QCOMPARE(fontChecksum(font), quint32(0xB1B0AFBA));
+
+    const QByteArray woff = fileContents(QString::fromUtf8(PelmTest::BuildPaths::fontPackages) + u'/' +
+                                         package + u"/fonts/complete/woff/"_s + face + u".woff"_s);
+    QVERIFY(woff.startsWith("wOFF"));
+    const QRawFont source(woff, 12);
+    QVERIFY(source.isValid());
+    const QHash<QByteArray, QByteArray> tables = sfntTables(font);
+    QCOMPARE(tables.size(), qsizetype(qFromBigEndian<quint16>(woff.constData() + 12)));
+    for (auto table = tables.cbegin(); table != tables.cend(); ++table) {
+        QByteArray expected = source.fontTable(table.key().constData());
+        QByteArray unpacked = table.value();
+        // The checksum adjustment (bytes 8 to 11 of head) belongs to the file it sits in.
+        if (table.key() == "head") {
+            expected.replace(8, 4, QByteArray(4, '\0'));
+            unpacked.replace(8, 4, QByteArray(4, '\0'));
+        }
+        QVERIFY2(unpacked == expected, table.key().constData());
+    }
+    const QRawFont registered(font, 12);
+    QCOMPARE(registered.familyName(), source.familyName());
+    QCOMPARE(registered.styleName(), source.styleName());
 }
 
 void FontTests::builtInFacesServeTheBuiltInBrand_data()
