@@ -1,0 +1,358 @@
+// One collection read of 5,000 task rows of 17 properties (50 pages of 100) against the Notion
+// emulator, three ways in one run, one after another in turn:
+//   fetch:   Pelmora's own read, NotionService::fetch through the real `ntn` behind the emulator's
+//            wrapper script, as the application runs it (pages decoded into records);
+//   wrapper: the same helper calls, as recorded from the fetch, run bare one after another with the
+//            same program, arguments and environment, each answer read whole and nothing decoded;
+//   direct:  the same calls straight to the real `ntn` (`api -X POST v1/data_sources/<id>/query`),
+//            as a shell loop would make them, without the wrapper.
+// The counters give the medians in seconds, the fetch's time split into its helper runs and the
+// rest, and the ratios: `fetch_vs_wrapper` compares like with
+// like (both pay the wrapper); `fetch_vs_direct_wrapper_excluded` takes the wrapper's own cost
+// (wrapper − direct) off the fetch before comparing it with the direct calls.
+#include "EmulatorOnThread.h"
+#include "PelmCore/brand/Brand.h"
+#include "PelmCore/notion/CLITransport.h"
+#include "PelmCore/notion/NotionService.h"
+#include "support/NtnWrapper.h"
+#include "support/SeededWorkspace.h"
+#include "support/TaskWaiter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace PelmCore;
+using namespace PelmTest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int taskCount = 5'000;
+const QString alexID = u"5a300000-0000-4000-8000-000000000002"_s;
+
+QString rowID(int n)
+{
+    return u"7a5c0000-0000-4000-8000-%1"_s.arg(n, 12, 10, QLatin1Char('0'));
+}
+
+// The seeded workspace with its Tasks data source widened to 17 properties and holding `count`
+// rows whose texts run to about a hundred characters.
+std::optional<QJsonObject> largeWorkspace(int count)
+{
+    QFile file(NotionEmulator::defaultFixturePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QJsonObject fixture = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonArray sources = fixture.value(u"dataSources"_s).toArray();
+    for (qsizetype index = 0; index < sources.size(); ++index) {
+        QJsonObject source = sources.at(index).toObject();
+        if (source.value(u"id"_s).toString() != SeededWorkspace::dataSource(u"tasks"_s))
+            continue;
+        QJsonObject schema = source.value(u"properties"_s).toObject();
+        schema.insert(u"Estimate"_s, QJsonObject{{u"type"_s, u"number"_s}});
+        schema.insert(u"Done"_s, QJsonObject{{u"type"_s, u"checkbox"_s}});
+        schema.insert(u"Link"_s, QJsonObject{{u"type"_s, u"url"_s}});
+        schema.insert(u"Tags"_s, QJsonObject{{u"type"_s, u"multi_select"_s},
+                                             {u"options"_s, QJsonArray{u"Delivery"_s, u"Review"_s}}});
+        schema.insert(u"Reviewer"_s, QJsonObject{{u"type"_s, u"people"_s}});
+        schema.insert(u"Started"_s, QJsonObject{{u"type"_s, u"date"_s}});
+        schema.insert(u"Summary"_s, QJsonObject{{u"type"_s, u"rich_text"_s}});
+        source.insert(u"properties"_s, schema);
+        QJsonArray pages;
+        for (int n = 0; n < count; ++n) {
+            const QString day = u"%1"_s.arg(n % 28 + 1, 2, 10, QLatin1Char('0'));
+            const QJsonObject properties{
+                {u"Task"_s, u"Task %1: follow up on the delivery"_s.arg(n)},
+                {u"Status"_s, n % 3 ? u"Next"_s : u"Doing"_s},
+                {u"Priority"_s, u"P2"_s},
+                {u"Assignee"_s, QJsonArray{alexID}},
+                {u"Due Date"_s, QString(u"2026-06-"_s + day)},
+                {u"Project Relation"_s, QJsonArray{u"6b000001-0000-4000-8000-000000000001"_s}},
+                {u"Client Relation"_s, QJsonArray{u"6b000003-0000-4000-8000-000000000001"_s}},
+                {u"Work Type"_s, u"Task"_s},
+                {u"Notes"_s,
+                 u"Follow up on the delivery of item %1 with the client, and note what was agreed."_s.arg(n)},
+                {u"Estimate"_s, n % 13},
+                {u"Done"_s, n % 2 == 0},
+                {u"Link"_s, u"https://example.com/work/%1"_s.arg(n)},
+                {u"Tags"_s, QJsonArray{u"Delivery"_s}},
+                {u"Reviewer"_s, QJsonArray{alexID}},
+                {u"Started"_s, QString(u"2026-05-"_s + day)},
+                {u"Summary"_s, u"A short sentence of shared notes about the work in hand, row %1."_s.arg(n)}};
+            pages.append(QJsonObject{{u"id"_s, rowID(n)},
+                                     {u"last_edited_time"_s, u"2026-11-02T10:01:00.000Z"_s},
+                                     {u"properties"_s, properties}});
+        }
+        source.insert(u"pages"_s, pages);
+        sources.replace(index, source);
+    }
+    fixture.insert(u"dataSources"_s, sources);
+    // Page texts of the seeded tasks would name pages no longer there.
+    QJsonObject texts = fixture.value(u"markdown"_s).toObject();
+    for (const QString &page : texts.keys()) {
+        if (page.startsWith(u"6b000002-"_s))
+            texts.remove(page);
+    }
+    fixture.insert(u"markdown"_s, texts);
+    return fixture;
+}
+
+// Notes the arguments of every helper run it passes on, and how long the runs took in all.
+class RecordingTransport final : public NotionTransport {
+public:
+    explicit RecordingTransport(std::shared_ptr<const NotionTransport> helper)
+        : m_helper(std::move(helper))
+    {}
+
+    QCoro::Task<Result<QByteArray, PelmDataError>> run(QStringList arguments,
+                                                       std::optional<QByteArray> input) const override
+    {
+        {
+            const QMutexLocker lock(&m_mutex);
+            m_calls.append(arguments);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        Result<QByteArray, PelmDataError> answer =
+            co_await m_helper->run(std::move(arguments), std::move(input));
+        m_runNs.fetch_add(clock.nsecsElapsed());
+        co_return answer;
+    }
+
+    // Seconds spent in runs since the last call.
+    double takeRunSeconds() const { return double(m_runNs.exchange(0)) / 1e9; }
+
+    QList<QStringList> calls() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_calls;
+    }
+
+private:
+    std::shared_ptr<const NotionTransport> m_helper;
+    mutable QMutex m_mutex;
+    mutable QList<QStringList> m_calls;
+    mutable std::atomic<qint64> m_runNs{0};
+};
+
+// One program run to its end with its standard output read whole, standard input on /dev/null and
+// standard error discarded, as a shell loop runs it. Gives the output, or nothing when it failed.
+std::optional<QByteArray> runBare(const QByteArrayList &command, const QByteArrayList &environment)
+{
+    std::vector<char *> argv;
+    for (const QByteArray &argument : command)
+        argv.push_back(const_cast<char *>(argument.constData()));
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (const QByteArray &entry : environment)
+        envp.push_back(const_cast<char *>(entry.constData()));
+    envp.push_back(nullptr);
+
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    if (error != 0) {
+        ::close(output[0]);
+        return std::nullopt;
+    }
+    QByteArray answer;
+    char chunk[65'536];
+    for (;;) {
+        const ssize_t count = ::read(output[0], chunk, sizeof chunk);
+        if (count > 0)
+            answer.append(chunk, count);
+        else if (count == 0 || errno != EINTR)
+            break;
+    }
+    ::close(output[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return answer;
+}
+
+// The environment the transport gives the helper without a token of ours: the process's own
+// without the variables it scrubs.
+QByteArrayList helperEnvironment()
+{
+    static const QByteArrayList scrubbed{
+        "NOTION_API_TOKEN",    "NOTION_KEYRING", "NOTION_API_BASE_URL",
+        "NOTION_BASE_URL",     "NOTION_ENV",     "NOTION_API_VERSION",
+        "NOTION_WORKSPACE_ID", "NOTION_HOME",    "NOTION_WORKERS_CONFIG_FILE",
+        "XDG_CONFIG_HOME"};
+    QByteArrayList entries;
+    for (char **entry = environ; *entry != nullptr; ++entry) {
+        const QByteArray variable(*entry);
+        if (!scrubbed.contains(variable.left(variable.indexOf('='))))
+            entries.append(variable);
+    }
+    return entries;
+}
+
+// What the wrapper script turns `datasources query <id> --limit N --json [--start-cursor c]` into.
+QByteArrayList directCommand(const QStringList &call)
+{
+    QByteArray body = "{\"page_size\":" + call.at(4).toUtf8();
+    const qsizetype cursor = call.indexOf(u"--start-cursor"_s);
+    if (cursor >= 0)
+        body += ",\"start_cursor\":\"" + call.at(cursor + 1).toUtf8() + '"';
+    body += '}';
+    return {QFile::encodeName(NtnWrapper::realProgram()),        "api", "-X", "POST",
+            "v1/data_sources/" + call.at(2).toUtf8() + "/query", "-d",  body};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+void BM_CollectionRead(benchmark::State &state)
+{
+    int argc = 1;
+    char name[] = "notion_helper_read";
+    char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+
+    EmulatorOnThread notion;
+    QString error;
+    if (!notion.start(&error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    const std::optional<QJsonObject> fixture = largeWorkspace(taskCount);
+    bool loaded = false;
+    notion.onThread([&] {
+        loaded = fixture && notion.emulator().workspace().load(*fixture, &error);
+        notion.emulator().setPageSizeCap(100);
+    });
+    if (!loaded) {
+        state.SkipWithError(qPrintable(u"fixture: "_s + error));
+        return;
+    }
+    const BrandConfig savedBrand = Brand::current();
+    Brand::use(SeededWorkspace::brand({u"tasks"_s}));
+
+    // The application's own service and transport: the wrapper at $HOME/.local/bin, default limits.
+    const auto recording = std::make_shared<const RecordingTransport>(std::make_shared<const CLITransport>());
+    const NotionService service(recording, false);
+    const auto fetch = [&service]() -> std::optional<qsizetype> {
+        const std::optional<CollectionSnapshot> snapshot =
+            awaitTask(service.fetch(PelmCollection::tasks), 600'000);
+        if (!snapshot || !snapshot->complete)
+            return std::nullopt;
+        return snapshot->records.size();
+    };
+    // A first read warms every cache on the way and gives the calls the bare loops make.
+    if (fetch() != taskCount) {
+        state.SkipWithError("the fetch did not read every row");
+        Brand::use(savedBrand);
+        return;
+    }
+    const QList<QStringList> calls = recording->calls();
+    const QByteArray wrapper = QFile::encodeName(NtnWrapper::scriptPath(notion.homePath()));
+    QByteArrayList directEnvironment = helperEnvironment();
+    notion.onThread([&] {
+        directEnvironment << "NOTION_API_BASE_URL=" + notion.emulator().baseUrl().toString().toUtf8()
+                          << "NOTION_API_TOKEN=" + notion.emulator().token().toUtf8()
+                          << "NOTION_API_VERSION=" + NotionEmulator::apiVersion().toUtf8()
+                          << "NOTION_KEYRING=0";
+    });
+    const auto bareLoop = [&calls](bool direct, const QByteArray &program,
+                                   const QByteArrayList &environment) -> bool {
+        for (const QStringList &call : calls) {
+            QByteArrayList command{program};
+            if (direct) {
+                command = directCommand(call);
+            } else {
+                for (const QString &argument : call)
+                    command.append(argument.toUtf8());
+            }
+            const std::optional<QByteArray> answer = runBare(command, environment);
+            if (!answer || !answer->contains("\"results\""))
+                return false;
+        }
+        return true;
+    };
+
+    std::vector<double> fetchSeconds;
+    std::vector<double> fetchRunSeconds;
+    std::vector<double> wrapperSeconds;
+    std::vector<double> directSeconds;
+    int turn = 0;
+    for (auto _ : state) {
+        // Each way leads in turn, so a change in the machine's load falls on all three alike.
+        for (int step = 0; step < 3; ++step) {
+            const int way = (turn + step) % 3;
+            QElapsedTimer clock;
+            clock.start();
+            bool good = false;
+            recording->takeRunSeconds();
+            if (way == 0)
+                good = fetch() == taskCount;
+            else if (way == 1)
+                good = bareLoop(false, wrapper, helperEnvironment());
+            else
+                good = bareLoop(true, QByteArray(), directEnvironment);
+            const double seconds = double(clock.nsecsElapsed()) / 1e9;
+            if (!good) {
+                state.SkipWithError("a read failed");
+                Brand::use(savedBrand);
+                return;
+            }
+            (way == 0 ? fetchSeconds : way == 1 ? wrapperSeconds : directSeconds).push_back(seconds);
+            if (way == 0)
+                fetchRunSeconds.push_back(recording->takeRunSeconds());
+        }
+        ++turn;
+    }
+    Brand::use(savedBrand);
+
+    const double fetchTime = median(fetchSeconds);
+    const double wrapperTime = median(wrapperSeconds);
+    const double directTime = median(directSeconds);
+    state.counters["calls"] = double(calls.size());
+    state.counters["fetch_s"] = fetchTime;
+    state.counters["wrapper_s"] = wrapperTime;
+    state.counters["direct_s"] = directTime;
+    // The fetch's time inside the transport's runs (launch, pipes, reaping) and around them
+    // (paging, decoding, the trips between threads).
+    state.counters["fetch_runs_s"] = median(fetchRunSeconds);
+    state.counters["fetch_around_runs_ms_per_call"] =
+        (fetchTime - median(fetchRunSeconds)) * 1e3 / double(calls.size());
+    state.counters["fetch_vs_wrapper"] = fetchTime / wrapperTime;
+    state.counters["fetch_vs_direct"] = fetchTime / directTime;
+    state.counters["fetch_vs_direct_wrapper_excluded"] =
+        (fetchTime - (wrapperTime - directTime)) / directTime;
+}
+
+} // namespace
+
+BENCHMARK(BM_CollectionRead)->Unit(benchmark::kSecond)->Iterations(5)->UseRealTime();
