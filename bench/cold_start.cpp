@@ -1,5 +1,7 @@
 // A cold start to a painted window, Pelmora against an empty Qt Widgets window of the same size
-// (pelm-empty-window), each a fresh process, in pairs whose order alternates. The moment a window
+// (pelm-empty-window), each a fresh process, in pairs whose order alternates. The same window with
+// one line of text is measured alongside: the share of the difference that any window with text
+// pays for setting up the font database. The moment a window
 // is painted is the first time Qt flushes it to the screen, which Qt itself reports on standard
 // error under QT_LOGGING_RULES=qt.widgets.painting.info=true ("Flushing <region> of <widget>"), the
 // same way for both programs; neither program is changed for it. Resident memory is read from
@@ -380,6 +382,7 @@ void BM_ColdStart(benchmark::State &state)
     const QByteArrayList environment =
         startEnvironment(home, platform, display ? display->display() : QByteArray());
     const QByteArrayList emptyWindow{PELM_BENCH_EMPTY_WINDOW};
+    const QByteArrayList textWindow{PELM_BENCH_EMPTY_WINDOW, "--label"};
     QByteArrayList pelmora{PELM_BENCH_BUNDLE_DIR "/bin/pelmora"};
     if (start == preview)
         pelmora << "--demo";
@@ -391,14 +394,16 @@ void BM_ColdStart(benchmark::State &state)
 
     // One start of each first: the files both read come from the page cache from then on.
     (void)startUntilPainted(emptyWindow, environment, firstFlush);
+    (void)startUntilPainted(textWindow, environment, firstFlush);
     (void)startUntilPainted(pelmora, environment, firstFlush);
 
-    std::vector<double> emptySeconds, appSeconds, appFirstSeconds, emptyKB, appKB, appPeakKB;
+    std::vector<double> emptySeconds, textSeconds, appSeconds, appFirstSeconds, emptyKB, appKB, appPeakKB;
     int turn = 0;
     for (auto _ : state) {
         std::optional<Painted> empty;
         std::optional<Painted> app;
         std::optional<Painted> appFirst;
+        const std::optional<Painted> text = startUntilPainted(textWindow, environment, firstFlush);
         for (int step = 0; step < 2; ++step) {
             if ((turn + step) % 2 == 0) {
                 empty = startUntilPainted(emptyWindow, environment, firstFlush);
@@ -412,11 +417,12 @@ void BM_ColdStart(benchmark::State &state)
             }
         }
         ++turn;
-        if (!empty || !app || (start == cached && !appFirst)) {
+        if (!empty || !text || !app || (start == cached && !appFirst)) {
             state.SkipWithError("a window was not painted in time");
             return;
         }
         emptySeconds.push_back(empty->seconds);
+        textSeconds.push_back(text->seconds);
         appSeconds.push_back(app->seconds);
         emptyKB.push_back(double(empty->residentKB));
         appKB.push_back(double(app->residentKB));
@@ -429,6 +435,8 @@ void BM_ColdStart(benchmark::State &state)
     state.counters["empty_s"] = emptyTime;
     state.counters["pelmora_s"] = appTime;
     state.counters["ratio"] = appTime / emptyTime;
+    state.counters["text_window_s"] = median(textSeconds);
+    state.counters["ratio_vs_text_window"] = appTime / median(textSeconds);
     if (!appFirstSeconds.empty())
         state.counters["first_paint_ratio"] = median(appFirstSeconds) / emptyTime;
     state.counters["empty_rss_MB"] = median(emptyKB) / 1024.0;

@@ -353,6 +353,46 @@ void BM_CollectionRead(benchmark::State &state)
         (fetchTime - (wrapperTime - directTime)) / directTime;
 }
 
+// The transport's own cost per run, without a server: `ntn --version` a hundred times through
+// CLITransport and a hundred times bare, in turn.
+void BM_HelperRunCost(benchmark::State &state)
+{
+    int argc = 1;
+    char name[] = "notion_helper_read";
+    char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    constexpr int runs = 100;
+    const CLITransport transport(std::nullopt, {NtnWrapper::realProgram()}, CLITransport::Limits{});
+    const QByteArrayList bare{QFile::encodeName(NtnWrapper::realProgram()), "--version"};
+    std::vector<double> transportMs;
+    std::vector<double> bareMs;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int run = 0; run < runs; ++run) {
+            const std::optional<Result<QByteArray, PelmDataError>> answer =
+                awaitTask(transport.run({u"--version"_s}, std::nullopt));
+            if (!answer || !*answer) {
+                state.SkipWithError("a run through the transport failed");
+                return;
+            }
+        }
+        transportMs.push_back(double(clock.nsecsElapsed()) / 1e6 / runs);
+        clock.restart();
+        for (int run = 0; run < runs; ++run) {
+            if (!runBare(bare, helperEnvironment())) {
+                state.SkipWithError("a bare run failed");
+                return;
+            }
+        }
+        bareMs.push_back(double(clock.nsecsElapsed()) / 1e6 / runs);
+    }
+    state.counters["transport_ms_per_run"] = median(transportMs);
+    state.counters["bare_ms_per_run"] = median(bareMs);
+    state.counters["overhead_ms_per_run"] = median(transportMs) - median(bareMs);
+}
+
 } // namespace
 
 BENCHMARK(BM_CollectionRead)->Unit(benchmark::kSecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_HelperRunCost)->Unit(benchmark::kSecond)->Iterations(5)->UseRealTime();
