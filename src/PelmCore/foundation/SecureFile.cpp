@@ -1,5 +1,7 @@
 #include "PelmCore/foundation/SecureFile.h"
 
+#include "PelmCore/foundation/SecureFileWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,23 +24,6 @@ bool isFolder(const QByteArray &path)
 {
     struct stat status {};
     return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool writeAll(int descriptor, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(descriptor, data, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
 }
 
 } // namespace
@@ -75,26 +60,9 @@ bool SecureFile::ensureFolder(const QString &folder)
 
 SecureFile::Result SecureFile::write(const QString &path, const QByteArray &bytes)
 {
-    const QString target = QDir::cleanPath(path);
-    const QString folder = QFileInfo(target).path();
-    if (isLink(folder) || isLink(target))
-        return Result::LinkRefused;
-
-    // The temporary file sits beside the target so the rename cannot cross file systems, and is
-    // owner-only from the start, so the content is never readable by others.
-    QByteArray temporary =
-        nativePath(folder) + '/' + '.' + QFile::encodeName(QFileInfo(target).fileName()) + ".XXXXXX";
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0)
-        return Result::Failed;
-    const bool written =
-        writeAll(descriptor, bytes) && ::fchmod(descriptor, 0600) == 0 && ::fsync(descriptor) == 0;
-    const bool closed = ::close(descriptor) == 0;
-    if (!written || !closed || ::rename(temporary.constData(), nativePath(target).constData()) != 0) {
-        ::unlink(temporary.constData());
-        return Result::Failed;
-    }
-    return Result::Written;
+    SecureFileWriter file(path);
+    file.append(bytes);
+    return file.finish();
 }
 
 bool SecureFile::linkWithin(const QString &top, const QString &path)

@@ -5,43 +5,39 @@
 #include <QChar>
 #include <QStringView>
 
-#include <charconv>
+#include <cstring>
+#include <type_traits>
+#include <utility>
 
 namespace PelmCore {
 
 namespace {
 
-// Whether a number text that does not fit a double is below its range rather than above it.
-bool tooSmall(const char *start, const char *end)
+// The first byte from `at` on that ends a run of plain string text: a quote, a backslash, a control
+// character or a byte of a multi-byte UTF-8 sequence. Eight bytes are judged at a time, as most of
+// a cache file is long runs of plain ASCII.
+const char *plainASCIIEnd(const char *at, const char *end)
 {
-    // Position of the first significant digit relative to the decimal point, plus the exponent.
-    qint64 magnitude = 0;
-    bool seenPoint = false;
-    bool seenDigit = false;
-    const char *p = start;
-    for (; p != end && *p != 'e' && *p != 'E'; ++p) {
-        if (*p == '.') {
-            seenPoint = true;
-        } else if (*p >= '0' && *p <= '9') {
-            if (!seenDigit && *p != '0')
-                seenDigit = true;
-            if (seenDigit && !seenPoint)
-                ++magnitude;
-            else if (!seenDigit && seenPoint)
-                --magnitude;
-        }
+    constexpr quint64 ones = 0x0101010101010101;
+    constexpr quint64 highs = 0x8080808080808080;
+    const auto hasZeroByte = [](quint64 word) { return (word - ones) & ~word & highs; };
+    while (end - at >= 8) {
+        quint64 word = 0;
+        std::memcpy(&word, at, sizeof(word));
+        // High bits mark bytes of 0x80 or more, bytes below 0x20, quotes and backslashes.
+        const quint64 stops = (word & highs) | hasZeroByte(word & ~highs & (0x6060606060606060)) |
+                              hasZeroByte(word ^ (ones * '"')) | hasZeroByte(word ^ (ones * '\\'));
+        if (stops)
+            break;
+        at += 8;
     }
-    if (p != end) {
-        ++p;
-        const bool negative = *p == '-';
-        if (*p == '+' || *p == '-')
-            ++p;
-        qint64 exponent = 0;
-        for (; p != end && exponent < 100000; ++p)
-            exponent = exponent * 10 + (*p - '0');
-        magnitude += negative ? -exponent : exponent;
+    while (at != end) {
+        const auto c = static_cast<unsigned char>(*at);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+            break;
+        ++at;
     }
-    return magnitude < 0;
+    return at;
 }
 
 void appendUtf8(QByteArray &out, char32_t character)
@@ -135,21 +131,9 @@ bool JsonCursor::readNumber(double &value)
     skipSpace();
     if (m_failed)
         return false;
-    const char *start = m_at;
     const char *end = JsonSyntax::numberEnd(m_at, m_end);
-    if (!end)
+    if (!end || !JsonSyntax::toDouble(m_at, end, value))
         return fail();
-    const auto [parsed, error] = std::from_chars(start, end, value);
-    if (parsed != end)
-        return fail();
-    if (error == std::errc::result_out_of_range) {
-        // Too small to hold reads as zero; too large to hold is no number we can use.
-        if (!tooSmall(start, end))
-            return fail();
-        value = *start == '-' ? -0.0 : 0.0;
-    } else if (error != std::errc()) {
-        return fail();
-    }
     m_at = end;
     return true;
 }
@@ -230,13 +214,12 @@ bool JsonCursor::string(Append &&append)
     while (true) {
         const char *run = m_at;
         while (m_at != m_end) {
+            m_at = plainASCIIEnd(m_at, m_end);
+            if (m_at == m_end)
+                break;
             const auto c = static_cast<unsigned char>(*m_at);
             if (c == '"' || c == '\\' || c < 0x20)
                 break;
-            if (c < 0x80) {
-                ++m_at;
-                continue;
-            }
             const int length = JsonSyntax::utf8Length(reinterpret_cast<const unsigned char *>(m_at),
                                                       reinterpret_cast<const unsigned char *>(m_end));
             if (length == 0)
@@ -258,34 +241,36 @@ bool JsonCursor::string(Append &&append)
 
 bool JsonCursor::readString(QString &text)
 {
-    text.clear();
-    struct Append {
-        QString &text;
-        void operator()(QByteArrayView run)
-        {
-            if (text.isEmpty())
-                text = QString::fromUtf8(run);
-            else
-                text.append(QString::fromUtf8(run));
-        }
-        void operator()(char32_t character)
-        {
-            const char32_t characters[] = {character};
-            text.append(QString::fromUcs4(characters, 1));
-        }
-    };
-    return string(Append{text});
+    QByteArrayView utf8;
+    if (!readUtf8(utf8, m_scratch))
+        return false;
+    // Checked UTF-8 without lone surrogates, so the conversion changes nothing.
+    text = QString::fromUtf8(utf8);
+    return true;
 }
 
-bool JsonCursor::readUtf8(QByteArray &text)
+bool JsonCursor::readUtf8(QByteArrayView &text, QByteArray &scratch)
 {
-    text.clear();
-    struct Append {
-        QByteArray &text;
-        void operator()(QByteArrayView run) { text.append(run); }
-        void operator()(char32_t character) { appendUtf8(text, character); }
-    };
-    return string(Append{text});
+    text = {};
+    bool escaped = false;
+    const bool read = string([&](auto piece) {
+        if constexpr (std::is_same_v<decltype(piece), QByteArrayView>) {
+            // Runs are split only by escapes, so before the first escape there is one at most.
+            if (escaped)
+                scratch.append(piece);
+            else
+                text = piece;
+        } else {
+            if (!std::exchange(escaped, true)) {
+                scratch.resize(0);
+                scratch.append(text);
+            }
+            appendUtf8(scratch, piece);
+        }
+    });
+    if (read && escaped)
+        text = scratch;
+    return read;
 }
 
 bool JsonCursor::skipValue()
@@ -316,7 +301,7 @@ bool JsonCursor::skipValue()
     case Kind::object: {
         if (!enterObject())
             return false;
-        QByteArray key;
+        QByteArrayView key;
         while (nextKey(key)) {
             if (!skipValue())
                 return false;
@@ -357,11 +342,11 @@ bool JsonCursor::enterObject()
     return enter('{');
 }
 
-bool JsonCursor::nextKey(QByteArray &key)
+bool JsonCursor::nextKey(QByteArrayView &key)
 {
     if (!next('}'))
         return false;
-    return readUtf8(key) && (take(':') || fail());
+    return readUtf8(key, m_scratch) && (take(':') || fail());
 }
 
 bool JsonCursor::enterArray()

@@ -32,15 +32,17 @@ public:
     bool readBoolean(bool &value);
     bool readNumber(double &value);
     bool readString(QString &text);
-    // A string's text in UTF-8 with escapes resolved, for comparing with known names.
-    bool readUtf8(QByteArray &text);
+    // A string's checked UTF-8 text: a view into the JSON text itself when the string holds no
+    // escape (the common case, which copies nothing), else `scratch` with the escapes resolved.
+    bool readUtf8(QByteArrayView &text, QByteArray &scratch);
     // Reads past the next value, whatever it is, checking it as strictly as the rest.
     bool skipValue();
 
     // Enters an object or array; then each nextKey() or nextElement() moves to the next member
     // and answers false once the container has closed (or on a syntax error: see failed()).
     bool enterObject();
-    bool nextKey(QByteArray &key);
+    // The key stays valid until the cursor reads on.
+    bool nextKey(QByteArrayView &key);
     bool enterArray();
     bool nextElement();
 
@@ -61,6 +63,8 @@ private:
 
     const char *m_at;
     const char *m_end;
+    // Keys and strings with escapes are resolved here, reusing its memory.
+    QByteArray m_scratch;
     // Per open container: whether its first member is still to come.
     QVarLengthArray<bool, 16> m_firstMember;
     bool m_failed = false;

@@ -6,9 +6,6 @@
 #include <QJsonObject>
 #include <QList>
 
-#include <charconv>
-#include <cmath>
-
 namespace PelmCore {
 
 namespace {
@@ -200,53 +197,11 @@ private:
         if (!m_at)
             return false;
         double number = 0;
-        const auto [end, error] = std::from_chars(start, m_at, number);
-        if (end != m_at)
+        if (!JsonSyntax::toDouble(start, m_at, number))
             return false;
-        if (error == std::errc::result_out_of_range) {
-            // Too small to hold reads as zero; too large to hold is no number we can use.
-            if (!tooSmall(start, m_at))
-                return false;
-            number = *start == '-' ? -0.0 : 0.0;
-        } else if (error != std::errc()) {
-            return false;
-        }
         m_numberTexts.insert(pointer(), QString::fromLatin1(start, m_at - start));
         out = number;
         return true;
-    }
-
-    // Whether a number text that does not fit a double is below its range rather than above it.
-    static bool tooSmall(const char *start, const char *end)
-    {
-        // Position of the first significant digit relative to the decimal point, plus the exponent.
-        qint64 magnitude = 0;
-        bool seenPoint = false;
-        bool seenDigit = false;
-        const char *p = start;
-        for (; p != end && *p != 'e' && *p != 'E'; ++p) {
-            if (*p == '.') {
-                seenPoint = true;
-            } else if (*p >= '0' && *p <= '9') {
-                if (!seenDigit && *p != '0')
-                    seenDigit = true;
-                if (seenDigit && !seenPoint)
-                    ++magnitude;
-                else if (!seenDigit && seenPoint)
-                    --magnitude;
-            }
-        }
-        if (p != end) {
-            ++p;
-            const bool negative = *p == '-';
-            if (*p == '+' || *p == '-')
-                ++p;
-            qint64 exponent = 0;
-            for (; p != end && exponent < 100000; ++p)
-                exponent = exponent * 10 + (*p - '0');
-            magnitude += negative ? -exponent : exponent;
-        }
-        return magnitude < 0;
     }
 
     bool hex4(char16_t &unit)

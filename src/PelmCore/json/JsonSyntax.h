@@ -84,6 +84,10 @@ inline const char *numberEnd(const char *at, const char *end)
     return at;
 }
 
+// The double a number text (as numberEnd() delimits it) stands for: one too small to hold reads as
+// zero, one too large to hold is refused (false).
+bool toDouble(const char *start, const char *end, double &value);
+
 // Whether `text` holds a control character (below U+0020) where strict JSON allows none: anywhere
 // in a string, and outside strings anything but tab, line feed and carriage return. Qt's lenient
 // parser takes a raw NUL inside a string as text.

@@ -245,47 +245,60 @@ private:
 void JsonWriter::appendString(QByteArray &out, QStringView text, Slashes slashes)
 {
     static constexpr char hex[] = "0123456789abcdef";
+    // Bytes are gathered here and appended in pieces: one append per byte costs more than the
+    // escaping itself.
+    char buffer[1024];
+    qsizetype used = 0;
     const auto appendByte = [&](const char c) {
+        // Room for the longest escape (\u00XX) and the closing quote.
+        if (used > qsizetype(sizeof(buffer)) - 7) {
+            out.append(buffer, used);
+            used = 0;
+        }
         const auto byte = static_cast<unsigned char>(c);
+        const auto escape = [&](char letter) {
+            buffer[used++] = '\\';
+            buffer[used++] = letter;
+        };
         switch (byte) {
         case '"':
-            out.append("\\\"", 2);
-            break;
         case '\\':
-            out.append("\\\\", 2);
+            escape(c);
             break;
         case '/':
             if (slashes == Slashes::Escaped)
-                out.append("\\/", 2);
+                escape('/');
             else
-                out.append('/');
+                buffer[used++] = '/';
             break;
         case '\b':
-            out.append("\\b", 2);
+            escape('b');
             break;
         case '\f':
-            out.append("\\f", 2);
+            escape('f');
             break;
         case '\n':
-            out.append("\\n", 2);
+            escape('n');
             break;
         case '\r':
-            out.append("\\r", 2);
+            escape('r');
             break;
         case '\t':
-            out.append("\\t", 2);
+            escape('t');
             break;
         default:
             if (byte < 0x20) {
-                out.append("\\u00", 4);
-                out.append(hex[byte >> 4]);
-                out.append(hex[byte & 0xf]);
+                escape('u');
+                buffer[used++] = '0';
+                buffer[used++] = '0';
+                buffer[used++] = hex[byte >> 4];
+                buffer[used++] = hex[byte & 0xf];
             } else {
-                out.append(c);
+                buffer[used++] = c;
             }
         }
     };
-    out.append('"');
+    buffer[used++] = '"';
     // Most texts are ASCII: those skip the UTF-8 copy.
     const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
     if (ascii) {
@@ -296,7 +309,8 @@ void JsonWriter::appendString(QByteArray &out, QStringView text, Slashes slashes
         for (const char c : utf8)
             appendByte(c);
     }
-    out.append('"');
+    buffer[used++] = '"';
+    out.append(buffer, used);
 }
 
 void JsonWriter::appendNumber(QByteArray &out, double value)

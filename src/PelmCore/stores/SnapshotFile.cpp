@@ -15,18 +15,17 @@ namespace {
 
 // Members are written in sorted key order (by UTF-16 code units, as JsonWriter writes an object's
 // keys); each key below is plain ASCII, so it goes in as it stands.
+// Bytes are handed on once a record takes them past SnapshotFile::pieceSize, and at the end.
 class Writer final {
 public:
-    QByteArray take() { return std::move(m_out); }
+    explicit Writer(const std::function<void(QByteArrayView)> &put)
+        : m_put(put)
+    {
+        m_out.reserve(SnapshotFile::pieceSize + SnapshotFile::pieceSize / 4);
+    }
 
     void snapshot(const CollectionSnapshot &snapshot)
     {
-        qsizetype properties = 0;
-        for (const WorkRecord &record : snapshot.records)
-            properties += record.properties ? record.properties->size() : 0;
-        // A guess on the large side, so a big cache grows its buffer at most once or twice.
-        m_out.reserve(512 + 640 * snapshot.records.size() + 160 * properties);
-
         m_out.append("{\"collection\":");
         text(snapshot.collection.rawValue());
         boolean(",\"complete\":", snapshot.complete);
@@ -42,6 +41,8 @@ public:
             JsonWriter::appendNumber(m_out, StoredDate::toSeconds(*snapshot.updatedAt));
         }
         m_out.append('}');
+        m_put(m_out);
+        m_out.resize(0);
     }
 
 private:
@@ -127,8 +128,14 @@ private:
             optionalText(",\"url\":", RecordJson::linkText(*record.url));
         optionalText(",\"workType\":", record.workType);
         m_out.append('}');
+        if (m_out.size() >= SnapshotFile::pieceSize) {
+            m_put(m_out);
+            // Keeps the buffer's memory for the next piece.
+            m_out.resize(0);
+        }
     }
 
+    const std::function<void(QByteArrayView)> &m_put;
     QByteArray m_out;
 };
 
@@ -191,17 +198,18 @@ private:
 
     bool readText(QString &out, bool shared)
     {
-        if (!shared)
-            return m_cursor.readString(out);
-        if (!m_cursor.readUtf8(m_bytes))
+        QByteArrayView utf8;
+        if (!m_cursor.readUtf8(utf8, m_bytes))
             return false;
-        if (m_bytes.size() > sharedTextLimit) {
-            out = QString::fromUtf8(m_bytes);
+        // A text with escapes was resolved into m_bytes, which the next text reuses: only texts
+        // that stand in the file as they are can be keys.
+        if (!shared || utf8.size() > sharedTextLimit || utf8.constData() == m_bytes.constData()) {
+            out = QString::fromUtf8(utf8);
             return true;
         }
-        auto known = m_shared.constFind(m_bytes);
+        auto known = m_shared.constFind(utf8);
         if (known == m_shared.constEnd())
-            known = m_shared.insert(m_bytes, QString::fromUtf8(m_bytes));
+            known = m_shared.insert(utf8, QString::fromUtf8(utf8));
         out = *known;
         return true;
     }
@@ -265,11 +273,15 @@ private:
     }
 
     // An array whose elements are all objects that read as `Record`; one that does not breaks it.
+    // `sizeHint`, when given, holds the length of the last such array read: the properties of
+    // one collection's records mostly come in the same number, so each list is allocated once.
     template <typename Record>
-    bool records(Member<QList<Record>> &member, bool (Reader::*read)(Record &))
+    bool records(Member<QList<Record>> &member, bool (Reader::*read)(Record &), qsizetype *sizeHint = nullptr)
     {
-        return value(member, JsonCursor::Kind::array, [this, read](QList<Record> &out) {
+        return value(member, JsonCursor::Kind::array, [this, read, sizeHint](QList<Record> &out) {
             out.clear();
+            if (sizeHint)
+                out.reserve(*sizeHint);
             bool allRead = true;
             if (!m_cursor.enterArray())
                 return false;
@@ -288,6 +300,8 @@ private:
                 if (allRead)
                     out.append(std::move(record));
             }
+            if (sizeHint)
+                *sizeHint = out.size();
             return allRead && !m_cursor.failed();
         });
     }
@@ -378,7 +392,7 @@ private:
             if (is("meetingIDs"))
                 return texts(meetingIDs);
             if (is("properties"))
-                return records(properties, &Reader::field);
+                return records(properties, &Reader::field, &m_propertyCount);
             return std::nullopt;
         });
         if (!syntax || !collection.present())
@@ -446,18 +460,25 @@ private:
     }
 
     JsonCursor m_cursor;
-    QByteArray m_key;
+    QByteArrayView m_key;
     QByteArray m_bytes;
-    QHash<QByteArray, QString> m_shared;
+    qsizetype m_propertyCount = 0;
+    // Keyed by the texts as they stand in the file, which outlives the reader.
+    QHash<QByteArrayView, QString> m_shared;
 };
 
 } // namespace
 
 QByteArray SnapshotFile::write(const CollectionSnapshot &snapshot)
 {
-    Writer writer;
-    writer.snapshot(snapshot);
-    return writer.take();
+    QByteArray bytes;
+    write(snapshot, [&bytes](QByteArrayView piece) { bytes.append(piece); });
+    return bytes;
+}
+
+void SnapshotFile::write(const CollectionSnapshot &snapshot, const std::function<void(QByteArrayView)> &put)
+{
+    Writer(put).snapshot(snapshot);
 }
 
 std::optional<CollectionSnapshot> SnapshotFile::read(QByteArrayView text)

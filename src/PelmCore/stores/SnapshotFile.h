@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
 #include <optional>
 
 namespace PelmCore {
@@ -16,7 +17,12 @@ namespace PelmCore {
 // CollectionSnapshot::fromJson() together read it: the same snapshot, or nothing.
 class SnapshotFile final {
 public:
+    // About how many bytes write() hands on at a time.
+    static constexpr qsizetype pieceSize = 256 * 1024;
+
     static QByteArray write(const CollectionSnapshot &snapshot);
+    // The same bytes handed to `put` in pieces, so the whole file is never held in memory.
+    static void write(const CollectionSnapshot &snapshot, const std::function<void(QByteArrayView)> &put);
     static std::optional<CollectionSnapshot> read(QByteArrayView text);
 };
 

@@ -1,6 +1,7 @@
 #include "PelmCore/stores/WorkspaceCache.h"
 
 #include "PelmCore/foundation/SecureFile.h"
+#include "PelmCore/foundation/SecureFileWriter.h"
 #include "PelmCore/stores/SnapshotFile.h"
 #include "PelmCore/stores/StoreMessages.h"
 
@@ -35,29 +36,37 @@ std::optional<CollectionSnapshot> readSnapshot(const QString &path)
     return SnapshotFile::read(file.readAll());
 }
 
-// Whether the file already holds exactly these bytes, owner-only: a collection that did not
-// change since it was cached is not written again.
-bool holds(const QString &path, const QByteArray &bytes)
-{
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile() || info.size() != bytes.size() ||
-        info.permissions() != (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                               QFileDevice::WriteUser))
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    // Compared a piece at a time, so a large file is never held twice.
-    constexpr qsizetype piece = 1 << 20;
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        const QByteArray read = file.read(std::min(piece, bytes.size() - at));
-        if (read.isEmpty() || QByteArrayView(read) != QByteArrayView(bytes).sliced(at, read.size()))
-            return false;
-        at += read.size();
+// Compares the bytes being written, piece by piece, with what the file holds now, owner-only: a
+// collection that did not change since it was cached is not put in place again.
+class FileComparison final {
+public:
+    explicit FileComparison(const QString &path)
+        : m_file(path)
+    {
+        const QFileInfo info(path);
+        m_same = !info.isSymLink() && info.isFile() &&
+                 info.permissions() == (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ReadUser | QFileDevice::WriteUser) &&
+                 m_file.open(QIODevice::ReadOnly);
     }
-    return true;
-}
+
+    void compare(QByteArrayView piece)
+    {
+        if (!m_same)
+            return;
+        m_held.resize(piece.size());
+        m_same = m_file.read(m_held.data(), piece.size()) == piece.size() && QByteArrayView(m_held) == piece;
+        m_compared += piece.size();
+    }
+
+    bool same() const { return m_same && m_compared == m_file.size(); }
+
+private:
+    QFile m_file;
+    QByteArray m_held;
+    qint64 m_compared = 0;
+    bool m_same = false;
+};
 
 QString fileName(PelmCollection collection)
 {
@@ -109,11 +118,19 @@ Result<void, FileError> WorkspaceCache::save(const CollectionSnapshot &snapshot,
     if (!SecureFile::ensureFolder(folder))
         return FileError::folderNotCreated(folder);
 
+    // Written a piece at a time, so a large cache is never held as one text.
     const QString path = QDir(folder).filePath(fileName(snapshot.collection));
-    const QByteArray bytes = SnapshotFile::write(snapshot);
-    if (holds(path, bytes))
+    FileComparison existing(path);
+    SecureFileWriter file(path);
+    SnapshotFile::write(snapshot, [&](QByteArrayView piece) {
+        existing.compare(piece);
+        file.append(piece);
+    });
+    if (existing.same()) {
+        file.discard();
         return {};
-    if (SecureFile::write(path, bytes) == SecureFile::Result::Failed)
+    }
+    if (file.finish() == SecureFile::Result::Failed)
         return FileError::notSaved(path);
     return {};
 }

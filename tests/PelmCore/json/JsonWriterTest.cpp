@@ -88,6 +88,9 @@ private Q_SLOTS:
                                           << QByteArray("\"Caf\xC3\xA9 \xE2\x80\x94 \xE6\x9D\xB1\xE4\xBA\xAC "
                                                         "\xF0\x9F\x9A\x80 \xE2\x80\xA8\"");
         QTest::newRow("empty") << QString() << Slashes::Escaped << json("''");
+        QTest::newRow("longer than a piece, escapes throughout")
+            << u"ab/\"\n\u00e9"_s.repeated(400) << Slashes::Escaped
+            << QByteArray("\"" + QByteArray("ab\\/\\\"\\n\xC3\xA9").repeated(400) + "\"");
     }
 
     void strings()

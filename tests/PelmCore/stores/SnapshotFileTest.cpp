@@ -177,6 +177,19 @@ private Q_SLOTS:
         QTest::newRow("repeated records, the first bad")
             << edited(stored, "\"records\":[", "\"records\":[7],\"records\":[");
         QTest::newRow("escaped key") << edited(stored, "\"title\"", "\"ti\\u0074le\"");
+        QTest::newRow("escaped key before an escaped text")
+            << edited(stored, "\"title\":\"One\"", "\"ti\\u0074le\":\"O\\u006ee\"");
+        QTest::newRow("escaped shared text") << edited(stored, "\"Next\"", "\"N\\u0065xt\"");
+        QTest::newRow("long run, then a quote")
+            << edited(stored, "\"One\"", "\"One more line of plain text\"");
+        QTest::newRow("long run, then raw UTF-8")
+            << edited(stored, "\"One\"", "\"One more line\xC3\xA9 of text\"");
+        QTest::newRow("long run, then invalid UTF-8")
+            << edited(stored, "\"One\"", "\"One more line\xC3 of text\"");
+        QTest::newRow("long run, then a raw control character")
+            << edited(stored, "\"One\"", "\"One more line\x7F\x01 of text\"");
+        QTest::newRow("long run, then an escape")
+            << edited(stored, "\"One\"", "\"One more line\\\" of text\"");
         QTest::newRow("escapes and a pair") << edited(stored, "\"One\"", "\"\\u00e9\\ud83d\\ude00\\/\\n\"");
         QTest::newRow("lone high surrogate escape") << edited(stored, "\"One\"", "\"\\ud83d\"");
         QTest::newRow("lone low surrogate escape") << edited(stored, "\"One\"", "\"\\ude00x\"");
@@ -205,6 +218,23 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, text);
         QCOMPARE(SnapshotFile::read(text), readThroughTree(text));
+    }
+
+    // A large snapshot is handed on in pieces of about the piece size, which together are the
+    // whole file's bytes and read back as the snapshot.
+    void handsTheBytesOnInPieces()
+    {
+        const CollectionSnapshot snapshot = snapshotOf(QList<WorkRecord>(600, fullRecord()));
+        QByteArray joined;
+        int pieces = 0;
+        SnapshotFile::write(snapshot, [&](QByteArrayView piece) {
+            QVERIFY(piece.size() < 2 * SnapshotFile::pieceSize);
+            joined.append(piece);
+            ++pieces;
+        });
+        QVERIFY(pieces > 1);
+        QCOMPARE(joined, JsonWriter::write(snapshot.toJson()));
+        QCOMPARE(SnapshotFile::read(joined), snapshot);
     }
 
     // A file cut off anywhere reads as nothing, as the value tree has it, never as part of the

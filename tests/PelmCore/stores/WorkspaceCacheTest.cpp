@@ -1,6 +1,7 @@
 #include "PelmCore/stores/WorkspaceCache.h"
 
 #include "PelmCore/foundation/StoredDate.h"
+#include "PelmCore/json/JsonWriter.h"
 #include "StoreFiles.h"
 #include "support/TestRegistry.h"
 
@@ -206,6 +207,46 @@ private Q_SLOTS:
         QVERIFY(cache().save(later, person()));
         QVERIFY(inode(tasksFile(person())) != written);
         QCOMPARE(cache().load(person()).value(PelmCollection::tasks), lastKnown(later));
+    }
+
+    // A cache of many pieces is compared piece by piece: a change in any one of them, or at the
+    // very end, writes the file again; none leaves a temporary file behind.
+    void largeCollectionIsComparedInPieces_data()
+    {
+        QTest::addColumn<qsizetype>("changed");
+        QTest::addColumn<bool>("dated");
+
+        QTest::newRow("nothing changed") << qsizetype(-1) << false;
+        QTest::newRow("the first record") << qsizetype(0) << false;
+        QTest::newRow("a record in a middle piece") << qsizetype(3'000) << false;
+        QTest::newRow("only the date at the end") << qsizetype(-1) << true;
+    }
+
+    void largeCollectionIsComparedInPieces()
+    {
+        QFETCH(qsizetype, changed);
+        QFETCH(bool, dated);
+        CollectionSnapshot large = goodTasks();
+        for (int n = 0; n < 6'000; ++n) {
+            large.records.append(record(PelmCollection::tasks,
+                                        u"c0000000-0000-4000-8000-%1"_s.arg(n, 12, 10, QLatin1Char('0')),
+                                        u"Task %1"_s.arg(n)));
+        }
+        QVERIFY(cache().save(large, person()));
+        QVERIFY(QFileInfo(tasksFile(person())).size() > 4 * 256 * 1024);
+        QCOMPARE(contents(tasksFile(person())), JsonWriter::write(large.toJson()));
+        const ino_t written = inode(tasksFile(person()));
+
+        CollectionSnapshot next = large;
+        if (changed >= 0)
+            next.records[changed].title += u" (moved)"_s;
+        if (dated)
+            next.updatedAt = next.updatedAt->addMSecs(1);
+        QVERIFY(cache().save(next, person()));
+        QCOMPARE(inode(tasksFile(person())) == written, changed < 0 && !dated);
+        QCOMPARE(contents(tasksFile(person())), JsonWriter::write(next.toJson()));
+        QCOMPARE(QDir(QFileInfo(tasksFile(person())).path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"tasks.json"_s});
     }
 
     void accountsAreKeptApart()
