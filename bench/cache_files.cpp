@@ -1,8 +1,9 @@
 // Writing and loading one collection's cache file at 5,000 and 50,000 task rows of 17 properties,
 // the file a refresh leaves. Each is measured two ways in one run: through the value tree (the
 // snapshot's JSON values built or read whole, then written or decoded) and through the streamed
-// file form the cache uses. Both give the same bytes. The counters report the file size and the
-// peak memory the operation took above what the process held before it.
+// file form the cache uses. Both give the same bytes. The counters report the file size, the peak
+// memory the operation took above what the process held before it and, for a load, what the
+// loaded records hold and the peak above them.
 #include "PelmCore/foundation/SecureFile.h"
 #include "PelmCore/foundation/StoredDate.h"
 #include "PelmCore/json/JsonReader.h"
@@ -114,6 +115,13 @@ public:
         return double(std::max<qint64>(0, m_peak.load() - m_before)) / (1024.0 * 1024.0);
     }
 
+    // What the process holds now above where it started, once freed memory is returned.
+    double heldMB() const
+    {
+        malloc_trim(0);
+        return double(std::max<qint64>(0, residentBytes() - m_before)) / (1024.0 * 1024.0);
+    }
+
 private:
     void stop()
     {
@@ -188,25 +196,28 @@ void BM_CacheLoad(benchmark::State &state)
         state.SkipWithError("the streamed file differs from the value tree's");
     PeakMeter meter;
     const double cpuBefore = threadCPUms();
-    qsizetype records = 0;
+    // The last load's records stay held, so what they take is measured apart from the peak.
+    std::optional<CollectionSnapshot> read;
     for (auto _ : state) {
+        read.reset();
         if (state.range(1) == tree) {
             QFile file(path);
             file.open(QIODevice::ReadOnly);
             const std::optional<JsonReader::Result> json = JsonReader::read(file.readAll());
-            const std::optional<CollectionSnapshot> read =
-                json ? CollectionSnapshot::fromJson(json->value) : std::nullopt;
-            records = read ? read->records.size() : 0;
+            read = json ? CollectionSnapshot::fromJson(json->value) : std::nullopt;
         } else {
-            records = cache.load(identity()).value(PelmCollection::tasks).records.size();
+            read = cache.load(identity()).value(PelmCollection::tasks);
         }
     }
-    if (records != snapshot.records.size())
+    if (!read || read->records.size() != snapshot.records.size())
         state.SkipWithError("not read back whole");
     state.counters["thread_cpu_ms"] = (threadCPUms() - cpuBefore) / double(state.iterations());
+    const double held = meter.heldMB();
     const double peak = meter.peakMB();
     state.counters["peak_MB"] = peak;
     state.counters["peak_KB_per_row"] = peak * 1024.0 / double(state.range(0));
+    state.counters["held_MB"] = held;
+    state.counters["above_held_KB_per_row"] = std::max(0.0, peak - held) * 1024.0 / double(state.range(0));
 }
 
 } // namespace
