@@ -63,13 +63,12 @@ PageContentLoader::PageContentLoader(ModelHost &host, QObject *parent)
     , m_host(host)
 {}
 
-QList<WorkRecord> PageContentLoader::libraryRecords() const
+void PageContentLoader::forEachLibraryRecord(const std::function<void(const WorkRecord &)> &visit) const
 {
     const WorkspaceModel &model = m_host.state();
     if (!model.verifiedIdentity())
-        return {};
+        return;
     const QDateTime now = libraryNow();
-    QList<WorkRecord> records;
     for (const PelmCollection collection : model.enabledCollections()) {
         const auto snapshot = model.snapshots().constFind(collection);
         if (!model.currentCollections().contains(collection) || snapshot == model.snapshots().cend() ||
@@ -77,9 +76,15 @@ QList<WorkRecord> PageContentLoader::libraryRecords() const
             continue;
         for (const WorkRecord &record : snapshot->records) {
             if (isListed(record))
-                records.append(record);
+                visit(record);
         }
     }
+}
+
+QList<WorkRecord> PageContentLoader::libraryRecords() const
+{
+    QList<WorkRecord> records;
+    forEachLibraryRecord([&records](const WorkRecord &record) { records.append(record); });
     return records;
 }
 
@@ -183,8 +188,7 @@ QCoro::Task<> PageContentLoader::restoreCachedContent(NotionIdentity identity)
         co_return;
     // Only library records: a shared workspace page shows nothing older than this run.
     QSet<QString> pageIDs;
-    for (const WorkRecord &record : libraryRecords())
-        pageIDs.insert(record.id);
+    forEachLibraryRecord([&pageIDs](const WorkRecord &record) { pageIDs.insert(record.id); });
     if (pageIDs.isEmpty())
         co_return;
 
@@ -219,8 +223,9 @@ void PageContentLoader::startContentLoading(const NotionIdentity &identity)
         if (!pageID.isEmpty())
             targets.append({pageID, page});
     }
-    for (const WorkRecord &record : libraryRecords())
+    forEachLibraryRecord([&targets](const WorkRecord &record) {
         targets.append({record.id, record.collection});
+    });
 
     assign(m_contentErrors, QHash<QString, QString>(), &PageContentLoader::pageErrorsChanged);
     assign(m_currentContentIDs, QSet<QString>(), &PageContentLoader::currentPagesChanged);
@@ -283,10 +288,8 @@ QCoro::Task<> PageContentLoader::loadContent(QList<std::pair<QString, NotionPage
             if (!PageIDs::samePageID(fetched->id, pageID))
                 break;
             const NotionPageContent &page = *fetched;
-            self->assign(self->m_contentByID, ModelValues::inserted(self->m_contentByID, pageID, page),
-                         &PageContentLoader::pagesChanged);
-            self->assign(self->m_currentContentIDs, ModelValues::inserted(self->m_currentContentIDs, pageID),
-                         &PageContentLoader::currentPagesChanged);
+            self->insert(self->m_contentByID, pageID, page, &PageContentLoader::pagesChanged);
+            self->insert(self->m_currentContentIDs, pageID, &PageContentLoader::currentPagesChanged);
             // The offline copy is written off the GUI thread; its outcome counts only for this run.
             const WorkerRun<bool> save = startContentSave(self->m_host.state().caches(), page, identity);
             auto saved = qCoro(save.thread.get());
@@ -296,10 +299,8 @@ QCoro::Task<> PageContentLoader::loadContent(QList<std::pair<QString, NotionPage
             if (!self->runIsCurrent(generation, identity))
                 break;
             if (!*save.result)
-                self->assign(
-                    self->m_contentErrors,
-                    ModelValues::inserted(self->m_contentErrors, pageID, ModelMessages::contentNotCached()),
-                    &PageContentLoader::pageErrorsChanged);
+                self->insert(self->m_contentErrors, pageID, ModelMessages::contentNotCached(),
+                             &PageContentLoader::pageErrorsChanged);
             self->assign(self->m_contentCompleted, self->m_contentCompleted + 1,
                          &PageContentLoader::progressChanged);
             continue;
@@ -315,12 +316,9 @@ QCoro::Task<> PageContentLoader::loadContent(QList<std::pair<QString, NotionPage
             break;
 
         if (status.kind() == NotionIdentityStatus::Kind::verified && *status.identity() == identity) {
-            self->assign(self->m_contentByID, ModelValues::removed(self->m_contentByID, pageID),
-                         &PageContentLoader::pagesChanged);
-            self->assign(self->m_currentContentIDs, ModelValues::removed(self->m_currentContentIDs, pageID),
-                         &PageContentLoader::currentPagesChanged);
-            self->assign(self->m_contentErrors, ModelValues::inserted(self->m_contentErrors, pageID, problem),
-                         &PageContentLoader::pageErrorsChanged);
+            self->remove(self->m_contentByID, pageID, &PageContentLoader::pagesChanged);
+            self->remove(self->m_currentContentIDs, pageID, &PageContentLoader::currentPagesChanged);
+            self->insert(self->m_contentErrors, pageID, problem, &PageContentLoader::pageErrorsChanged);
             self->assign(self->m_contentCompleted, self->m_contentCompleted + 1,
                          &PageContentLoader::progressChanged);
             continue;
@@ -370,13 +368,10 @@ void PageContentLoader::forgetContent()
 void PageContentLoader::recordWritten(const QString &recordID)
 {
     stopContentLoading(true);
-    assign(m_currentContentIDs, ModelValues::removed(m_currentContentIDs, recordID),
-           &PageContentLoader::currentPagesChanged);
-    if (m_contentByID.contains(recordID)) {
-        assign(m_contentErrors,
-               ModelValues::inserted(m_contentErrors, recordID, ModelMessages::sharedRecordChanged()),
+    remove(m_currentContentIDs, recordID, &PageContentLoader::currentPagesChanged);
+    if (m_contentByID.contains(recordID))
+        insert(m_contentErrors, recordID, ModelMessages::sharedRecordChanged(),
                &PageContentLoader::pageErrorsChanged);
-    }
 }
 
 void PageContentLoader::showPreview(QHash<QString, NotionPageContent> content)

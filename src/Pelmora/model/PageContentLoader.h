@@ -115,6 +115,33 @@ private:
         member = std::forward<U>(value);
         Q_EMIT(this->*signal)();
     }
+    // Sets, adds or removes one entry in place and announces it, only when that really changes:
+    // a run over thousands of pages does the same small work for each page.
+    template <typename Value>
+    void insert(QHash<QString, Value> &member, const QString &key, const Value &value,
+                void (PageContentLoader::*signal)())
+    {
+        const auto found = member.constFind(key);
+        if (found != member.cend() && *found == value)
+            return;
+        member.insert(key, value);
+        Q_EMIT(this->*signal)();
+    }
+    void insert(QSet<QString> &member, const QString &key, void (PageContentLoader::*signal)())
+    {
+        if (member.contains(key))
+            return;
+        member.insert(key);
+        Q_EMIT(this->*signal)();
+    }
+    template <typename Container>
+    void remove(Container &member, const QString &key, void (PageContentLoader::*signal)())
+    {
+        if (member.remove(key))
+            Q_EMIT(this->*signal)();
+    }
+    // Calls `visit` with each library record in library order, without copying any.
+    void forEachLibraryRecord(const std::function<void(const PelmCore::WorkRecord &)> &visit) const;
 
     ModelHost &m_host;
     QHash<QString, PelmCore::NotionPageContent> m_contentByID;
