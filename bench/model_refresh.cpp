@@ -2,6 +2,8 @@
 // answers on a later turn of the event loop, as the helper does. What matters is not the total
 // time but the longest stretch the GUI thread spends without returning to its event loop: a
 // zero-interval timer ticks on every turn, and the widest gap between two ticks is that stretch.
+// Beside it: the GUI thread's CPU time of a refresh, and the memory the published records hold
+// with the peak of a refresh above it.
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/notion/NotionService.h"
 #include "PelmCore/notion/NotionTransport.h"
@@ -11,6 +13,7 @@
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,10 +22,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
+#include <malloc.h>
 #include <memory>
+#include <thread>
 
 using namespace PelmCore;
 using namespace Pelmora;
@@ -273,5 +279,46 @@ void BM_RefreshGuiThreadCPU(benchmark::State &state)
     state.counters["target_ms"] = 50.0 * (taskCount + projectCount + 40) / 5'000;
 }
 BENCHMARK(BM_RefreshGuiThreadCPU)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The process's resident memory in bytes (Linux), once freed memory is returned.
+qint64 residentBytes()
+{
+    QFile status(u"/proc/self/statm"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    return status.readAll().split(' ').value(1).toLongLong() * 4096;
+}
+
+// The memory of a refresh of an account already shown: what the published records hold, and the
+// highest resident memory during the next refresh above that (sampled every five milliseconds on
+// a thread of its own), per row read.
+void BM_RefreshPeakMemory(benchmark::State &state)
+{
+    Fixture fixture;
+    malloc_trim(0);
+    const qint64 empty = residentBytes();
+    auto model = fixture.model();
+    refreshCPU(*model);
+    malloc_trim(0);
+    const qint64 held = residentBytes() - empty;
+    std::atomic<qint64> peak{0};
+    std::atomic<bool> stop{false};
+    std::thread sampler([&] {
+        while (!stop.load()) {
+            peak.store(std::max(peak.load(), residentBytes()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    for (auto _ : state)
+        refreshCPU(*model);
+    stop.store(true);
+    sampler.join();
+    constexpr double rows = taskCount + projectCount + 40;
+    const double above = double(std::max<qint64>(0, peak.load() - empty - held));
+    state.counters["held_MB"] = double(held) / (1024.0 * 1024.0);
+    state.counters["peak_above_held_KB_per_row"] = above / 1024.0 / rows;
+    state.counters["target_KB_per_row"] = 8;
+}
+BENCHMARK(BM_RefreshPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
