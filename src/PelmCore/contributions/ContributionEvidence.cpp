@@ -80,7 +80,9 @@ bool ContributionEvidence::valid() const
 {
     if (id.size() != 64 || !isContributor(contributor))
         return false;
-    if (Graphemes::count(title) > titleLimit || Graphemes::count(detail) > detailLimit)
+    // A text has no more graphemes than UTF-16 units, so only a long one needs counting.
+    if ((title.size() > titleLimit && Graphemes::count(title) > titleLimit) ||
+        (detail.size() > detailLimit && Graphemes::count(detail) > detailLimit))
         return false;
     if (tokens && *tokens < 0)
         return false;

@@ -18,12 +18,17 @@ namespace {
 const QString settingsName = QStringLiteral("settings.json");
 const QString snapshotName = QStringLiteral("snapshot.json");
 
-std::optional<QJsonValue> readJson(const QString &path)
+std::optional<QByteArray> readText(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    std::optional<JsonReader::Result> json = JsonReader::read(file.readAll());
+    return file.readAll();
+}
+
+std::optional<QJsonValue> readJson(const std::optional<QByteArray> &text)
+{
+    std::optional<JsonReader::Result> json = text ? JsonReader::read(*text) : std::nullopt;
     if (!json)
         return std::nullopt;
     return json->value;
@@ -37,14 +42,24 @@ EvidenceStore::EvidenceStore(QString root)
 
 EvidenceSettings EvidenceStore::read() const
 {
-    const std::optional<QJsonValue> json = readJson(QDir(m_root).filePath(settingsName));
+    return settingsFrom(settingsText());
+}
+
+std::optional<QByteArray> EvidenceStore::settingsText() const
+{
+    return readText(QDir(m_root).filePath(settingsName));
+}
+
+EvidenceSettings EvidenceStore::settingsFrom(const std::optional<QByteArray> &text)
+{
+    const std::optional<QJsonValue> json = readJson(text);
     std::optional<EvidenceSettings> settings = json ? EvidenceSettings::fromJson(*json) : std::nullopt;
     return settings ? *settings : EvidenceSettings();
 }
 
 EvidenceSnapshot EvidenceStore::snapshot() const
 {
-    const std::optional<QJsonValue> json = readJson(QDir(m_root).filePath(snapshotName));
+    const std::optional<QJsonValue> json = readJson(readText(QDir(m_root).filePath(snapshotName)));
     std::optional<EvidenceSnapshot> snapshot = json ? EvidenceSnapshot::fromJson(*json) : std::nullopt;
     if (snapshot)
         return *snapshot;

@@ -3,6 +3,7 @@
 #include "PelmCore/contributions/EvidenceSettings.h"
 #include "PelmCore/contributions/EvidenceSnapshot.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -26,6 +27,10 @@ public:
 
     // The saved settings; defaults with a fresh device id when there are none or they do not read.
     EvidenceSettings read() const;
+    // The text of settings.json as it stands, absent when it cannot be read; `read()` is
+    // `settingsFrom(settingsText())`, so equal texts give equal settings.
+    std::optional<QByteArray> settingsText() const;
+    static EvidenceSettings settingsFrom(const std::optional<QByteArray> &text);
     // The last run's snapshot; an empty "Not synced" one made now when there is none or it does not read.
     EvidenceSnapshot snapshot() const;
 

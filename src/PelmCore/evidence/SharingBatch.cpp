@@ -32,12 +32,43 @@ QHash<QString, QList<SharedCopy>> sharedIndex(const QList<WorkRecord> &records)
     return index;
 }
 
-bool shareable(const ContributionEvidence &row, const EvidenceSettings &settings)
+// The record text of a row this run may share; absent for a row it passes over.
+std::optional<QString> shareableSummary(const ContributionEvidence &row, const EvidenceSettings &settings)
 {
-    return row.valid() && row.summary().size() <= SharingBatch::largestSummary &&
-           row.contributor == settings.contributor && row.kind != EvidenceKind::invoice &&
-           settings.collects(row.kind);
+    if (row.contributor != settings.contributor || row.kind == EvidenceKind::invoice ||
+        !settings.collects(row.kind) || !row.valid())
+        return std::nullopt;
+    QString summary = row.summary();
+    if (summary.size() > SharingBatch::largestSummary)
+        return std::nullopt;
+    return summary;
 }
+
+// Whether settings.json still holds the run's settings. The file is read at every check, since
+// the window may save it at any moment; a text already found to hold them is not decoded again.
+class SettingsCheck final {
+public:
+    SettingsCheck(const EvidenceStore &store, const EvidenceSettings &settings)
+        : m_store(store)
+        , m_settings(settings)
+    {}
+
+    bool unchanged()
+    {
+        std::optional<QByteArray> text = m_store.settingsText();
+        if (text && text == m_matching)
+            return true;
+        if (!(EvidenceStore::settingsFrom(text) == m_settings))
+            return false;
+        m_matching = std::move(text);
+        return true;
+    }
+
+private:
+    const EvidenceStore &m_store;
+    const EvidenceSettings &m_settings;
+    std::optional<QByteArray> m_matching;
+};
 
 WorkDraft draftOf(QString title, QString summary)
 {
@@ -52,11 +83,6 @@ SharingBatch::SharingBatch(NotionService service, EvidenceStore store, EvidenceS
     , m_store(std::move(store))
     , m_settings(std::move(settings))
 {}
-
-bool SharingBatch::settingsUnchanged() const
-{
-    return m_store.read() == m_settings;
-}
 
 QCoro::Task<void> SharingBatch::share(EvidenceSnapshot &snapshot) const
 {
@@ -80,13 +106,15 @@ QCoro::Task<void> SharingBatch::share(EvidenceSnapshot &snapshot) const
                          return left.occurredAt < right.occurredAt;
                      });
 
+    SettingsCheck settings(m_store, m_settings);
     int saved = 0;
     int queued = 0;
     int conflicts = 0;
     for (const ContributionEvidence &row : std::as_const(ordered)) {
-        if (!shareable(row, m_settings))
+        std::optional<QString> summary = shareableSummary(row, m_settings);
+        if (!summary)
             continue;
-        if (!settingsUnchanged()) {
+        if (!settings.unchanged()) {
             snapshot.sharedStatus = EvidenceMessages::settingsChanged();
             co_return;
         }
@@ -114,11 +142,11 @@ QCoro::Task<void> SharingBatch::share(EvidenceSnapshot &snapshot) const
         if (corrected) {
             WorkChange change(PelmCollection::tasks, corrected->id, false);
             change.title = row.title;
-            change.summary = row.summary();
+            change.summary = std::move(*summary);
             change.expectedLastEditedAt = corrected->lastEditedAt;
             written = co_await m_service.update(change, identity);
         } else {
-            written = co_await m_service.create(draftOf(row.title, row.summary()), identity);
+            written = co_await m_service.create(draftOf(row.title, std::move(*summary)), identity);
         }
         if (!written) {
             snapshot.sharedStatus = EvidenceMessages::saveNotConfirmed(saved);
@@ -128,7 +156,7 @@ QCoro::Task<void> SharingBatch::share(EvidenceSnapshot &snapshot) const
     }
     snapshot.sharedStatus = EvidenceMessages::batchOutcome(saved, queued, conflicts);
 
-    if (!settingsUnchanged()) {
+    if (!settings.unchanged()) {
         snapshot.sharedStatus = EvidenceMessages::settingsChanged();
         co_return;
     }

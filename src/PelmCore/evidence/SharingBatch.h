@@ -25,9 +25,6 @@ public:
     QCoro::Task<void> share(EvidenceSnapshot &snapshot) const;
 
 private:
-    // The run's settings are still those on disk.
-    bool settingsUnchanged() const;
-
     NotionService m_service;
     EvidenceStore m_store;
     EvidenceSettings m_settings;

@@ -10,6 +10,7 @@
 #include "support/TestRegistry.h"
 
 #include <QCoro/QCoroTask>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimeZone>
@@ -168,15 +169,31 @@ private Q_SLOTS:
         QCOMPARE(sharedEvidence().size(), 2);
     }
 
+    void settingsSavedMeanwhileStopTheRun_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("login") << u"login"_s;
+        // The file keeps its size: the check must read what it says.
+        QTest::newRow("device id") << u"device id"_s;
+        QTest::newRow("file removed") << u"file removed"_s;
+    }
+
     void settingsSavedMeanwhileStopTheRun()
     {
+        QFETCH(QString, change);
         m_mac->addSessions(1, 5);
         int posts = 0;
-        m_transport->observe([this, &posts](const NotionRequestRecord &record) {
+        m_transport->observe([this, &posts, change](const NotionRequestRecord &record) {
             if (record.method == u"POST"_s && record.path == u"/v1/pages"_s && ++posts == 2) {
                 EvidenceSettings changed = m_mac->settings();
-                changed.githubLogin = u"someone-else"_s;
-                (void)m_mac->store().save(changed);
+                if (change == u"login"_s)
+                    changed.githubLogin = u"someone-else"_s;
+                else
+                    changed.deviceID = EvidenceSettings().deviceID;
+                if (change == u"file removed"_s)
+                    QVERIFY(QFile::remove(m_mac->store().root() + u"/settings.json"_s));
+                else
+                    (void)m_mac->store().save(changed);
             }
         });
         QCOMPARE(run().sharedStatus, u"Stopped because source settings changed."_s);
