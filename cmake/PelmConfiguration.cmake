@@ -9,6 +9,13 @@ set(PELM_WEBSITE "https://pelmora.com" CACHE STRING "The company's web address")
 set(PELM_DOWNLOADS_URL "https://pelmora.com/download" CACHE STRING "Download page of the application")
 set(PELM_INSTALL_HELP_URL "https://pelmora.com/download#install" CACHE STRING "Installation help")
 
+# Where the evidence collector finds the partners' work: the company's GitHub host, each partner's
+# company mailbox and the webmail host of the links to their sent mail.
+set(PELM_GITHUB_HOST "github.com" CACHE STRING "Host of the company's GitHub")
+set(PELM_FIRST_PARTNER_MAILBOX "meris@pelmora.com" CACHE STRING "Company mailbox of the first partner (Meris)")
+set(PELM_SECOND_PARTNER_MAILBOX "tavo@pelmora.com" CACHE STRING "Company mailbox of the second partner (Tavo)")
+set(PELM_WEBMAIL_HOST "mail.google.com" CACHE STRING "Webmail host of the links to sent mail")
+
 # Notion identifiers of the company's shared workspace (lower-case UUIDs with hyphens).
 set(PELM_COMMAND_CENTER_TITLE "Pelmora Command Center" CACHE STRING "Title of the command-centre page")
 set(PELM_PAGE_COMMAND_CENTER "1c000000-0000-4000-8000-000000000001" CACHE STRING "Command-centre page id")

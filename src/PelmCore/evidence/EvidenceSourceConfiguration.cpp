@@ -1,5 +1,7 @@
 #include "PelmCore/evidence/EvidenceSourceConfiguration.h"
 
+#include "PelmCore/platform/BuildConfiguration.h"
+
 #include <QSysInfo>
 
 using namespace Qt::StringLiterals;
@@ -11,12 +13,12 @@ EvidenceSourceConfiguration EvidenceSourceConfiguration::standard(const QString 
     EvidenceSourceConfiguration configuration;
     configuration.home = home;
     configuration.toolFolders = EvidenceCommand::defaultToolFolders(home);
-    configuration.githubHost = u"github.com"_s;
+    configuration.githubHost = QString::fromUtf8(BuildConfiguration::githubHost);
     configuration.githubOrganisation = u"Pelmora-Solutions"_s;
     configuration.githubRepositories = {u"pelmora-app"_s, u"pelmora-site"_s};
-    configuration.firstPartnerMailbox = u"meris@pelmora.com"_s;
-    configuration.secondPartnerMailbox = u"tavo@pelmora.com"_s;
-    configuration.webmailHost = u"mail.google.com"_s;
+    configuration.firstPartnerMailbox = QString::fromUtf8(BuildConfiguration::firstPartnerMailbox);
+    configuration.secondPartnerMailbox = QString::fromUtf8(BuildConfiguration::secondPartnerMailbox);
+    configuration.webmailHost = QString::fromUtf8(BuildConfiguration::webmailHost);
     // Timing keeps its database in the folder named after its own bundle identifier.
     configuration.timingDatabase = home + u"/Library/Application Support/info.eurocomp.Timing2/SQLite.db"_s;
     configuration.codexSessions = home + u"/.codex/sessions"_s;
