@@ -2,6 +2,7 @@
 
 #include "EvidenceSourceFixture.h"
 #include "PelmCore/brand/Brand.h"
+#include "PelmCore/contributions/ContributionEvidence.h"
 #include "PelmCore/evidence/EvidenceCollector.h"
 #include "PelmCore/notion/NotionService.h"
 
@@ -21,6 +22,24 @@ namespace PelmTest {
 class SharingRunFixture final {
 public:
     static QDateTime now() { return QDateTime(QDate(2026, 12, 17), QTime(12, 0), QTimeZone::utc()); }
+
+    // The batch outcome a run reports when it walked every row.
+    static QString outcome(int saved, int queued, int conflicts)
+    {
+        return QStringLiteral(
+                   "%1 shared records saved and verified this run; %2 queued for later batches; %3 source "
+                   "conflicts need review. No payout or billing records changed.")
+            .arg(saved)
+            .arg(queued)
+            .arg(conflicts);
+    }
+
+    // The evidence id of session `session`'s row.
+    static QString rowID(int session)
+    {
+        return PelmCore::ContributionEvidence::key(
+            QStringLiteral("codex:session-%1:2026-11-27").arg(session));
+    }
 
     SharingRunFixture()
         : m_store(m_home.filePath(QStringLiteral("evidence")))

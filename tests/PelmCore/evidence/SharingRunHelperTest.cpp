@@ -24,18 +24,12 @@ QCoro::Task<void> storeRun(EvidenceCollector collector, std::optional<EvidenceSn
 
 QString outcome(int saved, int queued, int conflicts)
 {
-    return QStringLiteral(
-               "%1 shared records saved and verified this run; %2 queued for later batches; %3 source "
-               "conflicts need review. No payout or billing records changed.")
-        .arg(saved)
-        .arg(queued)
-        .arg(conflicts);
+    return SharingRunFixture::outcome(saved, queued, conflicts);
 }
 
 QString rowID(int session)
 {
-    return ContributionEvidence::key(
-        QString(u"codex:session-"_s + QString::number(session) + u":2026-11-27"_s));
+    return SharingRunFixture::rowID(session);
 }
 
 // What changes in the workspace or on this Mac while a run corrects its records.

@@ -23,12 +23,7 @@ namespace {
 
 QString outcome(int saved, int queued, int conflicts)
 {
-    return QStringLiteral(
-               "%1 shared records saved and verified this run; %2 queued for later batches; %3 source "
-               "conflicts need review. No payout or billing records changed.")
-        .arg(saved)
-        .arg(queued)
-        .arg(conflicts);
+    return SharingRunFixture::outcome(saved, queued, conflicts);
 }
 
 qsizetype count(const QStringList &requests, const QString &request)
@@ -247,11 +242,7 @@ private Q_SLOTS:
 private:
     EvidenceSnapshot run() const { return m_mac->collector(m_transport).runAndShareBlocking(); }
 
-    static QString rowID(int session)
-    {
-        return ContributionEvidence::key(
-            QString(u"codex:session-"_s + QString::number(session) + u":2026-11-27"_s));
-    }
+    static QString rowID(int session) { return SharingRunFixture::rowID(session); }
 
     QList<WorkRecord> tasks() const
     {
