@@ -31,15 +31,14 @@ ListFilters ListFilters::of(const WorkspaceModel &model, const QList<WorkRecord>
     return filters;
 }
 
-bool ListFilters::inQueue(const WorkRecord &record, SupportQueue queue, const QDateTime &now,
-                          const QTimeZone &zone)
+bool ListFilters::inQueue(const WorkRecord &record, SupportQueue queue, const DueFilter::Days &days)
 {
     const bool finished = Planning::isFinished(record);
     switch (queue.value()) {
     case SupportQueue::open:
         return !finished;
     case SupportQueue::followUp:
-        return !finished && !WorkAttention::reasons(record, now, zone).isEmpty();
+        return WorkAttention::any(record, days);
     case SupportQueue::unassigned:
         return !finished && record.ownerIDs.isEmpty() && record.owners.isEmpty();
     case SupportQueue::blocked:

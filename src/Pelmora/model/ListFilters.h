@@ -29,9 +29,9 @@ struct ListFilters {
     // The model's filters at `now`, the client's projects looked up in `projects`.
     static ListFilters of(const WorkspaceModel &model, const QList<PelmCore::WorkRecord> &projects,
                           const QDateTime &now, const QTimeZone &zone);
-    // Whether the record is in the support queue at `now`.
-    static bool inQueue(const PelmCore::WorkRecord &record, SupportQueue queue, const QDateTime &now,
-                        const QTimeZone &zone);
+    // Whether the record is in the support queue on the day of `days`.
+    static bool inQueue(const PelmCore::WorkRecord &record, SupportQueue queue,
+                        const PelmCore::DueFilter::Days &days);
 
     bool matches(const PelmCore::WorkRecord &record) const;
 };

@@ -38,11 +38,30 @@ template <typename Keep>
 QList<WorkRecord> kept(const QList<WorkRecord> &records, Keep keep)
 {
     QList<WorkRecord> result;
+    // Room for all at once: growing a list of records moves them each time.
+    result.reserve(records.size());
     for (const WorkRecord &record : records) {
         if (keep(record))
             result.append(record);
     }
     return result;
+}
+
+// The records at `positions` of `records`: `records` itself when that is all of them.
+QList<WorkRecord> recordsAt(const QList<WorkRecord> &records, const QList<qsizetype> &positions)
+{
+    if (positions.size() == records.size())
+        return records;
+    QList<WorkRecord> at;
+    at.reserve(positions.size());
+    for (const qsizetype position : positions)
+        at.append(records.at(position));
+    return at;
+}
+
+quint8 queueBit(SupportQueue queue)
+{
+    return quint8(1U << queue.value());
 }
 
 QStringList sortedDistinct(QSet<QString> texts)
@@ -55,28 +74,62 @@ QStringList sortedDistinct(QSet<QString> texts)
 
 } // namespace
 
-// What the lists keep between reads. The personal view holds until the snapshots or the identity
-// change. The narrowed lists hold until an input other than the search changes or the day turns, the
-// only way time enters them.
-struct WorkspaceLists::ListCache {
-    // One narrowed list before its search, with the last search made in it.
-    struct Narrowing {
-        quint64 generation = 0;
-        QString day;
-        QList<WorkRecord> filtered;
-        // `filtered` in priority order; the order of any part of it when no id repeats.
-        QList<WorkRecord> ordered;
-        bool uniqueIDs = true;
-        QStringList lastTokens;
-        quint64 lastPageTexts = 0;
-        // Positions in `filtered` of what the last search found.
-        QList<qsizetype> lastFound;
-    };
+// A source list with what every narrowing of it on one day shares.
+struct WorkspaceLists::Ranking {
+    QString day;
+    QList<WorkRecord> source;
+    // Positions in `source`, in priority order: the order of any part of it is this order's part.
+    std::vector<qsizetype> order;
+    // Each support request's queues, a bit for each; empty for other sources.
+    QList<quint8> queues;
+    bool uniqueIDs = true;
+};
 
+// One narrowed list before its search, with the last search made in it.
+struct WorkspaceLists::Narrowing {
+    quint64 generation = 0;
+    QString day;
+    QList<WorkRecord> source;
+    QList<quint8> queues;
+    // The positions in `source` of what the focus and the filters keep, in its order.
+    QList<qsizetype> filtered;
+    // The same in priority order.
+    QList<qsizetype> ordered;
+    bool uniqueIDs = true;
+    QStringList lastTokens;
+    quint64 lastPageTexts = 0;
+    // Positions in `filtered` of what the last search found.
+    QList<qsizetype> lastFound;
+    // The last search's text and what it found, as positions in `source` in priority order.
+    std::optional<QString> search;
+    QList<qsizetype> found;
+};
+
+// What the lists keep between reads. The personal view and the scope's lists hold until the
+// snapshots, the identity or the scope change. Each source list's priority order and support
+// queues hold until then or the day turns, so a change of queue, filter or search only narrows
+// them again. The narrowed lists hold until an input other than the search and the support queue
+// changes or the day turns, the only way time enters them.
+struct WorkspaceLists::ListCache {
     std::optional<PersonalWorkspace> personal;
+    std::optional<QList<WorkRecord>> scopeRecords;
+    std::optional<QList<WorkRecord>> scopeTasks;
+    std::optional<QList<WorkRecord>> support;
     quint64 generation = 1;
-    // Visible records under -1, each support queue's under its value.
-    QHash<int, Narrowing> narrowings;
+    // The support requests, and each collection's records in the scope, under `ranking`'s keys.
+    QHash<int, Ranking> rankings;
+    // The current area's list outside the support area, and the support requests of every queue.
+    Narrowing visible;
+    Narrowing supportRequests;
+
+    void recordsChanged()
+    {
+        scopeRecords.reset();
+        scopeTasks.reset();
+        support.reset();
+        rankings.clear();
+        ++generation;
+    }
 };
 
 WorkspaceLists::WorkspaceLists(const WorkspaceModel &model, const PageContentLoader &content, QObject *parent)
@@ -92,12 +145,12 @@ WorkspaceLists::WorkspaceLists(const WorkspaceModel &model, const PageContentLoa
         case Field::snapshots:
         case Field::verifiedIdentity:
             m_cache->personal.reset();
+            m_cache->recordsChanged();
             m_pageTexts->invalidate();
-            ++m_cache->generation;
             Q_EMIT recordsChanged();
             break;
         case Field::scope:
-            ++m_cache->generation;
+            m_cache->recordsChanged();
             Q_EMIT recordsChanged();
             break;
         case Field::currentCollections:
@@ -110,7 +163,6 @@ WorkspaceLists::WorkspaceLists(const WorkspaceModel &model, const PageContentLoa
         case Field::priorityFilter:
         case Field::dueFilter:
         case Field::workFocus:
-        case Field::supportQueue:
         case Field::projectFilter:
         case Field::clientFilter:
             ++m_cache->generation;
@@ -131,6 +183,11 @@ WorkspaceLists::WorkspaceLists(const WorkspaceModel &model, const PageContentLoa
 WorkspaceLists::~WorkspaceLists() = default;
 
 PersonalWorkspace WorkspaceLists::personalWorkspace() const
+{
+    return personal();
+}
+
+const PersonalWorkspace &WorkspaceLists::personal() const
 {
     ListCache &cache = *m_cache;
     if (!cache.personal) {
@@ -183,9 +240,22 @@ QList<WorkRecord> WorkspaceLists::assistantRecords() const
     return records;
 }
 
+QList<WorkRecord> WorkspaceLists::scopeRecords() const
+{
+    ListCache &cache = *m_cache;
+    if (!cache.scopeRecords)
+        cache.scopeRecords = personal().records(m_model.scope());
+    return *cache.scopeRecords;
+}
+
 QList<WorkRecord> WorkspaceLists::workspaceTasks() const
 {
-    return ModelValues::recordsOf(personalWorkspace().records(m_model.scope()), PelmCollection::tasks);
+    ListCache &cache = *m_cache;
+    if (!cache.scopeTasks)
+        cache.scopeTasks = kept(scopeRecords(), [](const WorkRecord &record) {
+            return record.collection == PelmCollection::tasks;
+        });
+    return *cache.scopeTasks;
 }
 
 QList<WorkRecord> WorkspaceLists::activeTasks() const
@@ -209,14 +279,16 @@ QList<WorkRecord> WorkspaceLists::overdue() const
 
 QList<WorkRecord> WorkspaceLists::activeProjects() const
 {
-    return kept(
-        ModelValues::recordsOf(personalWorkspace().records(m_model.scope()), PelmCollection::projects),
-        [](const WorkRecord &record) { return !Planning::isFinished(record); });
+    return kept(ModelValues::recordsOf(scopeRecords(), PelmCollection::projects),
+                [](const WorkRecord &record) { return !Planning::isFinished(record); });
 }
 
 QList<WorkRecord> WorkspaceLists::support() const
 {
-    return kept(workspaceTasks(), WorkSupport::isSupport);
+    ListCache &cache = *m_cache;
+    if (!cache.support)
+        cache.support = kept(scopeRecords(), WorkSupport::isSupport);
+    return *cache.support;
 }
 
 QList<WorkRecord> WorkspaceLists::openSupport() const
@@ -226,7 +298,7 @@ QList<WorkRecord> WorkspaceLists::openSupport() const
 
 QList<WorkRecord> WorkspaceLists::contextRecords() const
 {
-    return kept(personalWorkspace().records(m_model.scope()), [](const WorkRecord &record) {
+    return kept(scopeRecords(), [](const WorkRecord &record) {
         // The brand is read last: reading it copies the whole configuration.
         const PelmCollection collection = record.collection;
         return (collection == PelmCollection::meetings || collection == PelmCollection::decisions ||
@@ -243,76 +315,172 @@ QList<WorkRecord> WorkspaceLists::sourceRecords() const
     const std::optional<PelmCollection> collection = m_model.area().collection();
     if (!collection)
         return {};
-    return ModelValues::recordsOf(personalWorkspace().records(m_model.scope()), *collection);
+    return ModelValues::recordsOf(scopeRecords(), *collection);
 }
 
 QList<WorkRecord> WorkspaceLists::visibleRecords() const
 {
-    std::optional<SupportQueue> queue;
-    std::optional<WorkFocus> focus;
     if (m_model.area() == WorkspaceArea::support)
-        queue = m_model.supportQueue();
+        return filteredSupport(m_model.supportQueue());
+    std::optional<WorkFocus> focus;
     if (m_model.area() == WorkspaceArea::plan)
         focus = m_model.workFocus();
-    return narrowed(-1, queue, focus);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    Narrowing &narrowing = narrowed(m_cache->visible, false, focus, now, zone);
+    if (!narrowing.uniqueIDs)
+        return searchedWithRepeatedIDs(narrowing, std::nullopt, now, zone);
+    QList<WorkRecord> records;
+    const QList<qsizetype> found = searched(narrowing);
+    records.reserve(found.size());
+    for (const qsizetype position : found)
+        records.append(narrowing.source.at(position));
+    return records;
 }
 
 QList<WorkRecord> WorkspaceLists::filteredSupport(SupportQueue queue) const
 {
-    return narrowed(queue.value(), queue, std::nullopt);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    Narrowing &narrowing = narrowed(m_cache->supportRequests, true, std::nullopt, now, zone);
+    if (!narrowing.uniqueIDs)
+        return searchedWithRepeatedIDs(narrowing, queue, now, zone);
+    QList<WorkRecord> records;
+    const quint8 bit = queueBit(queue);
+    for (const qsizetype position : searched(narrowing)) {
+        if (narrowing.queues.at(position) & bit)
+            records.append(narrowing.source.at(position));
+    }
+    return records;
 }
 
-// Queue, focus, filters and search in that order, then the priority order. The list before its
-// search and its priority order are kept for the keystrokes that follow, and a search that only
-// lengthens the last one looks only at what that one found.
-QList<WorkRecord> WorkspaceLists::narrowed(int cacheKey, std::optional<SupportQueue> queue,
-                                           std::optional<WorkFocus> focus) const
+QHash<SupportQueue, qsizetype> WorkspaceLists::supportCounts() const
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    const QString day = DayString::of(now, zone) % u' ' % QString::fromUtf8(zone.id());
+    Narrowing &narrowing = narrowed(m_cache->supportRequests, true, std::nullopt, now, zone);
+    QHash<SupportQueue, qsizetype> counts;
+    for (const SupportQueue queue : SupportQueue::allCases())
+        counts.insert(queue, 0);
+    if (!narrowing.uniqueIDs) {
+        for (const SupportQueue queue : SupportQueue::allCases())
+            counts[queue] = searchedWithRepeatedIDs(narrowing, queue, now, zone).size();
+        return counts;
+    }
+    for (const qsizetype position : searched(narrowing)) {
+        const quint8 queues = narrowing.queues.at(position);
+        for (const SupportQueue queue : SupportQueue::allCases())
+            counts[queue] += queues & queueBit(queue) ? 1 : 0;
+    }
+    return counts;
+}
 
-    ListCache &cache = *m_cache;
-    ListCache::Narrowing &narrowing = cache.narrowings[cacheKey];
-    if (narrowing.generation != cache.generation || narrowing.day != day) {
-        narrowing = {};
-        narrowing.generation = cache.generation;
-        narrowing.day = day;
-
-        const ListFilters filters = ListFilters::of(m_model, projects(), now, zone);
-
-        for (const WorkRecord &record : cacheKey < 0 ? sourceRecords() : support()) {
-            if (queue && !ListFilters::inQueue(record, *queue, now, zone))
-                continue;
-            if (focus && !focus->matches(record, now, zone))
-                continue;
-            if (filters.matches(record))
-                narrowing.filtered.append(record);
+// The source list as the narrowings share it: the support requests with their queues, or the
+// current area's collection in the scope.
+const WorkspaceLists::Ranking &WorkspaceLists::ranking(bool supportRequests, const QString &day,
+                                                       const QDateTime &now, const QTimeZone &zone) const
+{
+    std::optional<PelmCollection> collection;
+    if (!supportRequests)
+        collection = m_model.area().collection();
+    // The support requests under -1, an area without a collection under -2.
+    Ranking &ranking = m_cache->rankings[supportRequests ? -1 : collection ? int(collection->value()) : -2];
+    if (ranking.day == day)
+        return ranking;
+    ranking = {};
+    ranking.day = day;
+    if (supportRequests)
+        ranking.source = support();
+    else if (collection)
+        ranking.source = ModelValues::recordsOf(scopeRecords(), *collection);
+    ranking.order = WorkspaceInsights::prioritizedOrder(ranking.source, now, zone);
+    if (supportRequests) {
+        const DueFilter::Days days = DueFilter::Days::at(now, zone);
+        ranking.queues.reserve(ranking.source.size());
+        for (const WorkRecord &record : std::as_const(ranking.source)) {
+            quint8 queues = 0;
+            for (const SupportQueue queue : SupportQueue::allCases())
+                queues |= ListFilters::inQueue(record, queue, days) ? queueBit(queue) : 0;
+            ranking.queues.append(queues);
         }
-        narrowing.ordered = WorkspaceInsights::prioritized(narrowing.filtered, now, zone);
+    }
+    QSet<QString> seen;
+    seen.reserve(ranking.source.size());
+    for (const WorkRecord &record : std::as_const(ranking.source)) {
+        if (seen.contains(record.id)) {
+            ranking.uniqueIDs = false;
+            break;
+        }
+        seen.insert(record.id);
+    }
+    return ranking;
+}
+
+// Focus and filters in that order, then the priority order. What they keep and its priority order
+// are kept for the keystrokes and queue changes that follow.
+WorkspaceLists::Narrowing &WorkspaceLists::narrowed(Narrowing &narrowing, bool supportRequests,
+                                                    std::optional<WorkFocus> focus, const QDateTime &now,
+                                                    const QTimeZone &zone) const
+{
+    const QString day = DayString::of(now, zone) % u' ' % QString::fromUtf8(zone.id());
+    if (narrowing.generation == m_cache->generation && narrowing.day == day)
+        return narrowing;
+    narrowing = {};
+    narrowing.generation = m_cache->generation;
+    narrowing.day = day;
+    const Ranking &source = ranking(supportRequests, day, now, zone);
+    narrowing.source = source.source;
+    narrowing.queues = source.queues;
+
+    const ListFilters filters = ListFilters::of(m_model, projects(), now, zone);
+    QList<bool> keep(source.source.size(), false);
+    for (qsizetype position = 0; position < source.source.size(); ++position) {
+        const WorkRecord &record = source.source.at(position);
+        if (focus && !focus->matches(record, now, zone))
+            continue;
+        if (!filters.matches(record))
+            continue;
+        keep[position] = true;
+        narrowing.filtered.append(position);
+    }
+    for (const qsizetype position : source.order) {
+        if (keep.at(position))
+            narrowing.ordered.append(position);
+    }
+    // A part of a list whose ids are distinct has distinct ids; any other part is checked.
+    narrowing.uniqueIDs = source.uniqueIDs;
+    if (!narrowing.uniqueIDs) {
         QSet<QString> seen;
-        for (const WorkRecord &record : std::as_const(narrowing.filtered)) {
-            if (seen.contains(record.id)) {
+        narrowing.uniqueIDs = true;
+        for (const qsizetype position : std::as_const(narrowing.filtered)) {
+            const QString &id = narrowing.source.at(position).id;
+            if (seen.contains(id)) {
                 narrowing.uniqueIDs = false;
                 break;
             }
-            seen.insert(record.id);
+            seen.insert(id);
         }
     }
+    return narrowing;
+}
 
+// The model's search in a narrowed list whose ids are distinct: positions in its source in priority
+// order. The same search is answered from the last one, and a search that only lengthens the last
+// one looks only at what that one found.
+QList<qsizetype> WorkspaceLists::searched(Narrowing &narrowing) const
+{
     const QString search = TextFolding::trimmed(m_model.search());
     if (search.isEmpty())
         return narrowing.ordered;
-    // Only distinct ids make a part of the order the order of the part.
-    if (!narrowing.uniqueIDs)
-        return WorkspaceInsights::prioritized(searchRecords(search, narrowing.filtered), now, zone);
     const QStringList tokens = WorkspaceInsights::queryTokens(search);
     if (tokens.isEmpty())
         return {};
 
+    const quint64 pageTexts = m_pageTexts->ensure();
+    if (narrowing.search == search && narrowing.lastPageTexts == pageTexts)
+        return narrowing.found;
     // Whatever holds every word of the new search held every word of the last one when each of those
     // is part of a new word.
-    const quint64 pageTexts = m_pageTexts->ensure();
     const bool narrowsLast =
         narrowing.lastPageTexts == pageTexts && !narrowing.lastTokens.isEmpty() &&
         std::all_of(narrowing.lastTokens.cbegin(), narrowing.lastTokens.cend(),
@@ -326,11 +494,11 @@ QList<WorkRecord> WorkspaceLists::narrowed(int cacheKey, std::optional<SupportQu
         candidates = narrowing.lastFound;
         part.reserve(candidates.size());
         for (const qsizetype position : std::as_const(candidates))
-            part.append(narrowing.filtered.at(position));
+            part.append(narrowing.source.at(narrowing.filtered.at(position)));
     } else {
         candidates.resize(narrowing.filtered.size());
         std::iota(candidates.begin(), candidates.end(), 0);
-        part = narrowing.filtered;
+        part = recordsAt(narrowing.source, narrowing.filtered);
     }
 
     const QList<WorkRecord> hits = WorkspaceInsights::search(search, part, projects(), clients());
@@ -345,11 +513,41 @@ QList<WorkRecord> WorkspaceLists::narrowed(int cacheKey, std::optional<SupportQu
     narrowing.lastPageTexts = pageTexts;
     narrowing.lastFound.clear();
     for (const qsizetype position : std::as_const(candidates)) {
-        if (foundIDs.contains(narrowing.filtered.at(position).id))
+        if (foundIDs.contains(narrowing.source.at(narrowing.filtered.at(position)).id))
             narrowing.lastFound.append(position);
     }
-    return kept(narrowing.ordered,
-                [&foundIDs](const WorkRecord &record) { return foundIDs.contains(record.id); });
+    narrowing.search = search;
+    narrowing.found.clear();
+    for (const qsizetype position : std::as_const(narrowing.ordered)) {
+        if (foundIDs.contains(narrowing.source.at(position).id))
+            narrowing.found.append(position);
+    }
+    return narrowing.found;
+}
+
+// A narrowed list where an id repeats, in `queue` when given: only distinct ids make a part of the
+// order the order of the part, so its search is put in priority order anew.
+QList<WorkRecord> WorkspaceLists::searchedWithRepeatedIDs(const Narrowing &narrowing,
+                                                          std::optional<SupportQueue> queue,
+                                                          const QDateTime &now, const QTimeZone &zone) const
+{
+    const quint8 bit = queue ? queueBit(*queue) : 0;
+    const auto inQueue = [&](qsizetype position) { return !queue || (narrowing.queues.at(position) & bit); };
+    const QString search = TextFolding::trimmed(m_model.search());
+    if (search.isEmpty()) {
+        QList<WorkRecord> records;
+        for (const qsizetype position : narrowing.ordered) {
+            if (inQueue(position))
+                records.append(narrowing.source.at(position));
+        }
+        return records;
+    }
+    QList<WorkRecord> part;
+    for (const qsizetype position : narrowing.filtered) {
+        if (inQueue(position))
+            part.append(narrowing.source.at(position));
+    }
+    return WorkspaceInsights::prioritized(searchRecords(search, part), now, zone);
 }
 
 bool WorkspaceLists::hasSupportFilters() const

@@ -6,6 +6,7 @@
 #include "PelmCore/records/WorkRecord.h"
 #include "Pelmora/model/SupportQueue.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -14,6 +15,9 @@
 
 #include <memory>
 #include <optional>
+
+class QDateTime;
+class QTimeZone;
 
 namespace Pelmora {
 
@@ -61,6 +65,8 @@ public:
     QList<PelmCore::WorkRecord> visibleRecords() const;
     // The support requests of `queue` after the filters and the search, whatever the area.
     QList<PelmCore::WorkRecord> filteredSupport(SupportQueue queue) const;
+    // Each queue's `filteredSupport` count, from one pass over the requests.
+    QHash<SupportQueue, qsizetype> supportCounts() const;
     bool hasActiveFilters() const;
     // `hasActiveFilters` without the queue and the focus.
     bool hasSupportFilters() const;
@@ -88,9 +94,21 @@ Q_SIGNALS:
     void pageTextsChanged();
 
 private:
+    struct Ranking;
+    struct Narrowing;
     struct ListCache;
-    QList<PelmCore::WorkRecord> narrowed(int cacheKey, std::optional<SupportQueue> queue,
-                                         std::optional<PelmCore::WorkFocus> focus) const;
+    const PelmCore::PersonalWorkspace &personal() const;
+    // The current scope's records of every collection.
+    QList<PelmCore::WorkRecord> scopeRecords() const;
+    // The support requests, or else the current area's records in the scope, in priority order.
+    const Ranking &ranking(bool supportRequests, const QString &day, const QDateTime &now,
+                           const QTimeZone &zone) const;
+    Narrowing &narrowed(Narrowing &narrowing, bool supportRequests, std::optional<PelmCore::WorkFocus> focus,
+                        const QDateTime &now, const QTimeZone &zone) const;
+    QList<qsizetype> searched(Narrowing &narrowing) const;
+    QList<PelmCore::WorkRecord> searchedWithRepeatedIDs(const Narrowing &narrowing,
+                                                        std::optional<SupportQueue> queue,
+                                                        const QDateTime &now, const QTimeZone &zone) const;
 
     const WorkspaceModel &m_model;
     const PageContentLoader &m_content;

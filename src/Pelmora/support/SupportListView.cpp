@@ -37,9 +37,10 @@ SupportListView::SupportListView(WorkspaceModel &model, PageClock clock, QWidget
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     setSpacing(0);
-    // Rows of thousands of requests are measured in batches, so the first of them show at once.
+    // Rows of thousands of requests are measured in batches, so the first of them show at once; a
+    // batch of rows never measured before stays within a frame, so typing goes on between batches.
     setLayoutMode(QListView::Batched);
-    setBatchSize(200);
+    setBatchSize(50);
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &SupportListView::selectionWritten);

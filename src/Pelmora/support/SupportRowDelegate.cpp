@@ -9,6 +9,7 @@
 #include "Pelmora/design/PelmIcons.h"
 #include "Pelmora/design/StatusTone.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/records/RecordListModel.h"
 #include "Pelmora/records/RecordRoles.h"
 #include "Pelmora/records/RowText.h"
 
@@ -17,6 +18,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <cmath>
@@ -67,10 +69,29 @@ qreal rowWidth(const QStyleOptionViewItem &option)
     return option.rect.width();
 }
 
+// How many lines `text` takes at `width`, at most `maxLines`, broken as RowText::wrapped breaks
+// it: all a row's height needs, without cutting each line to its room.
+int lineCount(const QString &text, const QFont &font, qreal width, int maxLines)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid() && lines < maxLines;
+         line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return std::max(lines, 1);
+}
+
 } // namespace
 
 // Where each part of a row goes, with its texts cut to their room; height, painting and hover
-// help all read it.
+// help all read it. Measured only, it keeps each text's number of lines, not the lines.
 struct SupportRowDelegate::Layout {
     qreal left = 0;
     qreal width = 0;
@@ -91,8 +112,12 @@ struct SupportRowDelegate::Layout {
     QRectF due;
     qreal height = 0;
 
-    Layout(const SupportRow &row, const QRectF &bounds)
+    Layout(const SupportRow &row, const QRectF &bounds, bool measuredOnly = false)
     {
+        const auto lines = [measuredOnly](const QString &text, const QFont &font, qreal room, int most) {
+            return measuredOnly ? QStringList(lineCount(text, font, room, most), QString())
+                                : RowText::wrapped(text, font, room, most);
+        };
         const Faces &face = faces();
         left = bounds.left() + horizontalInset;
         width = std::max<qreal>(1, bounds.width() - 2 * horizontalInset);
@@ -101,12 +126,12 @@ struct SupportRowDelegate::Layout {
         // Status and priority share the first line.
         const QFontMetricsF badgeMetrics(face.badge);
         const qreal firstLine = badgeVertical * 2 + std::max(badgeDot, badgeMetrics.height());
-        if (row.status) {
+        if (row.status && !measuredOnly) {
             const qreal room = badgePadding * 2 + badgeDot + badgeInner;
             badgeText = RowText::elided(RowText::flattened(*row.status), face.badge, width * 0.7 - room);
             badge = QRectF(left, y, room + badgeMetrics.horizontalAdvance(badgeText), firstLine);
         }
-        if (row.priority && *row.priority != "Unspecified"_L1) {
+        if (row.priority && *row.priority != "Unspecified"_L1 && !measuredOnly) {
             const qreal side = PelmIcons::side(prioritySymbol);
             const QString text =
                 RowText::elided(RowText::flattened(*row.priority), face.priority, width * 0.25);
@@ -118,14 +143,14 @@ struct SupportRowDelegate::Layout {
 
         titleTop = y;
         const QString flatTitle = RowText::flattened(row.title, 3);
-        title = RowText::wrapped(flatTitle, face.title, width, 3);
+        title = lines(flatTitle, face.title, width, 3);
         titleCut = title.size() == 3 && title.last().endsWith(u'…');
         y += title.size() * lineHeight(face.title) + itemSpacing;
 
-        const auto block = [&](const QString &text, const QFont &font, qreal &top, QStringList &lines) {
+        const auto block = [&](const QString &text, const QFont &font, qreal &top, QStringList &kept) {
             top = y;
-            lines = RowText::wrapped(RowText::flattened(text, 2), font, width, 2);
-            y += lines.size() * lineHeight(font) + itemSpacing;
+            kept = lines(RowText::flattened(text, 2), font, width, 2);
+            y += kept.size() * lineHeight(font) + itemSpacing;
         };
         if (row.relationship)
             block(*row.relationship, face.meta, relationshipTop, relationship);
@@ -141,7 +166,7 @@ struct SupportRowDelegate::Layout {
             due = QRectF(left + width - dueWidth, y, dueWidth, lineHeight(font));
             ownerWidth = std::max<qreal>(1, width - dueWidth - ownerDueSpacing);
         }
-        owner = RowText::wrapped(RowText::flattened(row.owner, 2), face.meta, ownerWidth, 2);
+        owner = lines(RowText::flattened(row.owner, 2), face.meta, ownerWidth, 2);
         y += std::max(owner.size() * lineHeight(face.meta), due.height());
         height = y + verticalInset - bounds.top();
     }
@@ -163,7 +188,11 @@ SupportRowDelegate::SupportRowDelegate(const WorkspaceModel &model, PageClock cl
 
 SupportRow SupportRowDelegate::row(const QModelIndex &index) const
 {
-    const auto record = index.data(RecordRoles::record).value<PelmCore::WorkRecord>();
+    // Read in place from the desk's list model: the layout asks for every row again after a change.
+    const auto *records = qobject_cast<const RecordListModel *>(index.model());
+    const PelmCore::WorkRecord record = records
+                                            ? records->record(index.row())
+                                            : index.data(RecordRoles::record).value<PelmCore::WorkRecord>();
     const auto kept = m_rows.constFind(record.id);
     if (kept != m_rows.cend() && kept->record == record)
         return kept->row;
@@ -179,7 +208,7 @@ int SupportRowDelegate::heightFor(const SupportRow &row, qreal width) const
     const auto kept = m_heights.constFind(row.id);
     if (kept != m_heights.cend() && kept->width == width && kept->row == row)
         return kept->height;
-    const int height = int(std::ceil(Layout(row, QRectF(0, 0, width, 0)).height));
+    const int height = int(std::ceil(Layout(row, QRectF(0, 0, width, 0), true).height));
     m_heights.insert(row.id, KeptHeight{row, width, height});
     return height;
 }

@@ -10,7 +10,6 @@
 #include "Pelmora/design/AccessibleRole.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmSymbolView.h"
-#include "Pelmora/model/ListFilters.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/support/SupportDeskStyle.h"
@@ -83,10 +82,8 @@ SupportWorkspace::SupportWorkspace(WorkspaceModel &model, WorkspaceNavigation &n
     m_queues =
         new PelmSegmented(queueOptions(), model.supportQueue().rawValue(), [this](const QVariant &option) {
             const SupportQueue queue = *SupportQueue::fromRawValue(option.toString());
-            const bool current =
-                SourceFreshness::isCurrent(snapshotOf(m_model, PelmCollection::tasks), m_clock.now());
             return SupportDeskTexts::queueLabel(
-                queue, current ? std::optional(m_model.lists().filteredSupport(queue).size()) : std::nullopt);
+                queue, m_queuesCurrent ? std::optional(m_queueCounts.value(queue)) : std::nullopt);
         });
     m_queues->setObjectName(u"support-queue"_s);
     m_queues->setAccessibleName(u"Support queue"_s);
@@ -262,21 +259,8 @@ void SupportWorkspace::sync()
     m_sourceStatus->setSyncing(m_model.syncing());
     m_caution->setVisible(!SourceFreshness::isCurrent(snapshotOf(m_model, PelmCollection::projects), now) ||
                           !SourceFreshness::isCurrent(snapshotOf(m_model, PelmCollection::clients), now));
-    // The queues differ from "All requests" only by their own rule, so one filtered and searched
-    // list counts all six: the same numbers as narrowing each queue apart, at a sixth of the cost.
     m_queuesCurrent = current;
-    m_queueCounts.clear();
-    if (current) {
-        const QDateTime wallClock = QDateTime::currentDateTime();
-        const QTimeZone zone = QTimeZone::systemTimeZone();
-        const QList<WorkRecord> all = lists.filteredSupport(SupportQueue::all);
-        for (const SupportQueue queue : SupportQueue::allCases()) {
-            qsizetype count = 0;
-            for (const WorkRecord &record : all)
-                count += ListFilters::inQueue(record, queue, wallClock, zone) ? 1 : 0;
-            m_queueCounts.insert(queue, count);
-        }
-    }
+    m_queueCounts = current ? lists.supportCounts() : QHash<SupportQueue, qsizetype>();
     m_queues->retitle();
     m_queues->setSelection(m_model.supportQueue().rawValue());
     if (m_search->text() != m_model.search())

@@ -2,6 +2,7 @@
 #include "PelmCore/planning/PlanningRules.h"
 #include "PelmCore/planning/WorkspaceInsights.h"
 #include "PelmCore/records/RecordHeaders.h"
+#include "Pelmora/model/ListFilters.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "support/FakeNotionTransport.h"
 #include "support/ModelListsState.h"
@@ -150,6 +151,7 @@ private Q_SLOTS:
     void filters();
     void supportQueues_data();
     void supportQueues();
+    void supportListsFollowEachChange();
     void focusAppliesOnlyInPlanning();
     void activeFilters_data();
     void activeFilters();
@@ -335,6 +337,88 @@ void WorkspaceListsTests::supportQueues()
     model->setSupportQueue(chosen);
     QCOMPARE(sortedIDs(model->lists().visibleRecords()), expected);
     QCOMPARE(model->lists().visibleRecords(), model->lists().filteredSupport(chosen));
+}
+
+// Each read after a queue switch, a search, a publish or a change of scope gives what working the
+// support lists out afresh from the model's state gives, however the reads before it were cached.
+void WorkspaceListsTests::supportListsFollowEachChange()
+{
+    const std::unique_ptr<WorkspaceModel> model = teamModel();
+    model->navigate(WorkspaceArea::support);
+    const auto fresh = [&model](SupportQueue queue) {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        QList<WorkRecord> inQueue;
+        for (const WorkRecord &record : model->lists().support()) {
+            if (ListFilters::inQueue(record, queue, DueFilter::Days::at(now, zone)) &&
+                ListFilters::of(*model, model->lists().projects(), now, zone).matches(record))
+                inQueue.append(record);
+        }
+        const QString search = model->search().trimmed();
+        return WorkspaceInsights::prioritized(
+            search.isEmpty() ? inQueue : model->lists().searchRecords(search, inQueue), now, zone);
+    };
+    const auto check = [&](const char *step) {
+        const QHash<SupportQueue, qsizetype> counts = model->lists().supportCounts();
+        for (const SupportQueue queue : SupportQueue::allCases()) {
+            const QList<WorkRecord> expected = fresh(queue);
+            QVERIFY2(model->lists().filteredSupport(queue) == expected, step);
+            QVERIFY2(counts.value(queue) == expected.size(), step);
+        }
+        QVERIFY2(model->lists().visibleRecords() == fresh(model->supportQueue()), step);
+    };
+    check("first read");
+    model->setSupportQueue(SupportQueue::blocked);
+    check("blocked queue");
+    QCOMPARE(ids(model->lists().visibleRecords()), QStringList({u"alpha"_s}));
+
+    // Each publish changes the tasks the model holds now.
+    const auto publish = [&model](const std::function<void(QList<WorkRecord> &)> &change) {
+        QHash<PelmCollection, CollectionSnapshot> snapshots = model->snapshots();
+        change(snapshots[PelmCollection::tasks].records);
+        ModelListsState::setSnapshots(*model, snapshots);
+    };
+    // A publish that unblocks alpha and finishes gamma moves both between queues.
+    publish([](QList<WorkRecord> &work) {
+        work[0].status = u"Doing"_s;
+        work[2].status = u"Done"_s;
+        work[2].title = u"Gamma printer fix"_s;
+    });
+    check("publish");
+    QVERIFY(model->lists().visibleRecords().isEmpty());
+    model->setSupportQueue(SupportQueue::finished);
+    QCOMPARE(sortedIDs(model->lists().visibleRecords()), QStringList({u"delta"_s, u"gamma"_s}));
+
+    // A search made before a publish finds what the publish wrote.
+    model->setSupportQueue(SupportQueue::all);
+    model->setSearch(u"printer"_s);
+    check("search");
+    QCOMPARE(ids(model->lists().visibleRecords()), QStringList({u"gamma"_s}));
+    publish([](QList<WorkRecord> &work) {
+        work[2].title = u"Gamma fix"_s;
+        work[0].title = u"Alpha printer launch"_s;
+    });
+    check("search after publish");
+    QCOMPARE(ids(model->lists().visibleRecords()), QStringList({u"alpha"_s}));
+
+    // A filter and a scope narrow the requests the queues were worked out from.
+    model->setSearch(QString());
+    model->setOwnerFilter(WorkspaceLists::unassigned());
+    check("owner filter");
+    model->setScope(WorkspaceScope::mine);
+    check("my scope");
+    QCOMPARE(model->lists().support().size(), 1);
+
+    // A request listed twice under one id is searched and ordered as any other.
+    model->setScope(WorkspaceScope::team);
+    publish([](QList<WorkRecord> &work) {
+        work.append(work[0]);
+        work.last().title = u"Alpha printer relaunch"_s;
+    });
+    check("repeated id");
+    model->setSearch(u"printer"_s);
+    check("repeated id searched");
+    QCOMPARE(model->lists().filteredSupport(SupportQueue::all).size(), 2);
 }
 
 void WorkspaceListsTests::focusAppliesOnlyInPlanning()

@@ -112,6 +112,7 @@ private Q_SLOTS:
     void queueCountsFollowFiltersAndSearch();
     void unverifiedQueueShowsDashesAndSaysSo();
     void selectionSurvivesAPublishAndMovesWhenHidden();
+    void publishAfterAQueueSwitchShowsTheNewState();
     void resetViewClearsTheSelectionUntilTheListChanges();
     void emptyStatesOfferTheirAction();
     void rowsShowTheRequestsFacts();
@@ -276,6 +277,38 @@ void SupportWorkspaceTests::selectionSurvivesAPublishAndMovesWhenHidden()
     desk.settle();
     QCOMPARE(desk.model().supportSelection(), std::nullopt);
     QCOMPARE(desk.page->emptyPanel()->message()->title(), u"No matching requests"_s);
+}
+
+void SupportWorkspaceTests::publishAfterAQueueSwitchShowsTheNewState()
+{
+    const WorkRecord first = SupportRecord(u"a"_s, u"Alpha"_s).status(u"Blocked"_s).ownedByAlex();
+    const WorkRecord second = SupportRecord(u"b"_s, u"Bravo"_s).ownedByAlex();
+    Desk desk = Desk::chosen(workspace({first, second}));
+    desk.model().setSupportQueue(SupportQueue::blocked);
+    desk.settle();
+    QCOMPARE(desk.listed(), QStringList{u"a"_s});
+    QCOMPARE(desk.queueTitles().at(3), u"Blocked (1)"_s);
+
+    // The blocked request is unblocked and the other blocked: the queue and its count follow.
+    WorkRecord unblocked = first;
+    unblocked.status = u"Doing"_s;
+    WorkRecord blocked = second;
+    blocked.status = u"Blocked"_s;
+    blocked.title = u"Bravo printer"_s;
+    Pelmora::ModelListsState::setSnapshots(desk.model(), workspace({unblocked, blocked}));
+    desk.settle();
+    QCOMPARE(desk.listed(), QStringList{u"b"_s});
+    QCOMPARE(desk.model().supportSelection(), std::optional(u"b"_s));
+    QCOMPARE(desk.queueTitles().at(3), u"Blocked (1)"_s);
+    QCOMPARE(desk.page->selectedPane()->record()->status, std::optional(u"Blocked"_s));
+
+    // A search after the publish reads the published title.
+    desk.model().setSupportQueue(SupportQueue::all);
+    desk.model().setSearch(u"printer"_s);
+    desk.settle();
+    QCOMPARE(desk.listed(), QStringList{u"b"_s});
+    QCOMPARE(desk.queueTitles(), (QStringList{u"Open (1)"_s, u"Needs follow-up (1)"_s, u"Unassigned (0)"_s,
+                                              u"Blocked (1)"_s, u"All requests (1)"_s, u"Finished (0)"_s}));
 }
 
 void SupportWorkspaceTests::resetViewClearsTheSelectionUntilTheListChanges()
