@@ -1,16 +1,13 @@
 // One keystroke in the search field: the visible list of the planning page recomputed over 5,000 loaded
 // work items, 1,000 of them with a 20 KB page text the search falls back on. A frame is 16 ms.
-#include "PelmCore/notion/NotionService.h"
-#include "PelmCore/notion/NotionTransport.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "support/BenchWorkspace.h"
 #include "support/ModelListsState.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <iterator>
 #include <memory>
 
 using namespace PelmCore;
@@ -22,83 +19,39 @@ constexpr int recordCount = 5'000;
 constexpr int pageCount = 1'000;
 constexpr int pageSize = 20'000;
 
-// The model reads nothing from Notion here.
-class NoTransport final : public NotionTransport {
-public:
-    QCoro::Task<Result<QByteArray, PelmDataError>> run(QStringList, std::optional<QByteArray>) const override
-    {
-        co_return Result<QByteArray, PelmDataError>(QByteArray());
-    }
-};
-
-QString pageID(int index)
-{
-    return QStringLiteral("%1").arg(index + 1, 32, 16, QLatin1Char('0'));
-}
-
 struct Fixture {
-    QTemporaryDir home;
+    PelmBench::Home home;
     std::unique_ptr<WorkspaceModel> model;
 
     Fixture()
     {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
         QRandomGenerator random(20260311);
-        static const char *const syllables[] = {"ka", "re", "mi",  "to",  "lun", "sa", "ver", "dor", "pi",
-                                                "an", "ex", "por", "tal", "bu",  "ne", "or",  "gi",  "fen"};
-        QStringList words;
-        for (int i = 0; i < 400; ++i) {
-            QString word;
-            for (int part = 0, parts = 2 + random.bounded(2); part < parts; ++part)
-                word += QString::fromUtf8(syllables[random.bounded(int(std::size(syllables)))]);
-            if (random.bounded(10) == 0)
-                word.insert(random.bounded(int(word.size())), QStringLiteral("é"));
-            words.append(word);
-        }
-        const auto sentence = [&](int count) {
-            QStringList picked;
-            for (int i = 0; i < count; ++i)
-                picked.append(words.at(random.bounded(int(words.size()))));
-            return picked.join(QLatin1Char(' '));
-        };
-
-        const QString ownerID = QStringLiteral("11111111-2222-3333-4444-555555555555");
-        const std::optional<NotionIdentity> identity =
-            NotionIdentity::fromID(ownerID, QStringLiteral("Alex"));
+        PelmBench::Words words(random, true);
         static const QStringList statuses = {QStringLiteral("Next"), QStringLiteral("In progress"),
                                              QStringLiteral("Blocked"), QStringLiteral("Done")};
-        CollectionSnapshot tasks;
-        tasks.collection = PelmCollection::tasks;
+        QList<WorkRecord> tasks;
         QHash<QString, NotionPageContent> content;
         for (int index = 0; index < recordCount; ++index) {
             WorkRecord record;
-            record.id = pageID(index);
+            record.id = PelmBench::pageID(index);
             record.collection = PelmCollection::tasks;
-            record.title = sentence(4);
+            record.title = words.sentence(4);
             record.status = statuses.at(random.bounded(int(statuses.size())));
             record.priority = QStringLiteral("P%1").arg(random.bounded(4));
             record.owners = {QStringLiteral("Alex")};
-            record.ownerIDs = {ownerID};
-            record.summary = sentence(20);
+            record.ownerIDs = {PelmBench::alexID()};
+            record.summary = words.sentence(20);
             record.properties =
-                QList<NotionField>{{QStringLiteral("Area"), sentence(2), QStringLiteral("select")}};
-            tasks.records.append(record);
-            if (index % (recordCount / pageCount) == 0) {
-                QString text;
-                while (text.size() < pageSize)
-                    text += sentence(12) + QLatin1Char('\n');
-                content.insert(record.id, NotionPageContent{record.id, record.title, text, {}, {}, true, {}});
-            }
+                QList<NotionField>{{QStringLiteral("Area"), words.sentence(2), QStringLiteral("select")}};
+            tasks.append(record);
+            if (index % (recordCount / pageCount) == 0)
+                content.insert(
+                    record.id,
+                    NotionPageContent{record.id, record.title, words.pageText(pageSize), {}, {}, true, {}});
         }
-        tasks.updatedAt = QDateTime::currentDateTime();
-        tasks.complete = true;
 
-        NotionService service(std::make_shared<const NoTransport>(), false);
-        model = std::make_unique<WorkspaceModel>(std::move(service), home.filePath(QStringLiteral("cache")),
-                                                 QStringList());
         // The loaded workspace put in place as a refresh and a page-content run would publish it.
-        ModelListsState::setIdentity(*model, identity);
-        ModelListsState::setSnapshots(*model, {{PelmCollection::tasks, tasks}});
+        model = home.model({{PelmCollection::tasks, PelmBench::snapshot(PelmCollection::tasks, tasks)}});
         ModelListsState::setCurrentCollections(*model, {PelmCollection::tasks});
         ModelListsState::setContent(*model, content);
         model->setScope(WorkspaceScope::team);

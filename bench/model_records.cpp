@@ -3,19 +3,15 @@
 // show, the minute's tick over a 5,000-row list, and a switch in the sidebar between two areas that
 // both work from the 5,000 items. The budgets: 50 ms median and 100 ms worst of 50 for a keystroke
 // or focus change, 300 ms for the first show, 10 ms for the tick, 100 ms for the switch.
-#include "PelmCore/notion/NotionService.h"
-#include "PelmCore/notion/NotionTransport.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/records/RecordsPage.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/shell/WorkspaceView.h"
-#include "support/ModelListsState.h"
+#include "support/BenchWorkspace.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
-#include <QRandomGenerator>
 #include <QScrollArea>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -26,88 +22,22 @@ using namespace Pelmora;
 
 namespace {
 
-constexpr int taskCount = 5'000;
-constexpr int projectCount = 100;
 constexpr int runs = 50;
 
-// The model reads nothing from Notion here.
-class NoTransport final : public NotionTransport {
-public:
-    QCoro::Task<Result<QByteArray, PelmDataError>> run(QStringList, std::optional<QByteArray>) const override
-    {
-        co_return Result<QByteArray, PelmDataError>(QByteArray());
-    }
-};
-
-QString pageID(int index)
-{
-    return QStringLiteral("%1").arg(index + 1, 32, 16, QLatin1Char('0'));
-}
-
 struct Fixture {
-    QTemporaryDir home;
-    std::unique_ptr<QApplication> application;
+    PelmBench::Home home;
     std::unique_ptr<WorkspaceModel> model;
     WorkspaceNavigation navigation;
 
     Fixture()
     {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "model_records";
-        static char *argv[] = {name, nullptr};
-        application = std::make_unique<QApplication>(argc, argv);
-
-        QRandomGenerator random(20260311);
-        const QString ownerID = QStringLiteral("11111111-2222-3333-4444-555555555555");
+        PelmBench::startApplication("model_records");
         static const QStringList statuses = {QStringLiteral("Inbox"),   QStringLiteral("Next"),
                                              QStringLiteral("Doing"),   QStringLiteral("Blocked"),
                                              QStringLiteral("Waiting"), QStringLiteral("Done"),
                                              QStringLiteral("Review")};
-        static const QStringList owners = {QStringLiteral("Alex"), QStringLiteral("Sam"),
-                                           QStringLiteral("Robin")};
-        const QDate today = QDate::currentDate();
-        CollectionSnapshot projects;
-        projects.collection = PelmCollection::projects;
-        for (int index = 0; index < projectCount; ++index) {
-            WorkRecord record;
-            record.id = pageID(taskCount + index);
-            record.collection = PelmCollection::projects;
-            record.title = QStringLiteral("Project %1").arg(index);
-            record.status = QStringLiteral("Active");
-            record.owners = {QStringLiteral("Alex")};
-            record.ownerIDs = {ownerID};
-            projects.records.append(record);
-        }
-        CollectionSnapshot tasks;
-        tasks.collection = PelmCollection::tasks;
-        for (int index = 0; index < taskCount; ++index) {
-            WorkRecord record;
-            record.id = pageID(index);
-            record.collection = PelmCollection::tasks;
-            record.title = QStringLiteral("Work item %1 of the quarter's delivery plan").arg(index);
-            record.status = statuses.at(random.bounded(int(statuses.size())));
-            record.priority = QStringLiteral("P%1").arg(random.bounded(4));
-            record.owners = {owners.at(random.bounded(int(owners.size())))};
-            record.ownerIDs = {ownerID};
-            record.dueDate = today.addDays(random.bounded(-20, 40)).toString(Qt::ISODate);
-            record.projectIDs = {projects.records.at(random.bounded(projectCount)).id};
-            if (index % 10 == 0)
-                record.workType = QStringLiteral("Support");
-            tasks.records.append(record);
-        }
-        for (CollectionSnapshot *snapshot : {&tasks, &projects}) {
-            snapshot->updatedAt = QDateTime::currentDateTime();
-            snapshot->complete = true;
-        }
-
-        NotionService service(std::make_shared<const NoTransport>(), false);
-        model = std::make_unique<WorkspaceModel>(std::move(service), home.filePath(QStringLiteral("cache")),
-                                                 QStringList());
-        ModelListsState::setIdentity(*model, NotionIdentity::fromID(ownerID, QStringLiteral("Alex")));
-        ModelListsState::setSnapshots(*model,
-                                      {{PelmCollection::tasks, tasks}, {PelmCollection::projects, projects}});
+        model = home.model(PelmBench::planningWorkspace(
+            statuses, {QStringLiteral("Alex"), QStringLiteral("Sam"), QStringLiteral("Robin")}));
         model->setScope(WorkspaceScope::team);
         model->navigate(WorkspaceArea::plan);
     }
@@ -137,11 +67,6 @@ struct Shown {
         QCoreApplication::processEvents();
     }
 };
-
-double worst(const std::vector<double> &values)
-{
-    return *std::max_element(values.begin(), values.end());
-}
 
 // Each run: the model changes, the page follows, and what that marked is painted.
 template <typename Change>
@@ -182,7 +107,7 @@ BENCHMARK(BM_BoardKeystroke)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(runs)
-    ->ComputeStatistics("max", worst)
+    ->ComputeStatistics("max", PelmBench::worst)
     ->ReportAggregatesOnly(true);
 
 void BM_BoardFocusChange(benchmark::State &state)
@@ -193,7 +118,7 @@ BENCHMARK(BM_BoardFocusChange)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(runs)
-    ->ComputeStatistics("max", worst)
+    ->ComputeStatistics("max", PelmBench::worst)
     ->ReportAggregatesOnly(true);
 
 void BM_PlanKeystroke(benchmark::State &state)
@@ -204,7 +129,7 @@ BENCHMARK(BM_PlanKeystroke)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(runs)
-    ->ComputeStatistics("max", worst)
+    ->ComputeStatistics("max", PelmBench::worst)
     ->ReportAggregatesOnly(true);
 
 void BM_PlanFocusChange(benchmark::State &state)
@@ -215,7 +140,7 @@ BENCHMARK(BM_PlanFocusChange)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(runs)
-    ->ComputeStatistics("max", worst)
+    ->ComputeStatistics("max", PelmBench::worst)
     ->ReportAggregatesOnly(true);
 
 // From nothing to a painted board of 5,000 cards.
@@ -265,5 +190,5 @@ BENCHMARK(BM_AreaSwitch)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(20)
-    ->ComputeStatistics("max", worst)
+    ->ComputeStatistics("max", PelmBench::worst)
     ->ReportAggregatesOnly(true);

@@ -2,20 +2,18 @@
 // search field, each until the list has been painted again, and a publish of the tasks that keeps
 // the selected request, until the list and the detail have been painted again. The budgets: 30 ms
 // for a queue switch or a keystroke and 50 ms for the publish.
-#include "PelmCore/notion/NotionService.h"
-#include "PelmCore/notion/NotionTransport.h"
 #include "PelmCore/support/SupportDetails.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/support/SupportWorkspace.h"
+#include "support/BenchWorkspace.h"
 #include "support/ModelListsState.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QDate>
 #include <QDateTime>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -28,23 +26,8 @@ constexpr int requestCount = 5'000;
 constexpr int projectCount = 100;
 constexpr int runs = 50;
 
-// The model reads nothing from Notion here.
-class NoTransport final : public NotionTransport {
-public:
-    QCoro::Task<Result<QByteArray, PelmDataError>> run(QStringList, std::optional<QByteArray>) const override
-    {
-        co_return Result<QByteArray, PelmDataError>(QByteArray());
-    }
-};
-
-QString pageID(int index)
-{
-    return QStringLiteral("%1").arg(index + 1, 32, 16, QLatin1Char('0'));
-}
-
 struct Fixture {
-    QTemporaryDir home;
-    std::unique_ptr<QApplication> application;
+    PelmBench::Home home;
     std::unique_ptr<WorkspaceModel> model;
     WorkspaceNavigation navigation;
     CollectionSnapshot tasks;
@@ -52,33 +35,19 @@ struct Fixture {
 
     Fixture()
     {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "model_support";
-        static char *argv[] = {name, nullptr};
-        application = std::make_unique<QApplication>(argc, argv);
-
+        PelmBench::startApplication("model_support");
         QRandomGenerator random(20261217);
-        const QString ownerID = QStringLiteral("11111111-2222-3333-4444-555555555555");
         static const QStringList statuses = {QStringLiteral("Inbox"), QStringLiteral("Next"),
                                              QStringLiteral("Doing"), QStringLiteral("Blocked"),
                                              QStringLiteral("Done"),  QStringLiteral("Resolved")};
         static const QStringList owners = {QStringLiteral("Alex"), QStringLiteral("Sam")};
         const QDate today = QDate::currentDate();
-        projects.collection = PelmCollection::projects;
-        for (int index = 0; index < projectCount; ++index) {
-            WorkRecord record;
-            record.id = pageID(requestCount + index);
-            record.collection = PelmCollection::projects;
-            record.title = QStringLiteral("Project %1").arg(index);
-            record.status = QStringLiteral("Active");
-            projects.records.append(record);
-        }
-        tasks.collection = PelmCollection::tasks;
+        projects = PelmBench::snapshot(PelmCollection::projects,
+                                       PelmBench::projects(projectCount, requestCount, false));
+        QList<WorkRecord> requests;
         for (int index = 0; index < requestCount; ++index) {
             WorkRecord record;
-            record.id = pageID(index);
+            record.id = PelmBench::pageID(index);
             record.collection = PelmCollection::tasks;
             record.workType = QStringLiteral("Support");
             record.title =
@@ -87,7 +56,7 @@ struct Fixture {
             record.priority = QStringLiteral("P%1").arg(random.bounded(4));
             if (index % 5 != 0) {
                 record.owners = {owners.at(random.bounded(int(owners.size())))};
-                record.ownerIDs = {ownerID};
+                record.ownerIDs = {PelmBench::alexID()};
             }
             record.dueDate = today.addDays(random.bounded(-20, 40)).toString(Qt::ISODate);
             record.projectIDs = {projects.records.at(random.bounded(projectCount)).id};
@@ -97,19 +66,10 @@ struct Fixture {
                 details.nextAction = index % 7 == 0 ? QString() : QStringLiteral("Call the office");
                 record.summary = details.summary();
             }
-            tasks.records.append(record);
+            requests.append(record);
         }
-        for (CollectionSnapshot *snapshot : {&tasks, &projects}) {
-            snapshot->updatedAt = QDateTime::currentDateTime();
-            snapshot->complete = true;
-        }
-
-        NotionService service(std::make_shared<const NoTransport>(), false);
-        model = std::make_unique<WorkspaceModel>(std::move(service), home.filePath(QStringLiteral("cache")),
-                                                 QStringList());
-        ModelListsState::setIdentity(*model, NotionIdentity::fromID(ownerID, QStringLiteral("Alex")));
-        ModelListsState::setSnapshots(*model,
-                                      {{PelmCollection::tasks, tasks}, {PelmCollection::projects, projects}});
+        tasks = PelmBench::snapshot(PelmCollection::tasks, requests);
+        model = home.model({{PelmCollection::tasks, tasks}, {PelmCollection::projects, projects}});
         model->setScope(WorkspaceScope::team);
         model->navigate(WorkspaceArea::support);
     }
@@ -133,11 +93,6 @@ struct Shown {
         QCoreApplication::processEvents();
     }
 };
-
-double worst(const std::vector<double> &values)
-{
-    return *std::max_element(values.begin(), values.end());
-}
 
 // Each run: the model changes, the desk follows, and what that marked is painted.
 template <typename Change>
@@ -166,7 +121,7 @@ BENCHMARK(BM_SupportQueueSwitch)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(runs)
-    ->ComputeStatistics("max", worst)
+    ->ComputeStatistics("max", PelmBench::worst)
     ->ReportAggregatesOnly(true);
 
 void BM_SupportKeystroke(benchmark::State &state)
@@ -183,7 +138,7 @@ BENCHMARK(BM_SupportKeystroke)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(runs)
-    ->ComputeStatistics("max", worst)
+    ->ComputeStatistics("max", PelmBench::worst)
     ->ReportAggregatesOnly(true);
 
 // A refresh that changes one request and keeps the selected one listed.
@@ -211,7 +166,7 @@ BENCHMARK(BM_SupportPublishKeepingSelection)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(runs)
-    ->ComputeStatistics("max", worst)
+    ->ComputeStatistics("max", PelmBench::worst)
     ->ReportAggregatesOnly(true);
 
 } // namespace
