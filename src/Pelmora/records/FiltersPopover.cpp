@@ -11,8 +11,6 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QPainter>
-#include <QScreen>
 
 using namespace Qt::StringLiterals;
 using PelmCore::DueFilter;
@@ -23,19 +21,10 @@ namespace {
 
 constexpr int panelWidth = 440;
 
-// Puts `items` in the menu when they changed and shows `current`, reporting nothing: a value the
-// items lack leaves the menu without a choice rather than changing the filter.
+// Menus whose items' texts are the filter values.
 void fill(QComboBox &menu, const QStringList &items, const QString &current)
 {
-    const QSignalBlocker quiet(&menu);
-    QStringList shown;
-    for (int index = 0; index < menu.count(); ++index)
-        shown.append(menu.itemText(index));
-    if (shown != items) {
-        menu.clear();
-        menu.addItems(items);
-    }
-    menu.setCurrentIndex(int(items.indexOf(current)));
+    FilterPopup::fillMenu(menu, items, items, current);
 }
 
 QStringList dueItems()
@@ -49,12 +38,11 @@ QStringList dueItems()
 } // namespace
 
 FiltersPopover::FiltersPopover(WorkspaceModel &model, WorkspaceArea area, QWidget *parent)
-    : QFrame(parent, Qt::Popup)
+    : FilterPopup(panelWidth, parent)
     , m_model(model)
 {
     setObjectName(u"records-filters"_s);
     setAccessibleName(u"Filters"_s);
-    setFixedWidth(panelWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(14);
@@ -71,22 +59,21 @@ FiltersPopover::FiltersPopover(WorkspaceModel &model, WorkspaceArea area, QWidge
     header->addWidget(reset);
     column->addLayout(header);
 
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(12);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    m_status = addMenu(grid, u"Status"_s, 0);
+    QGridLayout *grid = menuGrid();
+    const auto addMenu = [grid](const QString &title, int index) {
+        return FilterPopup::addMenu(*grid, title, u"records-filter-"_s + title.toLower(), index, 8);
+    };
+    m_status = addMenu(u"Status"_s, 0);
     QObject::connect(m_status, &QComboBox::activated, &model,
                      [this](int index) { m_model.setStatusFilter(m_status->itemText(index)); });
     if (area == WorkspaceArea::projects || area == WorkspaceArea::plan) {
-        m_priority = addMenu(grid, u"Priority"_s, 1);
+        m_priority = addMenu(u"Priority"_s, 1);
         QObject::connect(m_priority, &QComboBox::activated, &model,
                          [this](int index) { m_model.setPriorityFilter(m_priority->itemText(index)); });
-        m_owner = addMenu(grid, u"Owner"_s, 2);
+        m_owner = addMenu(u"Owner"_s, 2);
         QObject::connect(m_owner, &QComboBox::activated, &model,
                          [this](int index) { m_model.setOwnerFilter(m_owner->itemText(index)); });
-        m_due = addMenu(grid, u"Due"_s, 3);
+        m_due = addMenu(u"Due"_s, 3);
         QObject::connect(m_due, &QComboBox::activated, &model, [this](int index) {
             if (const auto due = DueFilter::fromRawValue(m_due->itemText(index)))
                 m_model.setDueFilter(*due);
@@ -113,22 +100,6 @@ FiltersPopover::FiltersPopover(WorkspaceModel &model, WorkspaceArea area, QWidge
     sync();
 }
 
-QComboBox *FiltersPopover::addMenu(QGridLayout *grid, const QString &title, int index)
-{
-    auto *cell = new QVBoxLayout;
-    cell->setSpacing(4);
-    cell->addWidget(new PelmLabel(title, PelmFont::sans(10.5, QFont::Medium), &BrandColors::muted));
-    auto *menu = new QComboBox;
-    menu->setObjectName(u"records-filter-"_s + title.toLower());
-    menu->setAccessibleName(title);
-    menu->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    menu->setMinimumContentsLength(8);
-    menu->setMinimumHeight(24);
-    cell->addWidget(menu);
-    grid->addLayout(cell, index / 2, index % 2);
-    return menu;
-}
-
 void FiltersPopover::sync()
 {
     const WorkspaceLists &lists = m_model.lists();
@@ -145,33 +116,6 @@ void FiltersPopover::sync()
     if (linked)
         m_projectTitle->setText(
             u"Project: "_s + RecordsPageTexts::linkedProjectTitle(lists.projects(), m_model.projectFilter()));
-}
-
-void FiltersPopover::popUp(const QWidget &anchor)
-{
-    sync();
-    adjustSize();
-    QPoint at = anchor.mapToGlobal(QPoint(0, anchor.height() + 6));
-    if (const QScreen *screen = anchor.screen()) {
-        const QRect room = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
-    }
-    move(at);
-    show();
-}
-
-void FiltersPopover::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), BrandColors::ground().resolved(*this));
-    painter.setPen(BrandColors::ink().opacity(0.2).resolved(*this));
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-}
-
-void FiltersPopover::hideEvent(QHideEvent *event)
-{
-    QFrame::hideEvent(event);
-    Q_EMIT closed();
 }
 
 } // namespace Pelmora

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "Pelmora/model/WorkspaceArea.h"
-
-#include <QFrame>
+#include "Pelmora/records/FilterPopup.h"
 
 class QComboBox;
-class QGridLayout;
 
 namespace Pelmora {
 
@@ -14,18 +12,15 @@ class WorkspaceModel;
 
 // The filters panel of a records page, shown as a popup under the Filter button: Status (and, for
 // projects and work items, Priority, Owner and Due) as menus over the model's filters, Reset while
-// anything narrows the list, and the linked project with its own Clear. A menu writes the model
-// only when the person picks an item; refilling its items never writes anything back.
-class FiltersPopover final : public QFrame {
+// anything narrows the list, and the linked project with its own Clear.
+class FiltersPopover final : public FilterPopup {
     Q_OBJECT
 
 public:
     FiltersPopover(WorkspaceModel &model, WorkspaceArea area, QWidget *parent = nullptr);
 
     // Items, choices and rows again from the model.
-    void sync();
-    // Opens under `anchor`, its leading edge on the anchor's.
-    void popUp(const QWidget &anchor);
+    void sync() override;
 
     QComboBox *statusMenu() const { return m_status; }
     // Absent outside projects and planning, like the next two.
@@ -33,17 +28,7 @@ public:
     QComboBox *ownerMenu() const { return m_owner; }
     QComboBox *dueMenu() const { return m_due; }
 
-Q_SIGNALS:
-    // The panel closed, by a click outside it or Escape.
-    void closed();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
 private:
-    QComboBox *addMenu(QGridLayout *grid, const QString &title, int index);
-
     WorkspaceModel &m_model;
     QWidget *m_reset;
     QComboBox *m_status;

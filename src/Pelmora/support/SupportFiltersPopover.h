@@ -1,11 +1,8 @@
 #pragma once
 
-#include "Pelmora/support/SupportDeskTexts.h"
-
-#include <QFrame>
+#include "Pelmora/records/FilterPopup.h"
 
 class QComboBox;
-class QGridLayout;
 
 namespace Pelmora {
 
@@ -14,8 +11,8 @@ class WorkspaceModel;
 
 // The support desk's filter panel, a popup under the Filters button: Client, Project, Owner and
 // Priority menus over the model's filters, which apply as soon as a choice is made, and "Done"
-// (Escape) to close it. Refilling a menu never writes a filter back.
-class SupportFiltersPopover final : public QFrame {
+// (Escape) to close it.
+class SupportFiltersPopover final : public FilterPopup {
     Q_OBJECT
 
 public:
@@ -24,9 +21,7 @@ public:
     explicit SupportFiltersPopover(WorkspaceModel &model, QWidget *parent = nullptr);
 
     // Choices and current values again from the model.
-    void sync();
-    // Opens below `anchor`, its leading edge on the anchor's.
-    void popUp(const QWidget &anchor);
+    void sync() override;
 
     QComboBox *clientMenu() const { return m_client; }
     QComboBox *projectMenu() const { return m_project; }
@@ -34,16 +29,8 @@ public:
     QComboBox *priorityMenu() const { return m_priority; }
     PelmButton *doneButton() const { return m_done; }
 
-Q_SIGNALS:
-    // The panel closed, by "Done", Escape or a click outside it.
-    void closed();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
 private:
-    QComboBox *addMenu(QGridLayout *grid, const QString &title, const QString &identifier, int index,
+    QComboBox *addMenu(QGridLayout &grid, const QString &title, const QString &identifier, int index,
                        void (WorkspaceModel::*write)(const QString &));
 
     WorkspaceModel &m_model;

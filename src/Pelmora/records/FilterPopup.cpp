@@ -1,0 +1,92 @@
+#include "Pelmora/records/FilterPopup.h"
+
+#include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/PelmFont.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace Pelmora {
+
+FilterPopup::FilterPopup(int width, QWidget *parent)
+    : QFrame(parent, Qt::Popup)
+{
+    setFixedWidth(width);
+}
+
+void FilterPopup::popUp(const QWidget &anchor)
+{
+    sync();
+    adjustSize();
+    QPoint at = anchor.mapToGlobal(QPoint(0, anchor.height() + 6));
+    if (const QScreen *screen = anchor.screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
+    }
+    move(at);
+    show();
+}
+
+void FilterPopup::fillMenu(QComboBox &menu, const QStringList &texts, const QStringList &values,
+                           const QString &current)
+{
+    const QSignalBlocker quiet(&menu);
+    bool same = menu.count() == texts.size();
+    for (int index = 0; same && index < menu.count(); ++index)
+        same = menu.itemText(index) == texts.at(index) && menu.itemData(index).toString() == values.at(index);
+    if (!same) {
+        menu.clear();
+        for (qsizetype index = 0; index < texts.size(); ++index)
+            menu.addItem(texts.at(index), values.at(index));
+    }
+    menu.setCurrentIndex(int(values.indexOf(current)));
+}
+
+QGridLayout *FilterPopup::menuGrid()
+{
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(12);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+QComboBox *FilterPopup::addMenu(QGridLayout &grid, const QString &title, const QString &identifier, int index,
+                                int length)
+{
+    auto *cell = new QVBoxLayout;
+    cell->setSpacing(4);
+    cell->addWidget(new PelmLabel(title, PelmFont::sans(10.5, QFont::Medium), &BrandColors::muted));
+    auto *menu = new QComboBox;
+    menu->setObjectName(identifier);
+    menu->setAccessibleName(title);
+    menu->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    menu->setMinimumContentsLength(length);
+    menu->setMinimumHeight(24);
+    cell->addWidget(menu);
+    grid.addLayout(cell, index / 2, index % 2);
+    return menu;
+}
+
+void FilterPopup::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), BrandColors::ground().resolved(*this));
+    painter.setPen(BrandColors::ink().opacity(0.2).resolved(*this));
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void FilterPopup::hideEvent(QHideEvent *event)
+{
+    QFrame::hideEvent(event);
+    Q_EMIT closed();
+}
+
+} // namespace Pelmora
