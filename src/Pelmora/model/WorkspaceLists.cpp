@@ -103,6 +103,8 @@ struct WorkspaceLists::Narrowing {
     // The last search's text and what it found, as positions in `source` in priority order.
     std::optional<QString> search;
     QList<qsizetype> found;
+    // The unsearched list, made on its first read: a page reads it on every publish.
+    std::optional<QList<WorkRecord>> unsearched;
 };
 
 // What the lists keep between reads. The personal view and the scope's lists hold until the
@@ -330,11 +332,16 @@ QList<WorkRecord> WorkspaceLists::visibleRecords() const
     Narrowing &narrowing = narrowed(m_cache->visible, false, focus, now, zone);
     if (!narrowing.uniqueIDs)
         return searchedWithRepeatedIDs(narrowing, std::nullopt, now, zone);
+    const bool unsearched = TextFolding::trimmed(m_model.search()).isEmpty();
+    if (unsearched && narrowing.unsearched)
+        return *narrowing.unsearched;
     QList<WorkRecord> records;
     const QList<qsizetype> found = searched(narrowing);
     records.reserve(found.size());
     for (const qsizetype position : found)
         records.append(narrowing.source.at(position));
+    if (unsearched)
+        narrowing.unsearched = records;
     return records;
 }
 
