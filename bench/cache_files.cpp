@@ -11,6 +11,7 @@
 #include "PelmCore/records/NotionIdentity.h"
 #include "PelmCore/stores/SnapshotFile.h"
 #include "PelmCore/stores/WorkspaceCache.h"
+#include "support/CachedTasks.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,62 +28,6 @@ using namespace PelmCore;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QStringList propertyNames = {
-    u"Task"_s,     u"Status"_s, u"Priority"_s, u"Notes"_s,    u"Project Relation"_s, u"Assignee"_s,
-    u"Due Date"_s, u"Type"_s,   u"Client"_s,   u"Estimate"_s, u"Created"_s,          u"Edited"_s,
-    u"Link"_s,     u"Done"_s,   u"Tags"_s,     u"Sprint"_s,   u"Reviewer"_s};
-const QStringList propertyTypes = {
-    u"title"_s, u"select"_s,   u"select"_s,       u"rich_text"_s, u"relation"_s,     u"people"_s,
-    u"date"_s,  u"select"_s,   u"relation"_s,     u"number"_s,    u"created_time"_s, u"last_edited_time"_s,
-    u"url"_s,   u"checkbox"_s, u"multi_select"_s, u"select"_s,    u"people"_s};
-
-QString rowID(int n)
-{
-    return u"7a5c0000-0000-4000-8000-%1"_s.arg(n, 12, 10, QLatin1Char('0'));
-}
-
-CollectionSnapshot tasks(int count)
-{
-    CollectionSnapshot snapshot;
-    snapshot.collection = PelmCollection::tasks;
-    snapshot.updatedAt = StoredDate::fromSeconds(788918400.25);
-    snapshot.complete = true;
-    snapshot.records.reserve(count);
-    for (int n = 0; n < count; ++n) {
-        WorkRecord record;
-        record.id = rowID(n);
-        record.title = u"Task %1: follow up on the delivery"_s.arg(n);
-        record.status = n % 3 ? u"Next"_s : u"Doing"_s;
-        record.priority = u"P2"_s;
-        record.owners = {u"Alex Rivera"_s};
-        record.ownerIDs = {u"a1e00000-0000-4000-8000-000000000001"_s};
-        record.dueDate = u"2026-06-%1"_s.arg(n % 28 + 1, 2, 10, QLatin1Char('0'));
-        record.summary =
-            u"Follow up on the delivery of item %1 with the client, and note what was agreed."_s.arg(n);
-        record.projectIDs = {rowID(1'000'000 + n % 500)};
-        record.lastEditedAt = u"2026-05-01T10:00:00.000Z"_s;
-        record.url = QUrl(u"https://www.notion.so/"_s + QString(record.id).remove(u'-'));
-        QList<NotionField> properties;
-        for (qsizetype p = 0; p < propertyNames.size(); ++p) {
-            NotionField field;
-            field.name = propertyNames[p];
-            field.type = propertyTypes[p];
-            // Notion's display texts run from a word to a paragraph; these average about a hundred
-            // characters, which puts the file near 4 KB a row.
-            field.value = p == 3 ? *record.summary
-                                 : u"Value %1 of row %2, as long as a short sentence of shared notes about "
-                                   u"the work in hand."_s.arg(p)
-                                       .arg(n);
-            if (field.type == u"relation"_s)
-                field.relatedPageIDs = record.projectIDs;
-            properties.append(field);
-        }
-        record.properties = std::move(properties);
-        snapshot.records.append(std::move(record));
-    }
-    return snapshot;
-}
 
 // The process's resident memory in bytes (Linux).
 qint64 residentBytes()
@@ -155,7 +100,8 @@ enum Road { tree = 0, streamed = 1 };
 
 void BM_CacheWrite(benchmark::State &state)
 {
-    const CollectionSnapshot snapshot = tasks(int(state.range(0)));
+    const CollectionSnapshot snapshot =
+        PelmBench::cachedTasks(int(state.range(0)), StoredDate::fromSeconds(788918400.25));
     QTemporaryDir folder;
     const WorkspaceCache cache(folder.path());
     const QString path = folder.filePath(u"tree.json"_s);
@@ -185,7 +131,8 @@ void BM_CacheWrite(benchmark::State &state)
 
 void BM_CacheLoad(benchmark::State &state)
 {
-    const CollectionSnapshot snapshot = tasks(int(state.range(0)));
+    const CollectionSnapshot snapshot =
+        PelmBench::cachedTasks(int(state.range(0)), StoredDate::fromSeconds(788918400.25));
     QTemporaryDir folder;
     const WorkspaceCache cache(folder.path());
     if (!cache.save(snapshot, identity()))

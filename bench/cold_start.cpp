@@ -17,6 +17,7 @@
 #include "PelmCore/notion/NotionService.h"
 #include "PelmCore/platform/AppBundle.h"
 #include "PelmCore/stores/WorkspaceCache.h"
+#include "support/CachedTasks.h"
 #include "support/TaskWaiter.h"
 
 #include <QCoreApplication>
@@ -61,60 +62,6 @@ qint64 nowNs()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-QString rowID(int n)
-{
-    return u"7a5c0000-0000-4000-8000-%1"_s.arg(n, 12, 10, QLatin1Char('0'));
-}
-
-// 5,000 task rows of 17 properties, their texts about a hundred characters long.
-CollectionSnapshot tasks(int count)
-{
-    static const QStringList names = {
-        u"Task"_s,     u"Status"_s, u"Priority"_s, u"Notes"_s,    u"Project Relation"_s, u"Assignee"_s,
-        u"Due Date"_s, u"Type"_s,   u"Client"_s,   u"Estimate"_s, u"Created"_s,          u"Edited"_s,
-        u"Link"_s,     u"Done"_s,   u"Tags"_s,     u"Sprint"_s,   u"Reviewer"_s};
-    static const QStringList types = {u"title"_s,    u"select"_s,   u"select"_s,       u"rich_text"_s,
-                                      u"relation"_s, u"people"_s,   u"date"_s,         u"select"_s,
-                                      u"relation"_s, u"number"_s,   u"created_time"_s, u"last_edited_time"_s,
-                                      u"url"_s,      u"checkbox"_s, u"multi_select"_s, u"select"_s,
-                                      u"people"_s};
-    CollectionSnapshot snapshot;
-    snapshot.collection = PelmCollection::tasks;
-    snapshot.updatedAt = QDateTime::currentDateTimeUtc();
-    snapshot.complete = true;
-    for (int n = 0; n < count; ++n) {
-        WorkRecord record;
-        record.id = rowID(n);
-        record.title = u"Task %1: follow up on the delivery"_s.arg(n);
-        record.status = n % 3 ? u"Next"_s : u"Doing"_s;
-        record.priority = u"P2"_s;
-        record.owners = {u"Alex Rivera"_s};
-        record.ownerIDs = {u"5a300000-0000-4000-8000-000000000002"_s};
-        record.dueDate = u"2026-06-%1"_s.arg(n % 28 + 1, 2, 10, QLatin1Char('0'));
-        record.summary =
-            u"Follow up on the delivery of item %1 with the client, and note what was agreed."_s.arg(n);
-        record.projectIDs = {rowID(1'000'000 + n % 500)};
-        record.lastEditedAt = u"2026-05-01T10:00:00.000Z"_s;
-        record.url = QUrl(u"https://www.notion.so/"_s + QString(record.id).remove(u'-'));
-        QList<NotionField> properties;
-        for (qsizetype p = 0; p < names.size(); ++p) {
-            NotionField field;
-            field.name = names[p];
-            field.type = types[p];
-            field.value = p == 3 ? *record.summary
-                                 : u"Value %1 of row %2, as long as a short sentence of shared notes about "
-                                   u"the work in hand."_s.arg(p)
-                                       .arg(n);
-            if (field.type == u"relation"_s)
-                field.relatedPageIDs = record.projectIDs;
-            properties.append(field);
-        }
-        record.properties = std::move(properties);
-        snapshot.records.append(std::move(record));
-    }
-    return snapshot;
 }
 
 // A value of /proc/<pid>/status in kB ("VmRSS", "VmHWM").
@@ -372,7 +319,8 @@ void BM_ColdStart(benchmark::State &state)
         const AppBundle bundle(QStringLiteral(PELM_BENCH_BUNDLE_DIR));
         const QString identifier = bundle.identifier().value_or(Brand::current().bundleIdentifier);
         const WorkspaceCache cache(home + u"/.local/share/"_s + identifier + u"/cache"_s);
-        if (!identity || !cache.save(tasks(cachedRows), *identity)) {
+        if (!identity ||
+            !cache.save(PelmBench::cachedTasks(cachedRows, QDateTime::currentDateTimeUtc()), *identity)) {
             state.SkipWithError("no cache for the emulated account");
             return;
         }
