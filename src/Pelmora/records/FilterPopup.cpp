@@ -25,6 +25,12 @@ void FilterPopup::popUp(const QWidget &anchor)
     sync();
     adjustSize();
     QPoint at = anchor.mapToGlobal(QPoint(0, anchor.height() + 6));
+    // Under its button, reaching right; near the window's right edge it ends where the button ends,
+    // so it stays over the window it belongs to.
+    const QWidget &window = *anchor.window();
+    const int windowRight = window.mapToGlobal(QPoint(window.width(), 0)).x();
+    if (at.x() + width() > windowRight)
+        at.setX(anchor.mapToGlobal(QPoint(anchor.width(), 0)).x() - width());
     if (const QScreen *screen = anchor.screen()) {
         const QRect room = screen->availableGeometry();
         at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));

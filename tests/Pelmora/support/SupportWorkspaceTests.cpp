@@ -120,6 +120,7 @@ private Q_SLOTS:
     void listWidthStaysWithinItsBounds();
     void linkCautionFollowsProjectsAndClients();
     void searchShortcutFocusesTheSearch();
+    void filterPanelStaysOverTheWindow();
     void briefOpensAsASheetOfTheWindow();
 };
 
@@ -466,6 +467,24 @@ void SupportWorkspaceTests::briefOpensAsASheetOfTheWindow()
     QVERIFY(brief->brief().contains(desk->selectedPane()->record()->id));
     brief->closeButton()->click();
     QCOMPARE(shell.view.shownSheet(), std::nullopt);
+}
+
+void SupportWorkspaceTests::filterPanelStaysOverTheWindow()
+{
+    // The Filters button sits at the window's right edge: the panel ends where the button ends
+    // rather than reaching past the window.
+    Desk desk = Desk::chosen(workspace({SupportRecord(u"a"_s, u"Printer offline"_s)}));
+    desk.page->setGeometry(0, 0, 700, 600);
+    desk.page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(desk.page.get()));
+    QTest::mouseClick(desk.page->filtersButton(), Qt::LeftButton);
+    auto *panel = desk.page->findChild<QWidget *>(u"support-filter-panel"_s);
+    QVERIFY(panel && panel->isVisible());
+    const QRect button(desk.page->filtersButton()->mapToGlobal(QPoint(0, 0)),
+                       desk.page->filtersButton()->size());
+    QCOMPARE(panel->geometry().right(), button.right());
+    QVERIFY(panel->geometry().top() > button.bottom());
+    panel->hide();
 }
 
 PELM_TEST_CLASS(SupportWorkspaceTests)
