@@ -482,8 +482,8 @@ void SupportWorkspaceTests::filterPanelStaysOverTheWindow()
     QVERIFY(panel && panel->isVisible());
     const QRect button(desk.page->filtersButton()->mapToGlobal(QPoint(0, 0)),
                        desk.page->filtersButton()->size());
-    QCOMPARE(panel->geometry().right(), button.right());
-    QVERIFY(panel->geometry().top() > button.bottom());
+    QCOMPARE(panel->frameGeometry().right(), button.right());
+    QVERIFY(panel->frameGeometry().top() > button.bottom());
     panel->hide();
 }
 
