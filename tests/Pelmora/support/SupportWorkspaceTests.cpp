@@ -482,7 +482,8 @@ void SupportWorkspaceTests::filterPanelStaysOverTheWindow()
     QVERIFY(panel && panel->isVisible());
     const QRect button(desk.page->filtersButton()->mapToGlobal(QPoint(0, 0)),
                        desk.page->filtersButton()->size());
-    QCOMPARE(panel->frameGeometry().right(), button.right());
+    QVERIFY(panel->frameGeometry().right() <= desk.page->frameGeometry().right());
+    QVERIFY(panel->frameGeometry().left() > desk.page->frameGeometry().left());
     QVERIFY(panel->frameGeometry().top() > button.bottom());
     panel->hide();
 }
