@@ -16,13 +16,13 @@ namespace PelmTest::MeetingFixture {
 
 using namespace Qt::StringLiterals;
 
-inline const QString projectsSource = PelmTest::SeededWorkspace::dataSource(u"projects"_s);
-inline const QString tasksSource = PelmTest::SeededWorkspace::dataSource(u"tasks"_s);
-inline const QString clientsSource = PelmTest::SeededWorkspace::dataSource(u"clients"_s);
-inline const QString meetingsSource = PelmTest::SeededWorkspace::dataSource(u"meetings"_s);
-inline const QString decisionsSource = PelmTest::SeededWorkspace::dataSource(u"decisions"_s);
+using SeededWorkspace::clientsSource;
+using SeededWorkspace::decisionsSource;
+using SeededWorkspace::meetingsSource;
+using SeededWorkspace::projectsSource;
+using SeededWorkspace::tasksSource;
 
-inline const QString alex = u"a1e00000-0000-4000-8000-000000000001"_s;
+using SeededWorkspace::alex;
 inline const QString sam = u"5a300000-0000-4000-8000-000000000002"_s;
 inline const QString onboardingProject = u"6b000001-0000-4000-8000-000000000001"_s;
 inline const QString northstarClient = u"6b000003-0000-4000-8000-000000000001"_s;

@@ -23,6 +23,23 @@ inline QString dataSource(const QString &collection)
     return sources.value(collection);
 }
 
+// The seeded collections' data sources.
+inline const QString projectsSource = dataSource(QStringLiteral("projects"));
+inline const QString tasksSource = dataSource(QStringLiteral("tasks"));
+inline const QString clientsSource = dataSource(QStringLiteral("clients"));
+inline const QString peopleSource = dataSource(QStringLiteral("people"));
+inline const QString meetingsSource = dataSource(QStringLiteral("meetings"));
+inline const QString decisionsSource = dataSource(QStringLiteral("decisions"));
+
+// The seeded workspace, its person Alex, the integration's bots, and its two first pages: the
+// command center that links the collections and the operating playbook.
+inline const QString workspace = QStringLiteral("e0e00000-0000-4000-8000-000000000001");
+inline const QString alex = QStringLiteral("a1e00000-0000-4000-8000-000000000001");
+inline const QString personBot = QStringLiteral("b0700000-0000-4000-8000-000000000001");
+inline const QString workspaceBot = QStringLiteral("b0700000-0000-4000-8000-000000000002");
+inline const QString commandCenterID = QStringLiteral("1c000000-0000-4000-8000-000000000001");
+inline const QString playbookID = QStringLiteral("1c000000-0000-4000-8000-000000000002");
+
 // The built-in brand reading exactly these collections, each from its seeded data source.
 inline PelmCore::BrandConfig brand(const QStringList &collections)
 {

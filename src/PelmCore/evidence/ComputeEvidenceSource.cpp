@@ -24,7 +24,6 @@ namespace PelmCore {
 
 namespace {
 
-constexpr qint64 windowSeconds = 2'592'000;
 constexpr qsizetype fileLimit = 200;
 constexpr qint64 largestFile = 20'000'000;
 
@@ -124,7 +123,7 @@ EvidenceSourceResult ComputeEvidenceSource::collect(const EvidenceSettings &sett
     const QFileInfo folder(m_sessions);
     if (!folder.isDir() || !folder.isReadable())
         return PelmDataError::sourceUnavailable(EvidenceMessages::codexUnavailable());
-    const QDateTime cutoff = now.addSecs(-windowSeconds);
+    const QDateTime cutoff = now.addSecs(-evidenceWindowSeconds);
 
     QList<Candidate> candidates;
     const QDir root(m_sessions);

@@ -142,11 +142,6 @@ private:
     bool m_killSent = false;
 };
 
-PelmDataError unavailable(QString message)
-{
-    return PelmDataError::sourceUnavailable(std::move(message));
-}
-
 } // namespace
 
 EvidenceCommand::EvidenceCommand(QStringList toolFolders)
@@ -171,7 +166,7 @@ Result<QString, PelmDataError> EvidenceCommand::path(const QString &name) const
         if (info.isFile() && info.isExecutable())
             return candidate;
     }
-    return unavailable(EvidenceMessages::toolMissing(name));
+    return PelmDataError::sourceUnavailable(EvidenceMessages::toolMissing(name));
 }
 
 Result<QByteArray, PelmDataError>
@@ -181,10 +176,10 @@ EvidenceCommand::run(const QString &program, const QStringList &arguments,
     int fds[2];
 #ifdef Q_OS_LINUX
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        return unavailable(qt_error_string(errno));
+        return PelmDataError::sourceUnavailable(qt_error_string(errno));
 #else
     if (::pipe(fds) != 0)
-        return unavailable(qt_error_string(errno));
+        return PelmDataError::sourceUnavailable(qt_error_string(errno));
     ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
 #endif
@@ -222,7 +217,7 @@ EvidenceCommand::run(const QString &program, const QStringList &arguments,
     ::close(writeEnd);
     if (spawnError != 0) {
         ::close(readEnd);
-        return unavailable(qt_error_string(spawnError));
+        return PelmDataError::sourceUnavailable(qt_error_string(spawnError));
     }
 
     Child child(pid);
@@ -239,7 +234,7 @@ EvidenceCommand::run(const QString &program, const QStringList &arguments,
         const int wait = deadlines.untilNext();
         const int ready = ::poll(&watched, 1, wait < 0 ? 50 : wait);
         if (ready < 0 && errno != EINTR) {
-            failure = unavailable(qt_error_string(errno));
+            failure = PelmDataError::sourceUnavailable(qt_error_string(errno));
             break;
         }
         if (ready <= 0)
@@ -251,14 +246,14 @@ EvidenceCommand::run(const QString &program, const QStringList &arguments,
         if (count < 0) {
             if (errno == EINTR || errno == EAGAIN)
                 continue;
-            failure = unavailable(qt_error_string(errno));
+            failure = PelmDataError::sourceUnavailable(qt_error_string(errno));
             break;
         }
         if (count == 0) {
             open = false;
         } else if (output.size() > m_limits.largestOutput) {
             child.signal(SIGTERM);
-            failure = unavailable(EvidenceMessages::readLimit());
+            failure = PelmDataError::sourceUnavailable(EvidenceMessages::readLimit());
             break;
         }
     }
@@ -279,7 +274,7 @@ EvidenceCommand::run(const QString &program, const QStringList &arguments,
         return *failure;
     }
     if (!child.succeeded())
-        return unavailable(EvidenceMessages::toolFailed());
+        return PelmDataError::sourceUnavailable(EvidenceMessages::toolFailed());
     return output;
 }
 

@@ -9,6 +9,9 @@
 
 namespace PelmCore {
 
+// Every source reads the 30 days before the collection pass.
+inline constexpr qint64 evidenceWindowSeconds = 2'592'000;
+
 // What one evidence source found: its rows and one line of coverage for people. A detail that
 // begins with "Partial" says the window could not be read whole.
 struct EvidenceRows {

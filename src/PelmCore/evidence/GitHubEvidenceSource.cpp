@@ -15,9 +15,8 @@ namespace PelmCore {
 
 namespace {
 
-constexpr qint64 windowSeconds = 2'592'000;
-constexpr qsizetype pageSize = 100;
-constexpr int pageLimit = 10;
+constexpr qsizetype itemsPerPage = 100;
+constexpr int searchPageLimit = 10;
 constexpr qsizetype titleLimit = 240;
 constexpr qsizetype detailLimit = 800;
 
@@ -70,7 +69,7 @@ EvidenceSourceResult GitHubEvidenceSource::collect(const EvidenceSettings &setti
     environment.insert(u"GH_TOKEN"_s, token->trimmed());
     environment.insert(u"GITHUB_TOKEN"_s, token->trimmed());
     environment.insert(u"GH_HOST"_s, m_configuration.githubHost);
-    const QString since = now.addSecs(-windowSeconds).toUTC().toString(u"yyyy-MM-dd'T'HH:mm:ss'Z'"_s);
+    const QString since = now.addSecs(-evidenceWindowSeconds).toUTC().toString(u"yyyy-MM-dd'T'HH:mm:ss'Z'"_s);
 
     EvidenceRows found;
     for (const QString &repository : m_configuration.githubRepositories) {
@@ -94,9 +93,9 @@ EvidenceSourceResult GitHubEvidenceSource::collect(const EvidenceSettings &setti
                     return PelmDataError::invalidResponse(EvidenceMessages::githubUnrecognized());
             }
             found.rows.append(rows(items, repository, settings));
-            if (items.size() < pageSize)
+            if (items.size() < itemsPerPage)
                 break;
-            if (page == pageLimit) {
+            if (page == searchPageLimit) {
                 found.detail = EvidenceMessages::githubPageLimit();
                 return found;
             }

@@ -13,8 +13,8 @@ namespace PelmCore {
 
 namespace {
 
-constexpr int pageSize = 100;
-constexpr int pageLimit = 20;
+constexpr int messagesPerPage = 100;
+constexpr int mailPageLimit = 20;
 constexpr qsizetype subjectLimit = 240;
 
 const QRegularExpression &totalPattern()
@@ -95,8 +95,8 @@ EvidenceSourceResult MailEvidenceSource::collect(const EvidenceSettings &setting
 
         const std::optional<qint64> total = capturedNumber(totalPattern(), text, 1);
         if (total) {
-            const qint64 expected = *total - (qint64(page) * pageSize - pageSize);
-            const qint64 wanted = expected < 0 ? 0 : std::min<qint64>(expected, pageSize);
+            const qint64 expected = *total - (qint64(page) * messagesPerPage - messagesPerPage);
+            const qint64 wanted = expected < 0 ? 0 : std::min<qint64>(expected, messagesPerPage);
             if (pageRows.size() != wanted)
                 return PelmDataError::invalidResponse(EvidenceMessages::sparkFormatChanged());
         }
@@ -111,7 +111,7 @@ EvidenceSourceResult MailEvidenceSource::collect(const EvidenceSettings &setting
             found.detail = EvidenceMessages::sparkNoMail();
             return found;
         }
-        if (page == pageLimit) {
+        if (page == mailPageLimit) {
             found.detail = EvidenceMessages::sparkPartial();
             return found;
         }

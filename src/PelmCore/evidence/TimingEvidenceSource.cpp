@@ -15,7 +15,6 @@ namespace PelmCore {
 
 namespace {
 
-constexpr double windowSeconds = 2'592'000;
 constexpr double longestInterval = 86'400;
 constexpr qsizetype rowCap = 10'000;
 
@@ -28,11 +27,6 @@ constexpr const char *intervalQuery =
     " SELECT startDate, endDate FROM AppActivityWithStrings"
     " WHERE projectID IN (SELECT id FROM tree) AND startDate < ?1 AND endDate > ?2"
     " ORDER BY startDate ASC LIMIT 10001";
-
-PelmDataError unavailable(QString message)
-{
-    return PelmDataError::sourceUnavailable(std::move(message));
-}
 
 // The connection and its one statement, finalized and closed on every road out.
 struct Connection {
@@ -84,29 +78,29 @@ EvidenceSourceResult TimingEvidenceSource::collect(const EvidenceSettings &setti
     const QByteArray path = QFile::encodeName(m_database);
     if (sqlite3_open_v2(path.constData(), &connection.database, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK)
-        return unavailable(EvidenceMessages::timingUnavailable());
+        return PelmDataError::sourceUnavailable(EvidenceMessages::timingUnavailable());
     sqlite3_busy_timeout(connection.database, 2'000);
 
     // The schema is read at the first prepare: a file that is not a database, or one Timing keeps
     // locked past the busy time-out, fails there.
     if (!connection.prepare(presenceQuery)) {
         const int code = sqlite3_errcode(connection.database);
-        return unavailable(code == SQLITE_ERROR ? EvidenceMessages::timingProjectSchema()
-                                                : EvidenceMessages::timingUnavailable());
+        return PelmDataError::sourceUnavailable(code == SQLITE_ERROR ? EvidenceMessages::timingProjectSchema()
+                                                                     : EvidenceMessages::timingUnavailable());
     }
     const int presence = sqlite3_step(connection.statement);
     if (presence != SQLITE_ROW) {
         if (presence != SQLITE_DONE)
-            return unavailable(EvidenceMessages::timingUnavailable());
-        return unavailable(EvidenceMessages::timingNoProject());
+            return PelmDataError::sourceUnavailable(EvidenceMessages::timingUnavailable());
+        return PelmDataError::sourceUnavailable(EvidenceMessages::timingNoProject());
     }
     if (sqlite3_column_int64(connection.statement, 0) < 1)
-        return unavailable(EvidenceMessages::timingNoProject());
+        return PelmDataError::sourceUnavailable(EvidenceMessages::timingNoProject());
 
     if (!connection.prepare(intervalQuery))
-        return unavailable(EvidenceMessages::timingSchemaUnsupported());
+        return PelmDataError::sourceUnavailable(EvidenceMessages::timingSchemaUnsupported());
     const double end = double(now.toMSecsSinceEpoch()) / 1000.0;
-    const double windowStart = end - windowSeconds;
+    const double windowStart = end - evidenceWindowSeconds;
     sqlite3_bind_double(connection.statement, 1, end);
     sqlite3_bind_double(connection.statement, 2, windowStart);
 
@@ -125,7 +119,7 @@ EvidenceSourceResult TimingEvidenceSource::collect(const EvidenceSettings &setti
             EvidenceMessages::timingRowDetail(), std::nullopt, startAt, fromSeconds(finish)));
     }
     if (step != SQLITE_DONE)
-        return unavailable(EvidenceMessages::timingIncomplete());
+        return PelmDataError::sourceUnavailable(EvidenceMessages::timingIncomplete());
     if (found.rows.size() > rowCap) {
         found.rows.remove(rowCap, found.rows.size() - rowCap);
         found.detail = EvidenceMessages::timingLimit();

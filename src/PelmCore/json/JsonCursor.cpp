@@ -40,25 +40,6 @@ const char *plainASCIIEnd(const char *at, const char *end)
     return at;
 }
 
-void appendUtf8(QByteArray &out, char32_t character)
-{
-    if (character < 0x80) {
-        out.append(char(character));
-    } else if (character < 0x800) {
-        out.append(char(0xC0 | (character >> 6)));
-        out.append(char(0x80 | (character & 0x3F)));
-    } else if (character < 0x10000) {
-        out.append(char(0xE0 | (character >> 12)));
-        out.append(char(0x80 | ((character >> 6) & 0x3F)));
-        out.append(char(0x80 | (character & 0x3F)));
-    } else {
-        out.append(char(0xF0 | (character >> 18)));
-        out.append(char(0x80 | ((character >> 12) & 0x3F)));
-        out.append(char(0x80 | ((character >> 6) & 0x3F)));
-        out.append(char(0x80 | (character & 0x3F)));
-    }
-}
-
 } // namespace
 
 bool JsonCursor::fail()
@@ -265,7 +246,7 @@ bool JsonCursor::readUtf8(QByteArrayView &text, QByteArray &scratch)
                 scratch.resize(0);
                 scratch.append(text);
             }
-            appendUtf8(scratch, piece);
+            JsonSyntax::appendUtf8(scratch, piece);
         }
     });
     if (read && escaped)

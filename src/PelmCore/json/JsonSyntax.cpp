@@ -1,5 +1,6 @@
 #include "PelmCore/json/JsonSyntax.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <charconv>
@@ -56,6 +57,25 @@ bool toDouble(const char *start, const char *end, double &value)
         return true;
     }
     return error == std::errc();
+}
+
+void appendUtf8(QByteArray &out, char32_t character)
+{
+    if (character < 0x80) {
+        out.append(char(character));
+    } else if (character < 0x800) {
+        out.append(char(0xC0 | (character >> 6)));
+        out.append(char(0x80 | (character & 0x3F)));
+    } else if (character < 0x10000) {
+        out.append(char(0xE0 | (character >> 12)));
+        out.append(char(0x80 | ((character >> 6) & 0x3F)));
+        out.append(char(0x80 | (character & 0x3F)));
+    } else {
+        out.append(char(0xF0 | (character >> 18)));
+        out.append(char(0x80 | ((character >> 12) & 0x3F)));
+        out.append(char(0x80 | ((character >> 6) & 0x3F)));
+        out.append(char(0x80 | (character & 0x3F)));
+    }
 }
 
 } // namespace PelmCore::JsonSyntax

@@ -1,5 +1,7 @@
 #pragma once
 
+class QByteArray;
+
 // The lexical rules of strict JSON text (RFC 8259) that every hand-written reader here shares.
 namespace PelmCore::JsonSyntax {
 
@@ -87,6 +89,9 @@ inline const char *numberEnd(const char *at, const char *end)
 // The double a number text (as numberEnd() delimits it) stands for: one too small to hold reads as
 // zero, one too large to hold is refused (false).
 bool toDouble(const char *start, const char *end, double &value);
+
+// Appends the UTF-8 form of one Unicode scalar value.
+void appendUtf8(QByteArray &out, char32_t character);
 
 // Whether `text` holds a control character (below U+0020) where strict JSON allows none: anywhere
 // in a string, and outside strings anything but tab, line feed and carriage return. Qt's lenient

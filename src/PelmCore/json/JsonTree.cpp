@@ -43,25 +43,6 @@ bool endsPlainRun(const char *at)
            hasZeroByte(word ^ everyByte('\\'));
 }
 
-void appendUtf8(QByteArray &out, char32_t code)
-{
-    if (code < 0x80) {
-        out.append(char(code));
-    } else if (code < 0x800) {
-        out.append(char(0xC0 | (code >> 6)));
-        out.append(char(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.append(char(0xE0 | (code >> 12)));
-        out.append(char(0x80 | ((code >> 6) & 0x3F)));
-        out.append(char(0x80 | (code & 0x3F)));
-    } else {
-        out.append(char(0xF0 | (code >> 18)));
-        out.append(char(0x80 | ((code >> 12) & 0x3F)));
-        out.append(char(0x80 | ((code >> 6) & 0x3F)));
-        out.append(char(0x80 | (code & 0x3F)));
-    }
-}
-
 } // namespace
 
 // Reads one document into a tree's nodes; every refusal is a plain false, since the caller only
@@ -321,7 +302,7 @@ private:
                 char32_t code = 0;
                 if (!readHex(code))
                     return false;
-                appendUtf8(out, withLowSurrogate(code));
+                JsonSyntax::appendUtf8(out, withLowSurrogate(code));
                 break;
             }
             default:

@@ -10,7 +10,7 @@ namespace Pelmora {
 
 namespace {
 
-constexpr qreal cornerRadius = 7;
+constexpr qreal fieldCornerRadius = 7;
 
 } // namespace
 
@@ -48,7 +48,7 @@ void OutlinedLineEdit::paintEvent(QPaintEvent *event)
         if (!isEnabled())
             painter.setOpacity(0.55);
         ContinuousRoundedRect::paintOutlined(
-            painter, QRectF(rect()), cornerRadius, BrandColors::raised().resolved(*this),
+            painter, QRectF(rect()), fieldCornerRadius, BrandColors::raised().resolved(*this),
             BrandColors::ink().opacity(hasFocus() ? 0.6 : m_idleOutline).resolved(*this));
     }
     QLineEdit::paintEvent(event);

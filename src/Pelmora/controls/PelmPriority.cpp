@@ -16,8 +16,8 @@ namespace Pelmora {
 
 namespace {
 
-constexpr qreal symbolPointSize = 7;
-constexpr qreal spacing = 3;
+constexpr qreal prioritySymbolPointSize = 7;
+constexpr qreal prioritySpacing = 3;
 
 QFont priorityFont()
 {
@@ -51,8 +51,8 @@ QSize PelmPriority::sizeHint() const
     if (!isShown())
         return QSize(0, 0);
     const QFontMetricsF metrics(priorityFont());
-    const qreal side = PelmIcons::side(symbolPointSize);
-    return QSize(int(std::ceil(side + spacing + metrics.horizontalAdvance(*m_priority))),
+    const qreal side = PelmIcons::side(prioritySymbolPointSize);
+    return QSize(int(std::ceil(side + prioritySpacing + metrics.horizontalAdvance(*m_priority))),
                  int(std::ceil(std::max(side, metrics.height()))));
 }
 
@@ -67,7 +67,7 @@ void PelmPriority::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal middle = height() / 2.0;
-    const qreal side = PelmIcons::side(symbolPointSize);
+    const qreal side = PelmIcons::side(prioritySymbolPointSize);
     PelmIcons::paint(painter, QRectF(0, middle - side / 2, side, side),
                      priority == "P0"_L1 ? u"exclamationmark"_s : u"flag.fill"_s, color, QFont::Bold);
 
@@ -75,9 +75,9 @@ void PelmPriority::paintEvent(QPaintEvent *)
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(
-        QPointF(side + spacing, middle - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent()),
-        priority);
+    painter.drawText(QPointF(side + prioritySpacing,
+                             middle - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent()),
+                     priority);
 }
 
 } // namespace Pelmora

@@ -14,8 +14,8 @@ namespace Pelmora {
 namespace {
 
 constexpr qreal segmentHeight = 26;
-constexpr qreal horizontalPadding = 10;
-constexpr qreal cornerRadius = 6;
+constexpr qreal segmentHorizontalPadding = 10;
+constexpr qreal segmentCornerRadius = 6;
 
 QFont titleFont()
 {
@@ -36,7 +36,7 @@ PelmSegment::PelmSegment(const QString &title, QWidget *parent)
 
 QSize PelmSegment::sizeHint() const
 {
-    const qreal width = QFontMetricsF(titleFont()).horizontalAdvance(text()) + 2 * horizontalPadding;
+    const qreal width = QFontMetricsF(titleFont()).horizontalAdvance(text()) + 2 * segmentHorizontalPadding;
     return QSize(int(std::ceil(width)), int(segmentHeight));
 }
 
@@ -50,12 +50,12 @@ void PelmSegment::paintEvent(QPaintEvent *)
     QColor title = BrandColors::muted().resolved(*this);
     if (isChecked()) {
         if (dark) {
-            ContinuousRoundedRect::paintOutlined(painter, bounds, cornerRadius,
+            ContinuousRoundedRect::paintOutlined(painter, bounds, segmentCornerRadius,
                                                  BrandColors::inset().resolved(*this),
                                                  BrandColors::ink().opacity(0.22).resolved(*this));
             title = BrandColors::ink().resolved(*this);
         } else {
-            painter.fillPath(ContinuousRoundedRect::path(bounds, cornerRadius),
+            painter.fillPath(ContinuousRoundedRect::path(bounds, segmentCornerRadius),
                              BrandColors::ink().resolved(*this));
             title = BrandColors::ground().resolved(*this);
         }
@@ -65,8 +65,8 @@ void PelmSegment::paintEvent(QPaintEvent *)
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(title);
-    const QString shown =
-        metrics.elidedText(text(), Qt::ElideRight, std::max<qreal>(0, width() - 2 * horizontalPadding));
+    const QString shown = metrics.elidedText(text(), Qt::ElideRight,
+                                             std::max<qreal>(0, width() - 2 * segmentHorizontalPadding));
     const QPointF origin((bounds.width() - metrics.horizontalAdvance(shown)) / 2,
                          PelmFont::baselineIn(bounds.height(), metrics));
     painter.drawText(origin, shown);

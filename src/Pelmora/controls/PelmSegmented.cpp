@@ -15,7 +15,7 @@ namespace Pelmora {
 namespace {
 
 constexpr int padding = 3;
-constexpr int spacing = 2;
+constexpr int segmentedSpacing = 2;
 constexpr qreal trackRadius = 9;
 
 } // namespace
@@ -32,7 +32,7 @@ PelmSegmented::PelmSegmented(const QVariantList &options, const QVariant &select
     AccessibleRole::set(*this, QAccessible::Grouping);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);
-    layout->setSpacing(spacing);
+    layout->setSpacing(segmentedSpacing);
     for (qsizetype index = 0; index < m_options.size(); ++index) {
         auto *segment = new PelmSegment(title(m_options.at(index)), this);
         AccessibleRole::set(*segment, QAccessible::RadioButton);

@@ -15,9 +15,9 @@ namespace Pelmora {
 namespace {
 
 constexpr qreal dotSide = 6;
-constexpr qreal spacing = 6;
-constexpr qreal horizontalPadding = 8;
-constexpr qreal verticalPadding = 3;
+constexpr qreal badgeSpacing = 6;
+constexpr qreal badgeHorizontalPadding = 8;
+constexpr qreal badgeVerticalPadding = 3;
 
 QFont badgeFont()
 {
@@ -44,9 +44,9 @@ void PelmStatusBadge::setStatus(const QString &status)
 QSize PelmStatusBadge::sizeHint() const
 {
     const QFontMetricsF metrics(badgeFont());
-    const qreal width =
-        horizontalPadding + dotSide + spacing + metrics.horizontalAdvance(m_status) + horizontalPadding;
-    const qreal height = verticalPadding + std::max(dotSide, metrics.height()) + verticalPadding;
+    const qreal width = badgeHorizontalPadding + dotSide + badgeSpacing +
+                        metrics.horizontalAdvance(m_status) + badgeHorizontalPadding;
+    const qreal height = badgeVerticalPadding + std::max(dotSide, metrics.height()) + badgeVerticalPadding;
     return QSize(int(std::ceil(width)), int(std::ceil(height)));
 }
 
@@ -60,17 +60,17 @@ void PelmStatusBadge::paintEvent(QPaintEvent *)
     const qreal middle = height() / 2.0;
     painter.setPen(Qt::NoPen);
     painter.setBrush(tone.resolved(*this));
-    painter.drawEllipse(QRectF(horizontalPadding, middle - dotSide / 2, dotSide, dotSide));
+    painter.drawEllipse(QRectF(badgeHorizontalPadding, middle - dotSide / 2, dotSide, dotSide));
 
     const QFont font = badgeFont();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(BrandColors::ink().resolved(*this));
-    const qreal x = horizontalPadding + dotSide + spacing;
+    const qreal x = badgeHorizontalPadding + dotSide + badgeSpacing;
     const qreal baseline = middle - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent();
-    painter.drawText(
-        QPointF(x, baseline),
-        metrics.elidedText(m_status, Qt::ElideRight, std::max<qreal>(0, width() - x - horizontalPadding)));
+    painter.drawText(QPointF(x, baseline),
+                     metrics.elidedText(m_status, Qt::ElideRight,
+                                        std::max<qreal>(0, width() - x - badgeHorizontalPadding)));
 }
 
 } // namespace Pelmora

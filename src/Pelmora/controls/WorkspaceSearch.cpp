@@ -26,7 +26,7 @@ namespace {
 constexpr int rowHeight = 34;
 constexpr int sideMargin = 11;
 constexpr int elementSpacing = 9;
-constexpr qreal cornerRadius = 8;
+constexpr qreal searchCornerRadius = 8;
 constexpr qreal iconPointSize = 12;
 constexpr int clearButtonSide = 24;
 
@@ -221,8 +221,8 @@ void WorkspaceSearch::paintEvent(QPaintEvent *)
     const qreal lineWidth = hasFocus ? 1.5 : 1.0;
     // The outline is centred on the edge of the shape; the shape keeps it inside the widget.
     const qreal inset = lineWidth / 2;
-    const QPainterPath shape =
-        ContinuousRoundedRect::path(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius);
+    const QPainterPath shape = ContinuousRoundedRect::path(
+        QRectF(rect()).adjusted(inset, inset, -inset, -inset), searchCornerRadius);
     painter.fillPath(shape, BrandColors::raised().resolved(*this));
     QPen outline(BrandColors::ink().opacity(hasFocus ? 1.0 : 0.22).resolved(*this), lineWidth, Qt::SolidLine,
                  Qt::FlatCap, Qt::MiterJoin);

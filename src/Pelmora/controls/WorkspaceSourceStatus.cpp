@@ -32,8 +32,8 @@ using PelmCore::CollectionSnapshot;
 
 namespace {
 
-constexpr int elementSpacing = 7;
-constexpr qreal dotSide = 5;
+constexpr int statusElementSpacing = 7;
+constexpr qreal statusDotSide = 5;
 constexpr int minimumGap = 8;
 constexpr int popoverWidth = 400;
 constexpr int popoverMargin = 20;
@@ -63,7 +63,7 @@ QFont linkFont()
     return PelmFont::mono(9, QFont::Medium);
 }
 
-QFont titleFont()
+QFont statusTitleFont()
 {
     return PelmFont::sans(14, QFont::DemiBold);
 }
@@ -200,7 +200,7 @@ public:
         : QFrame(parent, Qt::Popup)
         , m_link(link)
         , m_hidden(std::move(hidden))
-        , m_title(new Text(&titleFont, &BrandColors::ink, this))
+        , m_title(new Text(&statusTitleFont, &BrandColors::ink, this))
         , m_error(new QTextEdit(this))
     {
         setFixedWidth(popoverWidth);
@@ -320,8 +320,8 @@ WorkspaceSourceStatus::WorkspaceSourceStatus(PelmCore::PelmCollection collection
 
     // The dot is drawn in the left margin: it is no element of its own for accessibility.
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(int(dotSide) + elementSpacing, 0, 0, 0);
-    layout->setSpacing(elementSpacing);
+    layout->setContentsMargins(int(statusDotSide) + statusElementSpacing, 0, 0, 0);
+    layout->setSpacing(statusElementSpacing);
     layout->addWidget(name);
     layout->addWidget(separator);
     layout->addWidget(m_labelText);
@@ -462,12 +462,12 @@ void WorkspaceSourceStatus::placePopover()
 
 QSize WorkspaceSourceStatus::sizeHint() const
 {
-    return layout()->sizeHint().expandedTo(QSize(0, int(dotSide)));
+    return layout()->sizeHint().expandedTo(QSize(0, int(statusDotSide)));
 }
 
 QSize WorkspaceSourceStatus::minimumSizeHint() const
 {
-    return layout()->minimumSize().expandedTo(QSize(0, int(dotSide)));
+    return layout()->minimumSize().expandedTo(QSize(0, int(statusDotSide)));
 }
 
 void WorkspaceSourceStatus::paintEvent(QPaintEvent *)
@@ -482,7 +482,7 @@ void WorkspaceSourceStatus::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(current.tone.resolved(*this));
-    painter.drawEllipse(QRectF(0, (height() - dotSide) / 2, dotSide, dotSide));
+    painter.drawEllipse(QRectF(0, (height() - statusDotSide) / 2, statusDotSide, statusDotSide));
 }
 
 } // namespace Pelmora

@@ -17,9 +17,9 @@ namespace Pelmora {
 
 namespace {
 
-constexpr qreal horizontalPadding = 22;
-constexpr qreal verticalPadding = 14;
-constexpr qreal spacing = 8;
+constexpr qreal noteHorizontalPadding = 22;
+constexpr qreal noteVerticalPadding = 14;
+constexpr qreal noteSpacing = 8;
 constexpr int buttonSpacing = 12;
 
 QFont noteFont()
@@ -45,9 +45,9 @@ FinderEmptyNote::FinderEmptyNote(QWidget *parent)
     const QFontMetricsF metrics(noteFont());
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(
-        int(horizontalPadding),
-        int(std::ceil(verticalPadding + metrics.ascent() + metrics.descent() + spacing)),
-        int(horizontalPadding), int(verticalPadding));
+        int(noteHorizontalPadding),
+        int(std::ceil(noteVerticalPadding + metrics.ascent() + metrics.descent() + noteSpacing)),
+        int(noteHorizontalPadding), int(noteVerticalPadding));
     layout->setSpacing(buttonSpacing);
     layout->addWidget(m_searchTeam);
     layout->addWidget(m_browseAll);
@@ -74,8 +74,8 @@ void FinderEmptyNote::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.setPen(BrandColors::muted().resolved(*this));
     painter.drawText(
-        QPointF(horizontalPadding, verticalPadding + metrics.ascent()),
-        metrics.elidedText(m_text, Qt::ElideRight, std::max<qreal>(0, width() - 2 * horizontalPadding)));
+        QPointF(noteHorizontalPadding, noteVerticalPadding + metrics.ascent()),
+        metrics.elidedText(m_text, Qt::ElideRight, std::max<qreal>(0, width() - 2 * noteHorizontalPadding)));
 }
 
 } // namespace Pelmora

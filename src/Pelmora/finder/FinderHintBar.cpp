@@ -18,8 +18,8 @@ namespace Pelmora {
 
 namespace {
 
-constexpr qreal horizontalPadding = 22;
-constexpr qreal verticalPadding = 11;
+constexpr qreal hintHorizontalPadding = 22;
+constexpr qreal hintVerticalPadding = 11;
 constexpr qreal hintSpacing = 14;
 constexpr qreal keySpacing = 4;
 
@@ -67,11 +67,11 @@ QSize FinderHintBar::sizeHint() const
     const QFontMetricsF label(labelFont());
     const qreal content = std::max({keyCap(u"esc"_s).size().height(), label.ascent() + label.descent()});
     qreal width =
-        2 * horizontalPadding + QFontMetricsF(markFont()).horizontalAdvance(FinderTexts::commandMark());
+        2 * hintHorizontalPadding + QFontMetricsF(markFont()).horizontalAdvance(FinderTexts::commandMark());
     for (const Hint &hint : hints())
         width +=
             keyCap(hint.key).size().width() + keySpacing + label.horizontalAdvance(hint.label) + hintSpacing;
-    return QSize(int(std::ceil(width)), int(std::ceil(content + 2 * verticalPadding)));
+    return QSize(int(std::ceil(width)), int(std::ceil(content + 2 * hintVerticalPadding)));
 }
 
 void FinderHintBar::paintEvent(QPaintEvent *)
@@ -89,7 +89,7 @@ void FinderHintBar::paintEvent(QPaintEvent *)
 
     const QFont label = labelFont();
     const QFontMetricsF labelMetrics(label);
-    qreal x = horizontalPadding;
+    qreal x = hintHorizontalPadding;
     for (const Hint &hint : hints()) {
         const FinderKeyCap cap = keyCap(hint.key);
         const QSizeF size = cap.size();
@@ -106,7 +106,7 @@ void FinderHintBar::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.setPen(faint);
     painter.drawText(
-        QPointF(width() - horizontalPadding - metrics.horizontalAdvance(FinderTexts::commandMark()),
+        QPointF(width() - hintHorizontalPadding - metrics.horizontalAdvance(FinderTexts::commandMark()),
                 baseline(metrics)),
         FinderTexts::commandMark());
 }

@@ -28,7 +28,7 @@ constexpr qreal highlightRadius = 6;
 constexpr qreal rowGap = 1;
 constexpr qreal contentInset = 22;
 constexpr qreal iconFrame = 22;
-constexpr qreal spacing = 12;
+constexpr qreal rowSpacing = 12;
 constexpr qreal spacerMinimum = 8;
 constexpr qreal captionTop = 12;
 constexpr qreal captionBottom = 5;
@@ -99,8 +99,9 @@ struct RecordLines {
 
     RecordLines(const FinderRow &row, qreal width, const FinderRowDelegate::Style &style)
     {
-        const qreal textWidth = std::max<qreal>(1, width - 2 * contentInset - iconFrame - spacing - spacing -
-                                                       spacerMinimum - spacing - style.statusRoom);
+        const qreal textWidth =
+            std::max<qreal>(1, width - 2 * contentInset - iconFrame - rowSpacing - rowSpacing -
+                                   spacerMinimum - rowSpacing - style.statusRoom);
         title = wrapped(row.title, style.title, textWidth, titleLines);
         detail = QFontMetricsF(style.detail).elidedText(oneLine(row.detail), Qt::ElideRight, textWidth);
         if (row.reason)
@@ -224,7 +225,7 @@ void FinderRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
     const qreal left = bounds.left() + contentInset;
     const qreal right = bounds.right() + 1 - contentInset;
-    const qreal textLeft = left + iconFrame + spacing;
+    const qreal textLeft = left + iconFrame + rowSpacing;
     const QColor ink = BrandColors::ink().resolved(view);
     const QColor subtle = BrandColors::subtle().resolved(view);
     const QColor faint = BrandColors::subtle().opacity(0.8).resolved(view);
@@ -236,7 +237,7 @@ void FinderRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         const qreal side = returnSide();
         PelmIcons::paint(*painter, QRectF(right - side, middle - side / 2, side, side), u"return"_s, faint);
         const qreal textWidth =
-            std::max<qreal>(1, right - side - spacing - spacerMinimum - spacing - textLeft);
+            std::max<qreal>(1, right - side - rowSpacing - spacerMinimum - rowSpacing - textLeft);
         painter->setPen(ink);
         const qreal subtitleTop =
             drawLines(

@@ -17,9 +17,9 @@ namespace Pelmora {
 
 namespace {
 
-constexpr qreal horizontalPadding = 22;
-constexpr qreal verticalPadding = 18;
-constexpr qreal spacing = 12;
+constexpr qreal searchRowHorizontalPadding = 22;
+constexpr qreal searchRowVerticalPadding = 18;
+constexpr qreal searchRowSpacing = 12;
 constexpr qreal magnifierPointSize = 17;
 
 FinderKeyCap escapeChip()
@@ -36,9 +36,10 @@ FinderSearchRow::FinderSearchRow(QWidget *parent)
     // The magnifier and the chip are drawn in the margins on either side of the field.
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(
-        int(std::ceil(horizontalPadding + PelmIcons::side(magnifierPointSize) + spacing)),
-        int(verticalPadding), int(std::ceil(horizontalPadding + escapeChip().size().width() + spacing)),
-        int(verticalPadding));
+        int(std::ceil(searchRowHorizontalPadding + PelmIcons::side(magnifierPointSize) + searchRowSpacing)),
+        int(searchRowVerticalPadding),
+        int(std::ceil(searchRowHorizontalPadding + escapeChip().size().width() + searchRowSpacing)),
+        int(searchRowVerticalPadding));
     layout->addWidget(m_field);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -48,13 +49,14 @@ void FinderSearchRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const qreal middle = height() / 2.0;
     const qreal side = PelmIcons::side(magnifierPointSize);
-    PelmIcons::paint(painter, QRectF(horizontalPadding, middle - side / 2, side, side), u"magnifyingglass"_s,
-                     BrandColors::muted().resolved(*this), QFont::Medium);
+    PelmIcons::paint(painter, QRectF(searchRowHorizontalPadding, middle - side / 2, side, side),
+                     u"magnifyingglass"_s, BrandColors::muted().resolved(*this), QFont::Medium);
 
     const FinderKeyCap chip = escapeChip();
     const QSizeF size = chip.size();
     chip.paint(
-        painter, QPointF(width() - horizontalPadding - size.width(), std::round(middle - size.height() / 2)),
+        painter,
+        QPointF(width() - searchRowHorizontalPadding - size.width(), std::round(middle - size.height() / 2)),
         BrandColors::subtle().opacity(0.8).resolved(*this), BrandColors::ink().opacity(0.12).resolved(*this));
 }
 

@@ -19,16 +19,7 @@ using namespace PelmCore;
 
 namespace Pelmora {
 
-namespace {
-
-std::optional<CollectionSnapshot> snapshotOf(const WorkspaceModel &model, PelmCollection collection)
-{
-    if (!model.snapshots().contains(collection))
-        return std::nullopt;
-    return model.snapshots().value(collection);
-}
-
-} // namespace
+namespace {} // namespace
 
 MeetingPrepPanel::MeetingPrepPanel(const WorkspaceModel &model, PageClock clock, QWidget *parent)
     : QWidget(parent)
@@ -101,8 +92,8 @@ void MeetingPrepPanel::sync()
                              ? u"Everything open across Pelm. Choose a project or client to narrow it."_s
                              : u"Open items for this project or client."_s);
     m_staleWarning->setVisible(
-        !(SourceFreshness::isCurrent(snapshotOf(m_model, PelmCollection::meetings), now) &&
-          SourceFreshness::isCurrent(snapshotOf(m_model, PelmCollection::decisions), now)));
+        !(SourceFreshness::isCurrent(m_model.snapshot(PelmCollection::meetings), now) &&
+          SourceFreshness::isCurrent(m_model.snapshot(PelmCollection::decisions), now)));
 
     m_lastMeeting->setVisible(prep.lastMeeting.has_value());
     if (prep.lastMeeting) {

@@ -153,6 +153,13 @@ public:
     {
         return m_snapshots;
     }
+    // One collection's snapshot, when the workspace holds one.
+    std::optional<PelmCore::CollectionSnapshot> snapshot(PelmCore::PelmCollection collection) const
+    {
+        if (const auto found = m_snapshots.constFind(collection); found != m_snapshots.cend())
+            return *found;
+        return std::nullopt;
+    }
     const QSet<PelmCore::PelmCollection> &currentCollections() const { return m_currentCollections; }
     bool syncing() const { return m_syncing; }
     const std::optional<QString> &notice() const { return m_notice; }

@@ -29,7 +29,7 @@ namespace {
 
 constexpr qreal headerHeight = 40;
 constexpr qreal horizontalPadding = 12;
-constexpr qreal radius = 10;
+constexpr qreal columnRadius = 10;
 
 } // namespace
 
@@ -94,7 +94,7 @@ void BoardColumn::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-    const QPainterPath shape = ContinuousRoundedRect::path(bounds, radius);
+    const QPainterPath shape = ContinuousRoundedRect::path(bounds, columnRadius);
     painter.fillPath(shape, (m_targeted ? BrandColors::inset() : BrandColors::sunken()).resolved(*this));
     if (m_targeted) {
         painter.setPen(QPen(BrandColors::ink().opacity(0.4).resolved(*this), 1.5));

@@ -22,7 +22,7 @@ constexpr qreal buttonHeight = 32;
 constexpr qreal cornerRadius = 7;
 constexpr qreal inset = 10;
 constexpr qreal spacing = 8;
-constexpr qreal symbolPointSize = 11;
+constexpr qreal findSymbolPointSize = 11;
 
 QFont labelFont()
 {
@@ -54,7 +54,7 @@ QString SidebarFindButton::hint() const
 
 QSize SidebarFindButton::sizeHint() const
 {
-    const qreal width = 2 * inset + PelmIcons::side(symbolPointSize) + spacing +
+    const qreal width = 2 * inset + PelmIcons::side(findSymbolPointSize) + spacing +
                         QFontMetricsF(labelFont()).horizontalAdvance(text()) + spacing +
                         QFontMetricsF(hintFont()).horizontalAdvance(hint());
     return QSize(int(std::ceil(width)), int(buttonHeight));
@@ -62,7 +62,7 @@ QSize SidebarFindButton::sizeHint() const
 
 QSize SidebarFindButton::minimumSizeHint() const
 {
-    return QSize(int(2 * inset + PelmIcons::side(symbolPointSize)), int(buttonHeight));
+    return QSize(int(2 * inset + PelmIcons::side(findSymbolPointSize)), int(buttonHeight));
 }
 
 void SidebarFindButton::paintEvent(QPaintEvent *)
@@ -76,7 +76,7 @@ void SidebarFindButton::paintEvent(QPaintEvent *)
                                          BrandColors::ink().opacity(0.12).resolved(*this));
 
     const QColor content = BrandColors::muted().resolved(*this);
-    const qreal symbolSide = PelmIcons::side(symbolPointSize);
+    const qreal symbolSide = PelmIcons::side(findSymbolPointSize);
     PelmIcons::paint(painter, QRectF(inset, (bounds.height() - symbolSide) / 2, symbolSide, symbolSide),
                      u"magnifyingglass"_s, content, QFont::Medium);
 

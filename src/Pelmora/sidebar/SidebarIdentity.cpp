@@ -15,7 +15,7 @@ namespace Pelmora {
 
 namespace {
 
-constexpr qreal spacing = 9;
+constexpr qreal identitySpacing = 9;
 constexpr qreal lineSpacing = 2;
 
 QFont titleFont()
@@ -69,7 +69,7 @@ QSize SidebarIdentity::sizeHint() const
     const QSize avatar = m_avatar->sizeHint();
     const qreal title = QFontMetricsF(titleFont()).horizontalAdvance(m_title);
     const qreal subtitle = QFontMetricsF(subtitleFont()).horizontalAdvance(m_subtitle);
-    return QSize(int(std::ceil(avatar.width() + spacing + std::max(title, subtitle))),
+    return QSize(int(std::ceil(avatar.width() + identitySpacing + std::max(title, subtitle))),
                  int(std::ceil(std::max<qreal>(avatar.height(), texts))));
 }
 
@@ -87,7 +87,7 @@ void SidebarIdentity::resizeEvent(QResizeEvent *)
 void SidebarIdentity::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const qreal x = m_avatar->sizeHint().width() + spacing;
+    const qreal x = m_avatar->sizeHint().width() + identitySpacing;
     const qreal available = std::max<qreal>(0, width() - x);
     const QFont upper = titleFont();
     const QFont lower = subtitleFont();

@@ -20,12 +20,12 @@ namespace Pelmora {
 namespace {
 
 constexpr qreal rowHeight = 31;
-constexpr qreal cornerRadius = 7;
-constexpr qreal inset = 10;
-constexpr qreal symbolPointSize = 11.5;
+constexpr qreal itemCornerRadius = 7;
+constexpr qreal itemInset = 10;
+constexpr qreal itemSymbolPointSize = 11.5;
 // The symbol's frame, so that titles line up whatever the symbol's own width.
 constexpr qreal symbolFrame = 17;
-constexpr qreal spacing = 10;
+constexpr qreal itemSpacing = 10;
 constexpr qreal minimumGap = 4;
 
 QFont titleFont(bool selected)
@@ -84,13 +84,13 @@ void SidebarNavItem::setBadge(std::optional<int> count)
 QSize SidebarNavItem::sizeHint() const
 {
     const qreal title = QFontMetricsF(titleFont(true)).horizontalAdvance(text());
-    const qreal width = 2 * inset + symbolFrame + spacing + title + minimumGap;
+    const qreal width = 2 * itemInset + symbolFrame + itemSpacing + title + minimumGap;
     return QSize(int(std::ceil(width)), int(rowHeight));
 }
 
 QSize SidebarNavItem::minimumSizeHint() const
 {
-    return QSize(int(2 * inset + symbolFrame), int(rowHeight));
+    return QSize(int(2 * itemInset + symbolFrame), int(rowHeight));
 }
 
 void SidebarNavItem::paintEvent(QPaintEvent *)
@@ -107,18 +107,18 @@ void SidebarNavItem::paintEvent(QPaintEvent *)
         painter.setOpacity(0.7);
 
     if (selected)
-        painter.fillPath(ContinuousRoundedRect::path(bounds, cornerRadius), selectedFill.resolved(*this));
+        painter.fillPath(ContinuousRoundedRect::path(bounds, itemCornerRadius), selectedFill.resolved(*this));
     if (selected && dark) {
         const QRectF bar(6, (bounds.height() - 13) / 2, 2, 13);
         painter.fillPath(ContinuousRoundedRect::capsule(bar), BrandColors::ink().resolved(*this));
     }
 
-    const qreal symbolSide = PelmIcons::side(symbolPointSize);
-    const QRectF symbolBox(inset + (symbolFrame - symbolSide) / 2, (bounds.height() - symbolSide) / 2,
+    const qreal symbolSide = PelmIcons::side(itemSymbolPointSize);
+    const QRectF symbolBox(itemInset + (symbolFrame - symbolSide) / 2, (bounds.height() - symbolSide) / 2,
                            symbolSide, symbolSide);
     PelmIcons::paint(painter, symbolBox, m_area.icon(), content, QFont::Medium);
 
-    qreal trailing = bounds.width() - inset;
+    qreal trailing = bounds.width() - itemInset;
     if (m_badge) {
         const QFont font = badgeFont();
         const QFontMetricsF metrics(font);
@@ -133,7 +133,7 @@ void SidebarNavItem::paintEvent(QPaintEvent *)
 
     const QFont font = titleFont(selected);
     const QFontMetricsF metrics(font);
-    const qreal x = inset + symbolFrame + spacing;
+    const qreal x = itemInset + symbolFrame + itemSpacing;
     painter.setFont(font);
     painter.setPen(content);
     painter.drawText(QPointF(x, PelmFont::baselineIn(bounds.height(), metrics)),
@@ -141,7 +141,7 @@ void SidebarNavItem::paintEvent(QPaintEvent *)
 
     if (FocusRing::shows(*this)) {
         painter.setOpacity(1);
-        FocusRing::paint(painter, *this, cornerRadius);
+        FocusRing::paint(painter, *this, itemCornerRadius);
     }
 }
 

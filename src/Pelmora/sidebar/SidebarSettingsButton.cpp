@@ -17,10 +17,10 @@ namespace Pelmora {
 
 namespace {
 
-constexpr qreal spacing = 8;
-constexpr qreal symbolPointSize = 11;
+constexpr qreal settingsSpacing = 8;
+constexpr qreal settingsSymbolPointSize = 11;
 
-QFont labelFont()
+QFont settingsLabelFont()
 {
     return PelmFont::sans(11.5, QFont::Normal);
 }
@@ -40,9 +40,9 @@ SidebarSettingsButton::SidebarSettingsButton(QWidget *parent)
 
 QSize SidebarSettingsButton::sizeHint() const
 {
-    const QFontMetricsF metrics(labelFont());
-    const qreal symbolSide = PelmIcons::side(symbolPointSize);
-    return QSize(int(std::ceil(symbolSide + spacing + metrics.horizontalAdvance(text()))),
+    const QFontMetricsF metrics(settingsLabelFont());
+    const qreal symbolSide = PelmIcons::side(settingsSymbolPointSize);
+    return QSize(int(std::ceil(symbolSide + settingsSpacing + metrics.horizontalAdvance(text()))),
                  int(std::ceil(std::max(symbolSide, metrics.ascent() + metrics.descent()))));
 }
 
@@ -52,14 +52,14 @@ void SidebarSettingsButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(isDown() ? 0.7 : 1.0);
     const QColor content = BrandColors::muted().resolved(*this);
-    const qreal symbolSide = PelmIcons::side(symbolPointSize);
+    const qreal symbolSide = PelmIcons::side(settingsSymbolPointSize);
     PelmIcons::paint(painter, QRectF(0, (height() - symbolSide) / 2, symbolSide, symbolSide), u"gearshape"_s,
                      content, QFont::Medium);
-    const QFont font = labelFont();
+    const QFont font = settingsLabelFont();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(content);
-    painter.drawText(QPointF(symbolSide + spacing, PelmFont::baselineIn(height(), metrics)), text());
+    painter.drawText(QPointF(symbolSide + settingsSpacing, PelmFont::baselineIn(height(), metrics)), text());
     if (FocusRing::shows(*this)) {
         painter.setOpacity(1);
         FocusRing::paint(painter, *this, 4);

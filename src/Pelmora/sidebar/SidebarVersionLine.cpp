@@ -13,7 +13,7 @@ namespace Pelmora {
 
 namespace {
 
-constexpr qreal spacing = 4;
+constexpr qreal versionSpacing = 4;
 
 QFont lineFont()
 {
@@ -37,7 +37,8 @@ QString SidebarVersionLine::appName() const
 QSize SidebarVersionLine::sizeHint() const
 {
     const QFontMetricsF metrics(lineFont());
-    const qreal width = metrics.horizontalAdvance(appName()) + spacing + metrics.horizontalAdvance(m_version);
+    const qreal width =
+        metrics.horizontalAdvance(appName()) + versionSpacing + metrics.horizontalAdvance(m_version);
     return QSize(int(std::ceil(width)), int(std::ceil(metrics.ascent() + metrics.descent())));
 }
 
@@ -57,8 +58,8 @@ void SidebarVersionLine::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.setPen(BrandColors::muted().resolved(*this));
     painter.drawText(QPointF(versionX, baseline), m_version);
-    painter.drawText(QPointF(0, baseline),
-                     metrics.elidedText(appName(), Qt::ElideRight, std::max<qreal>(0, versionX - spacing)));
+    painter.drawText(QPointF(0, baseline), metrics.elidedText(appName(), Qt::ElideRight,
+                                                              std::max<qreal>(0, versionX - versionSpacing)));
 }
 
 } // namespace Pelmora

@@ -33,14 +33,14 @@ struct Spacing {
     int identityBottom;
     int findBottom;
 };
-constexpr Spacing fullSpacing{22, 18, 16, 18};
-constexpr Spacing tightSpacing{10, 8, 8, 8};
+constexpr Spacing fullSidebarSpacing{22, 18, 16, 18};
+constexpr Spacing tightSidebarSpacing{10, 8, 8, 8};
 // What the tight spacing saves in each section header and in the footer.
 constexpr int headerSaving = 10;
 constexpr int footerSaving = 24;
 
 // A row of its own with the given margins around `content`.
-QWidget *inset(QWidget *content, int horizontal, int top, int bottom, QWidget *parent)
+QWidget *insetRow(QWidget *content, int horizontal, int top, int bottom, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
@@ -74,8 +74,8 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &n
     , m_identity(new SidebarIdentity)
     , m_find(new SidebarFindButton)
     , m_brandRow(new QWidget(this))
-    , m_identityRow(inset(m_identity, 18, 0, fullSpacing.identityBottom, this))
-    , m_findRow(inset(m_find, 12, 0, fullSpacing.findBottom, this))
+    , m_identityRow(insetRow(m_identity, 18, 0, fullSidebarSpacing.identityBottom, this))
+    , m_findRow(insetRow(m_find, 12, 0, fullSidebarSpacing.findBottom, this))
     , m_sections(SidebarSection::enabledSections())
     , m_scroll(new PelmScrollArea(buildNavigation(m_sections), this))
     , m_footer(new SidebarRailFooter(versionText(m_bundle), this))
@@ -83,10 +83,10 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &n
     setFixedWidth(columnWidth);
 
     auto *brandLayout = new QHBoxLayout(m_brandRow);
-    brandLayout->setContentsMargins(18, fullSpacing.brandTop, 18, fullSpacing.brandBottom);
+    brandLayout->setContentsMargins(18, fullSidebarSpacing.brandTop, 18, fullSidebarSpacing.brandBottom);
     brandLayout->addWidget(new PelmWordmark(m_bundle, m_brandRow), 0, Qt::AlignVCenter);
     brandLayout->addStretch(1);
-    m_brandRow->setFixedHeight(fullSpacing.brandTop + brandRowHeight + fullSpacing.brandBottom);
+    m_brandRow->setFixedHeight(fullSidebarSpacing.brandTop + brandRowHeight + fullSidebarSpacing.brandBottom);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -132,10 +132,10 @@ void WorkspaceSidebar::resizeEvent(QResizeEvent *event)
 int WorkspaceSidebar::fullHeight() const
 {
     const int saving = m_tight ? int(m_headers.size()) * headerSaving + footerSaving : 0;
-    return fullSpacing.brandTop + brandRowHeight + fullSpacing.brandBottom + m_identity->sizeHint().height() +
-           fullSpacing.identityBottom + m_find->sizeHint().height() + fullSpacing.findBottom +
-           m_scroll->widget()->sizeHint().height() + minimumGapAboveFooter + m_footer->sizeHint().height() +
-           saving;
+    return fullSidebarSpacing.brandTop + brandRowHeight + fullSidebarSpacing.brandBottom +
+           m_identity->sizeHint().height() + fullSidebarSpacing.identityBottom + m_find->sizeHint().height() +
+           fullSidebarSpacing.findBottom + m_scroll->widget()->sizeHint().height() + minimumGapAboveFooter +
+           m_footer->sizeHint().height() + saving;
 }
 
 void WorkspaceSidebar::setTight(bool tight)
@@ -143,7 +143,7 @@ void WorkspaceSidebar::setTight(bool tight)
     if (tight == m_tight)
         return;
     m_tight = tight;
-    const Spacing &spacing = tight ? tightSpacing : fullSpacing;
+    const Spacing &spacing = tight ? tightSidebarSpacing : fullSidebarSpacing;
     setVerticalMargins(*m_brandRow, spacing.brandTop, spacing.brandBottom);
     m_brandRow->setFixedHeight(spacing.brandTop + brandRowHeight + spacing.brandBottom);
     setVerticalMargins(*m_identityRow, 0, spacing.identityBottom);

@@ -19,16 +19,7 @@ using namespace PelmCore;
 
 namespace Pelmora {
 
-namespace {
-
-std::optional<CollectionSnapshot> snapshotOf(const WorkspaceModel &model, PelmCollection collection)
-{
-    if (const auto found = model.snapshots().constFind(collection); found != model.snapshots().cend())
-        return *found;
-    return std::nullopt;
-}
-
-} // namespace
+namespace {} // namespace
 
 RelatedSupport::RelatedSupport(WorkspaceModel &model, const WorkRecord &record, OpenRequest openRequest,
                                CreateRequest createRequest, PageClock clock, QWidget *parent)
@@ -88,8 +79,8 @@ void RelatedSupport::sync()
     m_pending.stop();
     const WorkspaceLists &lists = m_model.lists();
     const QDateTime now = m_clock.now();
-    const std::optional<CollectionSnapshot> tasks = snapshotOf(m_model, PelmCollection::tasks);
-    const std::optional<CollectionSnapshot> projects = snapshotOf(m_model, PelmCollection::projects);
+    const std::optional<CollectionSnapshot> tasks = m_model.snapshot(PelmCollection::tasks);
+    const std::optional<CollectionSnapshot> projects = m_model.snapshot(PelmCollection::projects);
     m_tasksStatus->setSnapshot(tasks);
     m_tasksStatus->setSyncing(m_model.syncing());
     if (m_projectsStatus) {

@@ -33,13 +33,6 @@ namespace {
 
 constexpr int minuteInterval = 60'000;
 
-std::optional<CollectionSnapshot> snapshotOf(const WorkspaceModel &model, PelmCollection collection)
-{
-    if (const auto found = model.snapshots().constFind(collection); found != model.snapshots().cend())
-        return *found;
-    return std::nullopt;
-}
-
 QVariantList queueOptions()
 {
     QVariantList options;
@@ -252,13 +245,13 @@ void SupportWorkspace::sync()
     m_pendingSync.stop();
     const WorkspaceLists &lists = m_model.lists();
     const QDateTime now = m_clock.now();
-    const std::optional<CollectionSnapshot> tasks = snapshotOf(m_model, PelmCollection::tasks);
+    const std::optional<CollectionSnapshot> tasks = m_model.snapshot(PelmCollection::tasks);
     const bool current = SourceFreshness::isCurrent(tasks, now);
 
     m_sourceStatus->setSnapshot(tasks);
     m_sourceStatus->setSyncing(m_model.syncing());
-    m_caution->setVisible(!SourceFreshness::isCurrent(snapshotOf(m_model, PelmCollection::projects), now) ||
-                          !SourceFreshness::isCurrent(snapshotOf(m_model, PelmCollection::clients), now));
+    m_caution->setVisible(!SourceFreshness::isCurrent(m_model.snapshot(PelmCollection::projects), now) ||
+                          !SourceFreshness::isCurrent(m_model.snapshot(PelmCollection::clients), now));
     m_queuesCurrent = current;
     m_queueCounts = current ? lists.supportCounts() : QHash<SupportQueue, qsizetype>();
     m_queues->retitle();

@@ -19,8 +19,8 @@ namespace Pelmora {
 namespace {
 
 constexpr int columnWidth = 270;
-constexpr int inset = 12;
-constexpr qreal radius = 12;
+constexpr int columnInset = 12;
+constexpr qreal columnRadius = 12;
 
 } // namespace
 
@@ -50,7 +50,7 @@ TimelineColumnView::TimelineColumnView(WorkspaceModel &model, bool overdue, QWid
     setFixedWidth(columnWidth);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(inset, inset, inset, inset);
+    column->setContentsMargins(columnInset, columnInset, columnInset, columnInset);
     column->setSpacing(10);
 
     auto *header = new QHBoxLayout;
@@ -71,7 +71,7 @@ TimelineColumnView::TimelineColumnView(WorkspaceModel &model, bool overdue, QWid
     m_cardModel = new TimelineCardModel(this);
     m_cards = new TimelineCardList(model);
     m_cards->setModel(m_cardModel);
-    m_cards->setFixedWidth(columnWidth - 2 * inset);
+    m_cards->setFixedWidth(columnWidth - 2 * columnInset);
     column->addWidget(m_cards);
     m_clear = new ClearBox;
     column->addWidget(m_clear);
@@ -116,7 +116,7 @@ void TimelineColumnView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape =
-        ContinuousRoundedRect::path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius);
+        ContinuousRoundedRect::path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), columnRadius);
     painter.fillPath(shape, BrandColors::raised().opacity(0.45).resolved(*this));
     painter.setPen(QPen(
         (m_overdue ? PelmColor::danger().opacity(0.25) : BrandColors::ink().opacity(0.08)).resolved(*this),

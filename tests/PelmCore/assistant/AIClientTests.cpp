@@ -62,8 +62,6 @@ QList<AIToolDefinition> tools()
 
 } // namespace
 
-Q_DECLARE_METATYPE(PelmTest::ScriptedReply)
-
 class AIClientTests final : public QObject {
     Q_OBJECT
 

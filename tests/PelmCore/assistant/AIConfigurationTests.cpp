@@ -22,8 +22,6 @@ void store(const QVariant &value)
 
 } // namespace
 
-Q_DECLARE_METATYPE(PelmCore::AIConfiguration)
-
 class AIConfigurationTests final : public QObject {
     Q_OBJECT
 

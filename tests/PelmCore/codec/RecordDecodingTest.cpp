@@ -12,9 +12,6 @@ using namespace PelmCore;
 using namespace Qt::StringLiterals;
 using PelmTest::DecodingFixture::object;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(std::optional<QStringList>)
-
 namespace {
 
 const QString pageID = u"5e5e5e5e-0000-4000-8000-000000000001"_s;

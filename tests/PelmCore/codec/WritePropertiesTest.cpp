@@ -12,14 +12,9 @@
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(PelmCore::WorkChange)
-Q_DECLARE_METATYPE(PelmCore::WorkDraft)
-Q_DECLARE_METATYPE(PelmCore::CollectionSchema)
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
-const QString pageID = u"0f0f0f0f-0000-4000-8000-00000000000f"_s;
+const QString writtenPageID = u"0f0f0f0f-0000-4000-8000-00000000000f"_s;
 const QString personA = u"aaaaaaaa-0000-4000-8000-00000000000a"_s;
 const QString personB = u"bbbbbbbb-0000-4000-8000-00000000000b"_s;
 const QString projectP = u"c1c1c1c1-0000-4000-8000-0000000000c1"_s;
@@ -84,12 +79,12 @@ QString idsJson(const QString &kind, const QStringList &ids)
 
 WorkChange taskChange()
 {
-    return WorkChange(PelmCollection::tasks, pageID, false);
+    return WorkChange(PelmCollection::tasks, writtenPageID, false);
 }
 
 WorkChange projectChange()
 {
-    return WorkChange(PelmCollection::projects, pageID, false);
+    return WorkChange(PelmCollection::projects, writtenPageID, false);
 }
 
 WorkDraft draft(PelmCollection collection, const QString &title)

@@ -10,8 +10,6 @@
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(PelmCore::ContributionEvidence)
-
 namespace {
 
 // JSON texts in tests are written with single quotes, which no test text needs otherwise.

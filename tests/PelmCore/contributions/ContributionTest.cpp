@@ -8,9 +8,6 @@
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(PelmCore::Contribution)
-
 namespace {
 
 Decimal number(const QString &text)
@@ -24,7 +21,7 @@ Contribution valid()
             u"https://example.com/issues/42"_s, u"Shipped the import"_s, std::nullopt};
 }
 
-WorkRecord taskWithSummary(const std::optional<QString> &summary)
+WorkRecord summarizedTask(const std::optional<QString> &summary)
 {
     WorkRecord record;
     record.id = u"a1"_s;
@@ -210,7 +207,7 @@ private Q_SLOTS:
         contribution.supersedes = u"a0"_s;
         contribution.note = u"Paid / split\u2028with \"quotes\" and \U0001F600"_s;
         const std::optional<Contribution> parsed =
-            Contribution::parse(taskWithSummary(contribution.summary()));
+            Contribution::parse(summarizedTask(contribution.summary()));
         QVERIFY(parsed);
         QVERIFY(*parsed == contribution);
     }
@@ -277,7 +274,7 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, summary);
         QFETCH(bool, readable);
 
-        const WorkRecord record = taskWithSummary(summary);
+        const WorkRecord record = summarizedTask(summary);
         QCOMPARE(Contribution::parse(record).has_value(), readable);
         QCOMPARE(Contribution::isLedger(record), summary && summary->startsWith(u"Pelm contribution v1\n"_s));
     }

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // JSON texts in tests are written with single quotes, which no test text needs otherwise.
-QString json(QStringView text)
+QString reportJson(QStringView text)
 {
     return text.toString().replace(u'\'', u'"');
 }
@@ -112,11 +112,11 @@ private Q_SLOTS:
             snapshotWith({EvidenceCoverage(EvidenceKind::github, StoredDate::fromSeconds(788914800),
                                            u"Partial"_s, u"Stopped at 100 items/page."_s)},
                          u"Shared 3 rows to Notion."_s));
-        const QString expected =
-            json(u"Pelm evidence coverage "
-                 u"v1\n{'checkedAt':788918400.5,'contributor':'Tavo','deviceID':'6F1C2A4E-0B7D-4C1A-9E55-"
-                 u"3D2B1A0F9C88','sources':[{'checkedAt':788914800,'detail':'Stopped at 100 "
-                 u"items\\/page.','kind':'GitHub','status':'Partial'}],'sync':'Shared 3 rows to Notion.'}");
+        const QString expected = reportJson(
+            u"Pelm evidence coverage "
+            u"v1\n{'checkedAt':788918400.5,'contributor':'Tavo','deviceID':'6F1C2A4E-0B7D-4C1A-9E55-"
+            u"3D2B1A0F9C88','sources':[{'checkedAt':788914800,'detail':'Stopped at 100 "
+            u"items\\/page.','kind':'GitHub','status':'Partial'}],'sync':'Shared 3 rows to Notion.'}");
         QCOMPARE(report.summary(), expected);
         QCOMPARE(SharedEvidenceReport::parse(taskWithSummary(report.summary())), report);
     }
@@ -127,38 +127,42 @@ private Q_SLOTS:
         QTest::addColumn<bool>("parses");
 
         const QString header = u"Pelm evidence coverage v1\n"_s;
-        const QString source = json(u"{'checkedAt':1,'detail':'d','kind':'Timing','status':'Checked'}");
+        const QString source = reportJson(u"{'checkedAt':1,'detail':'d','kind':'Timing','status':'Checked'}");
         const auto report = [&](const QString &contributor, const QString &sources,
                                 const QString &rest) -> QString {
-            return header + json(u"{'checkedAt':2,'contributor':'") + contributor +
-                   json(u"','deviceID':'D','sources':[") + sources + u"]"_s + rest + u"}"_s;
+            return header + reportJson(u"{'checkedAt':2,'contributor':'") + contributor +
+                   reportJson(u"','deviceID':'D','sources':[") + sources + u"]"_s + rest + u"}"_s;
         };
 
-        QTest::newRow("Meris") << report(u"Meris"_s, source, json(u",'sync':'s'")) << true;
-        QTest::newRow("no sources") << report(u"Tavo"_s, {}, json(u",'sync':'s'")) << true;
+        QTest::newRow("Meris") << report(u"Meris"_s, source, reportJson(u",'sync':'s'")) << true;
+        QTest::newRow("no sources") << report(u"Tavo"_s, {}, reportJson(u",'sync':'s'")) << true;
         QTest::newRow("unchecked lengths and extra keys")
-            << report(u"Tavo"_s, source,
-                      QString(json(u",'sync':'") + QString(300, u's') + json(u"','extra':{'a':1}")))
+            << report(
+                   u"Tavo"_s, source,
+                   QString(reportJson(u",'sync':'") + QString(300, u's') + reportJson(u"','extra':{'a':1}")))
             << true;
         QTest::newRow("other layout") << header + u" {\n \"sync\" : \"s\", \"sources\" : [ ], "
                                                   u"\"deviceID\":\"D\",\n\"contributor\":\"Meris\","
                                                   u"\"checkedAt\":2.75 }\n"_s
                                       << true;
-        QTest::newRow("Unattributed") << report(u"Unattributed"_s, source, json(u",'sync':'s'")) << false;
-        QTest::newRow("empty contributor") << report(QString(), source, json(u",'sync':'s'")) << false;
+        QTest::newRow("Unattributed")
+            << report(u"Unattributed"_s, source, reportJson(u",'sync':'s'")) << false;
+        QTest::newRow("empty contributor") << report(QString(), source, reportJson(u",'sync':'s'")) << false;
         QTest::newRow("missing sync") << report(u"Meris"_s, source, QString()) << false;
         QTest::newRow("source without status")
-            << report(u"Meris"_s, json(u"{'checkedAt':1,'detail':'d','kind':'Timing'}"), json(u",'sync':'s'"))
+            << report(u"Meris"_s, reportJson(u"{'checkedAt':1,'detail':'d','kind':'Timing'}"),
+                      reportJson(u",'sync':'s'"))
             << false;
         QTest::newRow("source of unknown kind")
-            << report(u"Meris"_s, json(u"{'checkedAt':1,'detail':'d','kind':'Fax','status':'Checked'}"),
-                      json(u",'sync':'s'"))
+            << report(u"Meris"_s, reportJson(u"{'checkedAt':1,'detail':'d','kind':'Fax','status':'Checked'}"),
+                      reportJson(u",'sync':'s'"))
             << false;
         QTest::newRow("header alone") << header << false;
-        QTest::newRow("evidence record") << json(u"Pelm evidence "
-                                                 u"v1\n{'contributor':'Meris','detail':'d','id':'x','kind':'"
-                                                 u"GitHub','occurredAt':1,'title':'t'}")
-                                         << false;
+        QTest::newRow("evidence record")
+            << reportJson(u"Pelm evidence "
+                          u"v1\n{'contributor':'Meris','detail':'d','id':'x','kind':'"
+                          u"GitHub','occurredAt':1,'title':'t'}")
+            << false;
     }
 
     void parse()

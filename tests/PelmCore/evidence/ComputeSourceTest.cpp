@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString home = u"/home/tavo"_s;
-const QDateTime now = QDateTime(QDate(2026, 12, 17), QTime(12, 0), QTimeZone::utc());
+using PelmTest::EvidenceSourceFixture::now;
 const QDateTime cutoff = now.addSecs(-2'592'000);
 
 QByteArray line(const QJsonObject &object)

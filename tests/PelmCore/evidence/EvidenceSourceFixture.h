@@ -3,11 +3,16 @@
 #include "PelmCore/contributions/EvidenceSettings.h"
 #include "PelmCore/evidence/EvidenceSourceConfiguration.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QTimeZone>
 
 namespace PelmTest::EvidenceSourceFixture {
+
+// The moment the source tests collect at.
+inline const QDateTime now = QDateTime(QDate(2026, 12, 17), QTime(12, 0), QTimeZone::utc());
 
 // The build's sources under `home`, with tools looked up only in `home/.local/bin`.
 inline PelmCore::EvidenceSourceConfiguration configuration(const QString &home)

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QDateTime now = QDateTime(QDate(2026, 12, 17), QTime(12, 0), QTimeZone::utc());
+using PelmTest::EvidenceSourceFixture::now;
 
 QByteArray json(const QJsonArray &items)
 {

@@ -37,8 +37,6 @@ enum class Meanwhile { settingsSaved, recordEdited };
 
 } // namespace
 
-Q_DECLARE_METATYPE(Meanwhile)
-
 // Sharing runs through the real ntn helper against the Notion emulator, which answers on this
 // thread while the run awaits the helper.
 class SharingRunHelperTest final : public QObject {

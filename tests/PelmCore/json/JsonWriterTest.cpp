@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // JSON text written with single quotes, so the tests stay readable without escaped quotes.
-QByteArray json(const char *text)
+QByteArray jsonBytes(const char *text)
 {
     return QByteArray(text).replace('\'', '"');
 }
@@ -37,7 +37,7 @@ private Q_SLOTS:
 
         const QJsonObject nested{{u"b"_s, QJsonArray{1}}, {u"a"_s, 1}};
         QTest::newRow("compact object, keys sorted")
-            << QJsonValue(nested) << Layout::Compact << json("{'a':1,'b':[1]}");
+            << QJsonValue(nested) << Layout::Compact << jsonBytes("{'a':1,'b':[1]}");
         QTest::newRow("pretty object") << QJsonValue(nested) << Layout::Pretty
                                        << QByteArray("{\n  \"a\" : 1,\n  \"b\" : [\n    1\n  ]\n}");
 
@@ -50,7 +50,8 @@ private Q_SLOTS:
                    "{\n  \"empty\" : {},\n  \"list\" : [\n    {\n      \"x\" : true\n    },\n    null\n  ],\n"
                    "  \"none\" : []\n}");
         QTest::newRow("compact nesting and empty containers")
-            << QJsonValue(deep) << Layout::Compact << json("{'empty':{},'list':[{'x':true},null],'none':[]}");
+            << QJsonValue(deep) << Layout::Compact
+            << jsonBytes("{'empty':{},'list':[{'x':true},null],'none':[]}");
         QTest::newRow("pretty empty object")
             << QJsonValue(QJsonObject{}) << Layout::Pretty << QByteArray("{}");
         QTest::newRow("pretty top-level array")
@@ -58,7 +59,7 @@ private Q_SLOTS:
         QTest::newRow("scalar") << QJsonValue(false) << Layout::Pretty << QByteArray("false");
         QTest::newRow("keys by UTF-16 code unit")
             << QJsonValue(QJsonObject{{u"b"_s, 1}, {u"B"_s, 2}, {u"ä"_s, 3}, {u"a"_s, 4}}) << Layout::Compact
-            << json("{'B':2,'a':4,'b':1,'ä':3}");
+            << jsonBytes("{'B':2,'a':4,'b':1,'ä':3}");
     }
 
     void layouts()
@@ -76,18 +77,19 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("expected");
 
         QTest::newRow("slash escaped")
-            << u"https://a.b/c"_s << Slashes::Escaped << json("'https:\\/\\/a.b\\/c'");
+            << u"https://a.b/c"_s << Slashes::Escaped << jsonBytes("'https:\\/\\/a.b\\/c'");
         QTest::newRow("slash unescaped")
-            << u"https://a.b/c"_s << Slashes::Unescaped << json("'https://a.b/c'");
+            << u"https://a.b/c"_s << Slashes::Unescaped << jsonBytes("'https://a.b/c'");
         QTest::newRow("quote and backslash")
             << u"say \"hi\" \\ bye"_s << Slashes::Escaped << QByteArray("\"say \\\"hi\\\" \\\\ bye\"");
-        QTest::newRow("short escapes") << u"\b\f\n\r\t"_s << Slashes::Escaped << json("'\\b\\f\\n\\r\\t'");
+        QTest::newRow("short escapes")
+            << u"\b\f\n\r\t"_s << Slashes::Escaped << jsonBytes("'\\b\\f\\n\\r\\t'");
         QTest::newRow("other controls") << QString(u"\u0000\u0001\u001f\u007f"_s) << Slashes::Escaped
                                         << QByteArray("\"\\u0000\\u0001\\u001f\x7f\"");
         QTest::newRow("unicode as UTF-8") << u"Café — 東京 🚀 \u2028"_s << Slashes::Escaped
                                           << QByteArray("\"Caf\xC3\xA9 \xE2\x80\x94 \xE6\x9D\xB1\xE4\xBA\xAC "
                                                         "\xF0\x9F\x9A\x80 \xE2\x80\xA8\"");
-        QTest::newRow("empty") << QString() << Slashes::Escaped << json("''");
+        QTest::newRow("empty") << QString() << Slashes::Escaped << jsonBytes("''");
         QTest::newRow("longer than a piece, escapes throughout")
             << u"ab/\"\n\u00e9"_s.repeated(400) << Slashes::Escaped
             << QByteArray("\"" + QByteArray("ab\\/\\\"\\n\xC3\xA9").repeated(400) + "\"");
@@ -104,7 +106,7 @@ private Q_SLOTS:
     void slashesInKeysToo()
     {
         const QJsonObject object{{u"a/b"_s, u"c/d"_s}};
-        QCOMPARE(JsonWriter::write(object), json("{'a\\/b':'c\\/d'}"));
+        QCOMPARE(JsonWriter::write(object), jsonBytes("{'a\\/b':'c\\/d'}"));
         QCOMPARE(JsonWriter::write(object, {Layout::Pretty, Slashes::Unescaped, {}}),
                  QByteArray("{\n  \"a/b\" : \"c/d\"\n}"));
     }
@@ -166,25 +168,25 @@ private Q_SLOTS:
 
         const QJsonObject contribution{{u"amount"_s, 12.1}, {u"merisPercent"_s, 50}};
         QTest::newRow("amount") << QJsonValue(contribution) << u"/amount"_s << u"12.10"_s
-                                << json("{'amount':12.10,'merisPercent':50}");
+                                << jsonBytes("{'amount':12.10,'merisPercent':50}");
         QTest::newRow("long decimal")
             << QJsonValue(contribution) << u"/amount"_s << u"12345678901234567890.12"_s
-            << json("{'amount':12345678901234567890.12,'merisPercent':50}");
+            << jsonBytes("{'amount':12345678901234567890.12,'merisPercent':50}");
         QTest::newRow("negative zero")
             << QJsonValue(QJsonArray{0}) << u"/0"_s << u"-0"_s << QByteArray("[-0]");
         QTest::newRow("escaped pointer") << QJsonValue(QJsonObject{{u"a/b~c"_s, QJsonArray{1, 2}}})
-                                         << u"/a~1b~0c/1"_s << u"2.0"_s << json("{'a\\/b~c':[1,2.0]}");
+                                         << u"/a~1b~0c/1"_s << u"2.0"_s << jsonBytes("{'a\\/b~c':[1,2.0]}");
         QTest::newRow("root") << QJsonValue(3) << QString() << u"3e0"_s << QByteArray("3e0");
-        QTest::newRow("no such place")
-            << QJsonValue(contribution) << u"/other"_s << u"1"_s << json("{'amount':12.1,'merisPercent':50}");
+        QTest::newRow("no such place") << QJsonValue(contribution) << u"/other"_s << u"1"_s
+                                       << jsonBytes("{'amount':12.1,'merisPercent':50}");
         QTest::newRow("not a number at the place") << QJsonValue(QJsonObject{{u"amount"_s, u"x"_s}})
-                                                   << u"/amount"_s << u"1"_s << json("{'amount':'x'}");
+                                                   << u"/amount"_s << u"1"_s << jsonBytes("{'amount':'x'}");
         QTest::newRow("text that is no JSON number is not written")
             << QJsonValue(contribution) << u"/amount"_s << u"1,\"evil\":2"_s
-            << json("{'amount':12.1,'merisPercent':50}");
+            << jsonBytes("{'amount':12.1,'merisPercent':50}");
         QTest::newRow("leading zero is no JSON number")
             << QJsonValue(contribution) << u"/amount"_s << u"012.1"_s
-            << json("{'amount':12.1,'merisPercent':50}");
+            << jsonBytes("{'amount':12.1,'merisPercent':50}");
     }
 
     void exactNumbers()

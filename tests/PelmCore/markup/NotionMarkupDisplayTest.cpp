@@ -8,8 +8,6 @@
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
 const QString pageID = u"0123456789abcdef0123456789abcdef"_s;

@@ -7,16 +7,14 @@
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
-WorkRecord record(const QString &id, const QString &title)
+WorkRecord relatedRecord(const QString &id, const QString &title)
 {
-    WorkRecord record;
-    record.id = id;
-    record.title = title;
-    return record;
+    WorkRecord relatedRecord;
+    relatedRecord.id = id;
+    relatedRecord.title = title;
+    return relatedRecord;
 }
 
 } // namespace
@@ -65,10 +63,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, pageID);
         QFETCH(QString, title);
-        const QList<WorkRecord> records{record(u"demo-1"_s, u"Demo"_s),
-                                        record(u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"_s, u"First A"_s),
-                                        record(u"AAAAAAAA-aaaa-aaaa-aaaa-aaaaaaaaaaaa"_s, u"Second A"_s),
-                                        record(u"bbbbbbbb-bbbb-bbbb-bbbb-bbbbbbbbbbbb"_s, u"B"_s)};
+        const QList<WorkRecord> records{
+            relatedRecord(u"demo-1"_s, u"Demo"_s),
+            relatedRecord(u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"_s, u"First A"_s),
+            relatedRecord(u"AAAAAAAA-aaaa-aaaa-aaaa-aaaaaaaaaaaa"_s, u"Second A"_s),
+            relatedRecord(u"bbbbbbbb-bbbb-bbbb-bbbb-bbbbbbbbbbbb"_s, u"B"_s)};
         const std::optional<WorkRecord> found = NotionRelationDisplay::record(pageID, records);
         QCOMPARE(found ? found->title : QString(), title);
     }

@@ -10,8 +10,6 @@
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(PelmCore::MeetingCapture)
-
 namespace {
 
 const QString owner = u"aaaaaaaa-0000-4000-8000-00000000000a"_s;
@@ -60,7 +58,7 @@ WorkRecord record(const QString &id, PelmCollection collection)
     return result;
 }
 
-QStringList ids(const QList<WorkRecord> &records)
+QStringList recordIDs(const QList<WorkRecord> &records)
 {
     QStringList result;
     for (const WorkRecord &each : records)
@@ -247,7 +245,7 @@ private Q_SLOTS:
             {record(u"a1"_s, PelmCollection::tasks), record(u"a2"_s, PelmCollection::tasks)},
             {}};
         QVERIFY(complete.isComplete());
-        QCOMPARE(ids(complete.saved()), (QStringList{u"meeting"_s, u"d1"_s, u"a1"_s, u"a2"_s}));
+        QCOMPARE(recordIDs(complete.saved()), (QStringList{u"meeting"_s, u"d1"_s, u"a1"_s, u"a2"_s}));
 
         MeetingCaptureResult partial = complete;
         partial.failure = u"Saved 4 of 5 records"_s;
@@ -256,7 +254,7 @@ private Q_SLOTS:
         MeetingCaptureResult withoutMeeting = complete;
         withoutMeeting.meeting.reset();
         QVERIFY(!withoutMeeting.isComplete());
-        QCOMPARE(ids(withoutMeeting.saved()), (QStringList{u"d1"_s, u"a1"_s, u"a2"_s}));
+        QCOMPARE(recordIDs(withoutMeeting.saved()), (QStringList{u"d1"_s, u"a1"_s, u"a2"_s}));
 
         QVERIFY(!MeetingCaptureResult{}.isComplete());
         QVERIFY(MeetingCaptureResult{}.saved().isEmpty());

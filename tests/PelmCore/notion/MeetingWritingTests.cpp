@@ -17,10 +17,6 @@ using namespace Qt::StringLiterals;
 
 using Answer = FakeNotionTransport::Answer;
 
-Q_DECLARE_METATYPE(PelmCore::MeetingCapture)
-Q_DECLARE_METATYPE(PelmCore::CollectionSchema)
-Q_DECLARE_METATYPE(PelmTest::FakeNotionTransport::Answer)
-
 namespace {
 
 const QString meetingID = u"6b000005-0000-4000-8000-0000000000a1"_s;

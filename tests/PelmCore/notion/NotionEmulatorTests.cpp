@@ -16,8 +16,6 @@
 using namespace PelmTest;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(PelmTest::NotionReply)
-
 namespace {
 
 QString dataSourceID(int index)

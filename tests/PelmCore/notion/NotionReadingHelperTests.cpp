@@ -17,8 +17,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The data sources of the emulator's seeded workspace.
-const QString tasksSource = PelmTest::SeededWorkspace::dataSource(u"tasks"_s);
-const QString peopleSource = PelmTest::SeededWorkspace::dataSource(u"people"_s);
+using PelmTest::SeededWorkspace::peopleSource;
+using PelmTest::SeededWorkspace::tasksSource;
 
 const QString queryPattern = u"/v1/data_sources/*/query"_s;
 
@@ -30,7 +30,7 @@ QStringList idsOf(const QList<QJsonObject> &rows)
     return ids;
 }
 
-QStringList idsOf(const QList<WorkRecord> &records)
+QStringList recordIDs(const QList<WorkRecord> &records)
 {
     QStringList ids;
     for (const WorkRecord &record : records)
@@ -97,7 +97,7 @@ void NotionReadingHelperTests::fetchFollowsEveryCursor()
     QVERIFY(snapshot);
     QCOMPARE(snapshot->error.value_or(QString()), QString());
     QVERIFY(snapshot->complete);
-    QCOMPARE(idsOf(snapshot->records), idsOf(rows));
+    QCOMPARE(recordIDs(snapshot->records), idsOf(rows));
 
     // Four pages of at most ten; each after the first starts where the page before ended.
     const QList<NotionRequestRecord> &requests = m_emulator.requests();

@@ -1,6 +1,7 @@
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/notion/NotionService.h"
 #include "support/FakeNotionTransport.h"
+#include "support/SeededWorkspace.h"
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
 
@@ -20,14 +21,10 @@ using namespace Qt::StringLiterals;
 using Answer = FakeNotionTransport::Answer;
 using Answers = QList<FakeNotionTransport::Answer>;
 
-Q_DECLARE_METATYPE(PelmTest::FakeNotionTransport::Answer)
-Q_DECLARE_METATYPE(Answers)
-Q_DECLARE_METATYPE(PelmCore::PelmDataError)
-
 namespace {
 
-const QString tasksSource = u"2d000000-0000-4000-8000-000000000002"_s;
-const QString peopleSource = u"2d000000-0000-4000-8000-000000000004"_s;
+using PelmTest::SeededWorkspace::peopleSource;
+using PelmTest::SeededWorkspace::tasksSource;
 const QString otherSource = u"2d000000-0000-4000-8000-0000000000ff"_s;
 
 const QString helperFailed = u"Notion could not complete this request. Check your connection and sign-in."_s;

@@ -1,5 +1,6 @@
 #include "PelmCore/notion/NotionService.h"
 #include "support/EmulatedNotion.h"
+#include "support/SeededWorkspace.h"
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
 
@@ -14,10 +15,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString alex = u"a1e00000-0000-4000-8000-000000000001"_s;
-const QString personBot = u"b0700000-0000-4000-8000-000000000001"_s;
-const QString workspaceBot = u"b0700000-0000-4000-8000-000000000002"_s;
-const QString workspace = u"e0e00000-0000-4000-8000-000000000001"_s;
+using PelmTest::SeededWorkspace::alex;
+using PelmTest::SeededWorkspace::personBot;
+using PelmTest::SeededWorkspace::workspace;
+using PelmTest::SeededWorkspace::workspaceBot;
 
 } // namespace
 

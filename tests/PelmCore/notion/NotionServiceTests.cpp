@@ -2,6 +2,7 @@
 #include "PelmCore/codec/NotionJson.h"
 #include "PelmCore/notion/NotionService.h"
 #include "support/FakeNotionTransport.h"
+#include "support/SeededWorkspace.h"
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
 
@@ -16,18 +17,13 @@ using namespace PelmCore;
 using namespace PelmTest;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(PelmCore::NotionIdentityStatus::Kind)
-Q_DECLARE_METATYPE(PelmCore::PelmDataError::Kind)
-Q_DECLARE_METATYPE(PelmCore::ConnectionStatus)
-Q_DECLARE_METATYPE(PelmTest::FakeNotionTransport::Answer)
-
 namespace {
 
-const QString alex = QStringLiteral("a1e00000-0000-4000-8000-000000000001");
+using PelmTest::SeededWorkspace::alex;
 const QString sam = QStringLiteral("5a300000-0000-4000-8000-000000000002");
-const QString personBot = QStringLiteral("b0700000-0000-4000-8000-000000000001");
-const QString workspaceBot = QStringLiteral("b0700000-0000-4000-8000-000000000002");
-const QString workspace = QStringLiteral("e0e00000-0000-4000-8000-000000000001");
+using PelmTest::SeededWorkspace::personBot;
+using PelmTest::SeededWorkspace::workspace;
+using PelmTest::SeededWorkspace::workspaceBot;
 
 const QString notConnected = QStringLiteral(
     "Notion is not connected. Check your internet connection, finish Notion sign-in, or approve the "

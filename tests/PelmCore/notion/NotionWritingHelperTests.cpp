@@ -21,11 +21,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The emulator's seeded workspace.
-const QString tasksSource = PelmTest::SeededWorkspace::dataSource(u"tasks"_s);
+const QString seededTasksSource = PelmTest::SeededWorkspace::dataSource(u"tasks"_s);
 const QString onboarding = u"6b000001-0000-4000-8000-000000000001"_s;
 const QString northstar = u"6b000003-0000-4000-8000-000000000001"_s;
-const QString alex = u"a1e00000-0000-4000-8000-000000000001"_s;
-const QString sam = u"5a300000-0000-4000-8000-000000000002"_s;
+const QString seededAlex = u"a1e00000-0000-4000-8000-000000000001"_s;
+const QString seededSam = u"5a300000-0000-4000-8000-000000000002"_s;
 // "Write the kickoff agenda": Next, P0, Alex, due 2026-11-13, in the onboarding project.
 const QString kickoff = u"6b000002-0000-4000-8000-000000000004"_s;
 const QString kickoffEdited = u"2026-11-05T10:04:00.000Z"_s;
@@ -47,7 +47,7 @@ WorkChange kickoffChange()
     change.title = u"  Write the kickoff agenda v2 \n"_s;
     change.status = u"Doing"_s;
     change.priority = u"P1"_s;
-    change.ownerIDs = QStringList{sam, alex};
+    change.ownerIDs = QStringList{seededSam, seededAlex};
     change.dueDate = u"2026-11-20"_s;
     change.summary = u"Agenda drafted with the client.\n"_s;
     change.clientIDs = QStringList{northstar};
@@ -162,17 +162,18 @@ void NotionWritingHelperTests::updateWritesWhatTheBuildersMake()
     QCOMPARE(record.title, u"Write the kickoff agenda v2"_s);
     QCOMPARE(record.status, std::optional(u"Doing"_s));
     QCOMPARE(record.priority, std::optional(u"P1"_s));
-    QCOMPARE(record.ownerIDs, (QStringList{sam, alex}));
+    QCOMPARE(record.ownerIDs, (QStringList{seededSam, seededAlex}));
     QCOMPARE(record.dueDate, std::optional(u"2026-11-20"_s));
     QCOMPARE(record.summary, std::optional(u"Agenda drafted with the client."_s));
     QCOMPARE(record.projectIDs, QStringList{onboarding});
     QCOMPARE(record.clientIDs, QStringList{northstar});
     QVERIFY(record.lastEditedAt != std::optional(kickoffEdited));
 
-    QCOMPARE(requests(), (QStringList{u"GET "_s + pagePath(kickoff), u"GET /v1/data_sources/"_s + tasksSource,
-                                      u"GET "_s + pagePath(northstar), u"GET /v1/users/me"_s,
-                                      u"GET "_s + pagePath(kickoff), u"PATCH "_s + pagePath(kickoff),
-                                      u"GET "_s + pagePath(kickoff)}));
+    QCOMPARE(
+        requests(),
+        (QStringList{u"GET "_s + pagePath(kickoff), u"GET /v1/data_sources/"_s + seededTasksSource,
+                     u"GET "_s + pagePath(northstar), u"GET /v1/users/me"_s, u"GET "_s + pagePath(kickoff),
+                     u"PATCH "_s + pagePath(kickoff), u"GET "_s + pagePath(kickoff)}));
     QCOMPARE(m_emulator.requests().at(5).jsonBody(), (QJsonObject{{u"properties"_s, properties.value()}}));
 }
 
@@ -193,7 +194,7 @@ void NotionWritingHelperTests::pageChangedSinceItWasRead()
 // the schema read is held: the write must not overwrite that edit.
 void NotionWritingHelperTests::pageChangedDuringTheChecks()
 {
-    const QString schemaPath = u"/v1/data_sources/"_s + tasksSource;
+    const QString schemaPath = u"/v1/data_sources/"_s + seededTasksSource;
     const NotionIdentity identity = signedInIdentity();
     m_emulator.delayNext(u"GET"_s, schemaPath, 1'500);
     bool changed = false;
@@ -277,7 +278,7 @@ void NotionWritingHelperTests::createIsReadBack()
     WorkDraft draft{PelmCollection::tasks, u" Send the kickoff recap \n"_s, {}, {}, {}, {}, {}, {}, {}, {}};
     draft.status = u"Next"_s;
     draft.priority = u"P2"_s;
-    draft.ownerIDs = {alex};
+    draft.ownerIDs = {seededAlex};
     draft.dueDate = u"2026-11-21"_s;
     draft.summary = u"Recap the decisions and next steps."_s;
     draft.projectIDs = {onboarding};
@@ -299,13 +300,13 @@ void NotionWritingHelperTests::createIsReadBack()
 
     // The support request's project is checked to belong to its client before the write.
     const QList<NotionRequestRecord> &sent = m_emulator.requests();
-    QCOMPARE(requests(), (QStringList{u"GET /v1/data_sources/"_s + tasksSource,
+    QCOMPARE(requests(), (QStringList{u"GET /v1/data_sources/"_s + seededTasksSource,
                                       u"GET "_s + pagePath(onboarding), u"GET "_s + pagePath(northstar),
                                       u"POST /v1/pages"_s, u"GET "_s + pagePath(record.id)}));
     QCOMPARE(sent.at(3).jsonBody(),
-             (QJsonObject{{u"parent"_s, QJsonObject{{u"data_source_id"_s, tasksSource}}},
+             (QJsonObject{{u"parent"_s, QJsonObject{{u"data_source_id"_s, seededTasksSource}}},
                           {u"properties"_s, properties.value()}}));
-    const std::optional<QList<QJsonObject>> rows = m_emulator.workspace().rows(tasksSource);
+    const std::optional<QList<QJsonObject>> rows = m_emulator.workspace().rows(seededTasksSource);
     QVERIFY(rows);
     QCOMPARE(rows->constLast().value(u"id"_s).toString(), record.id);
 }

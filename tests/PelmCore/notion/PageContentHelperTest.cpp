@@ -14,10 +14,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Ids of the emulator's workspace fixture.
-const QString alex = u"a1e00000-0000-4000-8000-000000000001"_s;
-const QString projectsSource = PelmTest::SeededWorkspace::dataSource(u"projects"_s);
-const QString commandCenterID = u"1c000000-0000-4000-8000-000000000001"_s;
-const QString playbookID = u"1c000000-0000-4000-8000-000000000002"_s;
+using PelmTest::SeededWorkspace::alex;
+using PelmTest::SeededWorkspace::commandCenterID;
+using PelmTest::SeededWorkspace::playbookID;
+using PelmTest::SeededWorkspace::projectsSource;
 // A project linked to 31 work items: more than a page read shows.
 const QString onboardingProject = u"6b000001-0000-4000-8000-000000000001"_s;
 

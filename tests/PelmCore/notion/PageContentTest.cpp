@@ -1,6 +1,7 @@
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/notion/NotionService.h"
 #include "support/FakeNotionTransport.h"
+#include "support/SeededWorkspace.h"
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
 
@@ -17,11 +18,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString alex = u"a1e00000-0000-4000-8000-000000000001"_s;
+using PelmTest::SeededWorkspace::alex;
 const QString sam = u"5a300000-0000-4000-8000-000000000002"_s;
-const QString tasksSource = u"1a2b3c4d-0000-4000-8000-00000000000a"_s;
-const QString commandCenterID = u"c0c0c0c0-1111-4111-8111-111111111111"_s;
-const QString playbookID = u"c1c1c1c1-2222-4222-8222-222222222222"_s;
+const QString contentTasksSource = u"1a2b3c4d-0000-4000-8000-00000000000a"_s;
+const QString contentCommandCenterID = u"c0c0c0c0-1111-4111-8111-111111111111"_s;
+const QString contentPlaybookID = u"c1c1c1c1-2222-4222-8222-222222222222"_s;
 const QString taskID = u"7a5c0000-0000-4000-8000-000000000001"_s;
 
 const QString truncatedText = u"Page text was truncated by Notion or the app limit."_s;
@@ -84,7 +85,7 @@ QJsonObject relation(const QString &id, int count)
 
 QJsonObject taskParent()
 {
-    return {{u"type"_s, u"data_source_id"_s}, {u"data_source_id"_s, tasksSource}};
+    return {{u"type"_s, u"data_source_id"_s}, {u"data_source_id"_s, contentTasksSource}};
 }
 
 QJsonObject page(const QString &id, const QJsonObject &parent, const QJsonObject &properties)
@@ -220,10 +221,11 @@ void PageContentTest::init()
     BrandConfig brand = BrandConfig::pelm();
     brand.companyName = u"Acme"_s;
     brand.notion.collections.clear();
-    brand.notion.collections.insert(u"tasks"_s, {tasksSource, u"db-tasks"_s});
+    brand.notion.collections.insert(u"tasks"_s, {contentTasksSource, u"db-tasks"_s});
     brand.notion.workspacePages.clear();
-    brand.notion.workspacePages.insert(u"commandCenter"_s, {commandCenterID, u"Acme Command Center"_s});
-    brand.notion.workspacePages.insert(u"operatingPlaybook"_s, {playbookID, u"Acme Playbook"_s});
+    brand.notion.workspacePages.insert(u"commandCenter"_s,
+                                       {contentCommandCenterID, u"Acme Command Center"_s});
+    brand.notion.workspacePages.insert(u"operatingPlaybook"_s, {contentPlaybookID, u"Acme Playbook"_s});
     Brand::use(brand);
 }
 
@@ -279,7 +281,7 @@ void PageContentTest::refusedPages_data()
 
     const QString otherTask = u"7a5c0000-0000-4000-8000-000000000002"_s;
     const QJsonObject workspaceParent{{u"type"_s, u"workspace"_s}, {u"workspace"_s, true}};
-    const QJsonObject underCommandCenter{{u"type"_s, u"page_id"_s}, {u"page_id"_s, commandCenterID}};
+    const QJsonObject underCommandCenter{{u"type"_s, u"page_id"_s}, {u"page_id"_s, contentCommandCenterID}};
     const QJsonObject titled{{u"title"_s, title(u"Home"_s)}};
 
     QTest::newRow("another page's id, right parent")
@@ -297,8 +299,8 @@ void PageContentTest::refusedPages_data()
         << outsideSource;
     QTest::newRow("a collection nobody configured") << u"finance"_s << taskID << taskPage() << outsideSource;
     QTest::newRow("command centre below another page")
-        << u"page:commandCenter"_s << commandCenterID << page(commandCenterID, underCommandCenter, titled)
-        << outsideSource;
+        << u"page:commandCenter"_s << contentCommandCenterID
+        << page(contentCommandCenterID, underCommandCenter, titled) << outsideSource;
     QTest::newRow("another page posing as the playbook")
         << u"page:operatingPlaybook"_s << taskID << page(taskID, underCommandCenter, titled) << outsideSource;
     QTest::newRow("no properties") << u"tasks"_s << taskID
@@ -351,9 +353,10 @@ void PageContentTest::workspacePageTitle()
 
     ServiceUnderTest notion;
     const QJsonObject topLevel{{u"type"_s, u"workspace"_s}, {u"workspace"_s, true}};
-    notion.answerPage(commandCenterID, page(commandCenterID, topLevel, properties));
-    notion.answerText(commandCenterID, markdown(commandCenterID, u"# Start here"_s));
-    const auto content = notion.fetch(commandCenterID, PelmWorkspacePage(PelmWorkspacePage::commandCenter));
+    notion.answerPage(contentCommandCenterID, page(contentCommandCenterID, topLevel, properties));
+    notion.answerText(contentCommandCenterID, markdown(contentCommandCenterID, u"# Start here"_s));
+    const auto content =
+        notion.fetch(contentCommandCenterID, PelmWorkspacePage(PelmWorkspacePage::commandCenter));
     QVERIFY(content);
     if (!content->hasValue())
         QFAIL(qPrintable(content->error().message()));

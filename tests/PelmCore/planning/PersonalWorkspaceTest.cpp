@@ -7,9 +7,6 @@
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(std::optional<PelmCore::NotionIdentity>)
-
 namespace {
 
 // The signed-in person, in the three spellings Notion and the preview data use.

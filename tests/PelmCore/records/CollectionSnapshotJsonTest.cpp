@@ -34,7 +34,7 @@ CollectionSnapshot readSnapshot()
             false};
 }
 
-const QJsonValue missing = QJsonValue(QJsonValue::Undefined);
+const QJsonValue missingField = QJsonValue(QJsonValue::Undefined);
 
 } // namespace
 
@@ -81,21 +81,21 @@ private Q_SLOTS:
         const auto row = [](const char *name, const char *key, const QJsonValue &value, bool readable) {
             QTest::newRow(name) << QString::fromLatin1(key) << value << readable;
         };
-        row("collection missing", "collection", missing, false);
+        row("collection missing", "collection", missingField, false);
         row("collection capitalised", "collection", u"Projects"_s, false);
-        row("records missing", "records", missing, false);
+        row("records missing", "records", missingField, false);
         row("records null", "records", QJsonValue::Null, false);
         row("records empty", "records", QJsonArray{}, true);
         row("one unreadable record", "records", QJsonArray{record(u"a"_s).toJson(), QJsonObject{}}, false);
-        row("updatedAt missing", "updatedAt", missing, true);
+        row("updatedAt missing", "updatedAt", missingField, true);
         row("updatedAt null", "updatedAt", QJsonValue::Null, true);
         row("updatedAt text", "updatedAt", u"788918400"_s, false);
         row("updatedAt negative", "updatedAt", -1.5, true);
         row("error null", "error", QJsonValue::Null, true);
         row("error number", "error", 0, false);
-        row("complete missing", "complete", missing, false);
+        row("complete missing", "complete", missingField, false);
         row("complete as text", "complete", u"true"_s, false);
-        row("stale missing", "stale", missing, false);
+        row("stale missing", "stale", missingField, false);
         row("stale null", "stale", QJsonValue::Null, false);
         row("stale as number", "stale", 0, false);
         row("unknown key", "etag", u"x"_s, true);

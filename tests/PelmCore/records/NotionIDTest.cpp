@@ -8,8 +8,6 @@
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 class NotionIDTest final : public QObject {
     Q_OBJECT
 

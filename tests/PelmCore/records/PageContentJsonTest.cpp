@@ -33,7 +33,7 @@ NotionPageContent pageContent()
             {u"Some properties are partly shown."_s}};
 }
 
-const QJsonValue missing = QJsonValue(QJsonValue::Undefined);
+const QJsonValue absentField = QJsonValue(QJsonValue::Undefined);
 
 } // namespace
 
@@ -73,14 +73,14 @@ private Q_SLOTS:
         const auto row = [](const char *name, const char *key, const QJsonValue &value, bool readable) {
             QTest::newRow(name) << QString::fromLatin1(key) << value << readable;
         };
-        row("name missing", "name", missing, false);
+        row("name missing", "name", absentField, false);
         row("value null", "value", QJsonValue::Null, false);
-        row("type missing", "type", missing, false);
-        row("relatedPageIDs missing", "relatedPageIDs", missing, false);
+        row("type missing", "type", absentField, false);
+        row("relatedPageIDs missing", "relatedPageIDs", absentField, false);
         row("relatedPageIDs with number", "relatedPageIDs", QJsonArray{1}, false);
-        row("complete missing", "complete", missing, false);
+        row("complete missing", "complete", absentField, false);
         row("complete null", "complete", QJsonValue::Null, false);
-        row("url missing", "url", missing, true);
+        row("url missing", "url", absentField, true);
         row("url not a link", "url", u"not a link"_s, false);
         row("url object", "url", QJsonObject{}, false);
         row("url of another scheme", "url", u"mailto:team@example.com"_s, true);
@@ -132,7 +132,7 @@ private Q_SLOTS:
         };
         for (const char *key :
              {"id", "title", "markdown", "properties", "checkedAt", "complete", "warnings"}) {
-            row(qPrintable(QString::fromLatin1(key) + u" missing"_s), key, missing, false);
+            row(qPrintable(QString::fromLatin1(key) + u" missing"_s), key, absentField, false);
             row(qPrintable(QString::fromLatin1(key) + u" null"_s), key, QJsonValue::Null, false);
         }
         row("checkedAt as text", "checkedAt", u"2026-02-03T04:05:06Z"_s, false);

@@ -15,7 +15,7 @@ using PelmTest::MemorySecretBackend;
 
 namespace {
 
-QString shown(const std::optional<QString> &secret)
+QString shownSecret(const std::optional<QString> &secret)
 {
     return secret.value_or(u"<absent>"_s);
 }
@@ -65,12 +65,12 @@ private Q_SLOTS:
         QVERIFY(AppSecrets::saveNotionToken(*m_store, u" \t ntn_secret \r\n"_s));
         QCOMPARE(m_backend->items.keys(),
                  QList<MemorySecretBackend::Key>({{u"com.example.acme.notion"_s, u"integration-token"_s}}));
-        QCOMPARE(shown(AppSecrets::notionToken(*m_store)), u"ntn_secret"_s);
-        QCOMPARE(shown(m_store->get(AppSecrets::notionService(), AppSecrets::notionAccount())),
+        QCOMPARE(shownSecret(AppSecrets::notionToken(*m_store)), u"ntn_secret"_s);
+        QCOMPARE(shownSecret(m_store->get(AppSecrets::notionService(), AppSecrets::notionAccount())),
                  u"ntn_secret"_s);
 
         AppSecrets::deleteNotionToken(*m_store);
-        QCOMPARE(shown(AppSecrets::notionToken(*m_store)), u"<absent>"_s);
+        QCOMPARE(shownSecret(AppSecrets::notionToken(*m_store)), u"<absent>"_s);
     }
 
     void aiKeysAreStoredTrimmedPerProvider()
@@ -78,11 +78,11 @@ private Q_SLOTS:
         QVERIFY(AppSecrets::saveAIKey(*m_store, u"\u00a0sk-open\n"_s, u"openai"_s));
         QVERIFY(AppSecrets::saveAIKey(*m_store, u"sk-ant"_s, u"anthropic"_s));
         QCOMPARE(m_backend->items.value({u"com.example.acme.ai"_s, u"openai"_s}), QByteArray("sk-open"));
-        QCOMPARE(shown(AppSecrets::aiKey(*m_store, u"anthropic"_s)), u"sk-ant"_s);
+        QCOMPARE(shownSecret(AppSecrets::aiKey(*m_store, u"anthropic"_s)), u"sk-ant"_s);
 
         AppSecrets::deleteAIKey(*m_store, u"openai"_s);
-        QCOMPARE(shown(AppSecrets::aiKey(*m_store, u"openai"_s)), u"<absent>"_s);
-        QCOMPARE(shown(AppSecrets::aiKey(*m_store, u"anthropic"_s)), u"sk-ant"_s);
+        QCOMPARE(shownSecret(AppSecrets::aiKey(*m_store, u"openai"_s)), u"<absent>"_s);
+        QCOMPARE(shownSecret(AppSecrets::aiKey(*m_store, u"anthropic"_s)), u"sk-ant"_s);
     }
 
     void blankSecretsAreRefusedAndKeepTheEarlierOne()
@@ -91,12 +91,12 @@ private Q_SLOTS:
         const auto token = AppSecrets::saveNotionToken(*m_store, u"  \n "_s);
         QVERIFY(!token);
         QCOMPARE(token.error(), SecureStoreError::invalidValue());
-        QCOMPARE(shown(AppSecrets::notionToken(*m_store)), u"ntn_earlier"_s);
+        QCOMPARE(shownSecret(AppSecrets::notionToken(*m_store)), u"ntn_earlier"_s);
 
         const auto key = AppSecrets::saveAIKey(*m_store, u"\t"_s, u"deepseek"_s);
         QVERIFY(!key);
         QCOMPARE(key.error(), SecureStoreError::invalidValue());
-        QCOMPARE(shown(AppSecrets::aiKey(*m_store, u"deepseek"_s)), u"<absent>"_s);
+        QCOMPARE(shownSecret(AppSecrets::aiKey(*m_store, u"deepseek"_s)), u"<absent>"_s);
     }
 };
 

@@ -14,12 +14,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString personID = u"1f2e3d4c-5b6a-4978-8695-a4b3c2d1e0f9"_s;
+const QString contentPersonID = u"1f2e3d4c-5b6a-4978-8695-a4b3c2d1e0f9"_s;
 const QString otherPersonID = u"9e8d7c6b-5a49-4382-9170-f0e1d2c3b4a5"_s;
 const QString pageID = u"01234567-89ab-cdef-0123-456789abcdef"_s;
 const QString otherPageID = u"fedcba98-7654-3210-fedc-ba9876543210"_s;
 
-NotionIdentity person(const QString &id = personID)
+NotionIdentity contentPerson(const QString &id = contentPersonID)
 {
     return *NotionIdentity::fromID(id, std::nullopt);
 }
@@ -44,7 +44,7 @@ class NotionContentCacheTest final : public QObject {
 private:
     QTemporaryDir m_home;
     QString root() const { return m_home.filePath(u"app.example/cache"_s); }
-    QString folder(const QString &id = personID) const { return root() + u"/content/"_s + id; }
+    QString folder(const QString &id = contentPersonID) const { return root() + u"/content/"_s + id; }
     NotionContentCache cache() const { return NotionContentCache(root()); }
 
 private Q_SLOTS:
@@ -76,23 +76,23 @@ private Q_SLOTS:
         QFETCH(QString, id);
         QFETCH(QString, file);
 
-        QVERIFY(cache().save(page(id), person()));
-        const QHash<QString, NotionPageContent> loaded = cache().load({id}, person());
+        QVERIFY(cache().save(page(id), contentPerson()));
+        const QHash<QString, NotionPageContent> loaded = cache().load({id}, contentPerson());
         if (file.isEmpty()) {
             QCOMPARE(entriesUnder(m_home.path()), QStringList());
             QVERIFY(loaded.isEmpty());
             return;
         }
         QCOMPARE(entriesUnder(m_home.path()),
-                 QStringList{u"app.example/cache/content/"_s + personID + u'/' + file});
+                 QStringList{u"app.example/cache/content/"_s + contentPersonID + u'/' + file});
         QCOMPARE(loaded, (QHash<QString, NotionPageContent>{{id, page(id)}}));
     }
 
     void idsDifferingInCaseShareOneFile()
     {
-        QVERIFY(cache().save(page(pageID.toUpper()), person()));
+        QVERIFY(cache().save(page(pageID.toUpper()), contentPerson()));
         const QHash<QString, NotionPageContent> loaded =
-            cache().load({pageID, pageID.toUpper(), otherPageID}, person());
+            cache().load({pageID, pageID.toUpper(), otherPageID}, contentPerson());
         QCOMPARE(loaded.keys().size(), 2);
         QCOMPARE(loaded.value(pageID), page(pageID.toUpper()));
         QCOMPARE(loaded.value(pageID.toUpper()), page(pageID.toUpper()));
@@ -104,7 +104,7 @@ private Q_SLOTS:
 
     void foldersAndFilesAreOwnerOnly()
     {
-        QVERIFY(cache().save(page(pageID), person()));
+        QVERIFY(cache().save(page(pageID), contentPerson()));
         const QStringList created{m_home.filePath(u"app.example"_s), root(), root() + u"/content"_s,
                                   folder()};
         for (const QString &folder : created)
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(permissions(file), ownerOnlyFile);
 
         QVERIFY(QFile::setPermissions(file, ownerOnlyFile | QFileDevice::ReadOther));
-        QVERIFY(cache().save(page(pageID), person()));
+        QVERIFY(cache().save(page(pageID), contentPerson()));
         QCOMPARE(permissions(file), ownerOnlyFile);
     }
 
@@ -136,16 +136,16 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         const QString file = folder() + u'/' + pageID + u".json"_s;
         QVERIFY(put(file, bytes));
-        QVERIFY(cache().load({pageID}, person()).isEmpty());
+        QVERIFY(cache().load({pageID}, contentPerson()).isEmpty());
         QCOMPARE(contents(file), bytes);
     }
 
     void accountsAreKeptApart()
     {
-        QVERIFY(cache().save(page(pageID), person()));
-        QVERIFY(cache().save(page(otherPageID), person(otherPersonID)));
-        QCOMPARE(cache().load({pageID, otherPageID}, person()).keys(), QList<QString>{pageID});
-        QCOMPARE(cache().load({pageID, otherPageID}, person(otherPersonID)).keys(),
+        QVERIFY(cache().save(page(pageID), contentPerson()));
+        QVERIFY(cache().save(page(otherPageID), contentPerson(otherPersonID)));
+        QCOMPARE(cache().load({pageID, otherPageID}, contentPerson()).keys(), QList<QString>{pageID});
+        QCOMPARE(cache().load({pageID, otherPageID}, contentPerson(otherPersonID)).keys(),
                  QList<QString>{otherPageID});
     }
 
@@ -156,8 +156,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(root() + u"/content"_s));
         QVERIFY(QFile::link(target, folder()));
 
-        QVERIFY(cache().load({pageID}, person()).isEmpty());
-        QVERIFY(cache().save(page(otherPageID), person()));
+        QVERIFY(cache().load({pageID}, contentPerson()).isEmpty());
+        QVERIFY(cache().save(page(otherPageID), contentPerson()));
         QCOMPARE(entriesUnder(target), QStringList{pageID + u".json"_s});
     }
 
@@ -184,11 +184,11 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(QFileInfo(m_home.filePath(linked)).path()));
         QVERIFY(QFile::link(target, m_home.filePath(linked)));
 
-        QVERIFY(cache().load({pageID}, person()).isEmpty());
+        QVERIFY(cache().load({pageID}, contentPerson()).isEmpty());
         NotionPageContent changed = page(pageID);
         changed.title = u"Changed"_s;
-        QVERIFY(cache().save(changed, person()));
-        QVERIFY(cache().save(page(otherPageID), person(otherPersonID)));
+        QVERIFY(cache().save(changed, contentPerson()));
+        QVERIFY(cache().save(page(otherPageID), contentPerson(otherPersonID)));
         QCOMPARE(contents(fileInTarget), original);
         QCOMPARE(entriesUnder(target), QStringList{QDir(target).relativeFilePath(fileInTarget)});
     }
@@ -202,11 +202,11 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder()));
         QVERIFY(QFile::link(target, file));
 
-        QVERIFY(cache().load({pageID}, person()).isEmpty());
+        QVERIFY(cache().load({pageID}, contentPerson()).isEmpty());
 
         NotionPageContent changed = page(pageID);
         changed.markdown = u"Rewritten"_s;
-        QVERIFY(cache().save(changed, person()));
+        QVERIFY(cache().save(changed, contentPerson()));
         QVERIFY(QFileInfo(file).isSymLink());
         QCOMPARE(contents(target), original);
     }
@@ -214,7 +214,7 @@ private Q_SLOTS:
     void unwritableRootFails()
     {
         QVERIFY(put(root(), "a file, not a folder"));
-        const Result<void, FileError> saved = cache().save(page(pageID), person());
+        const Result<void, FileError> saved = cache().save(page(pageID), contentPerson());
         QVERIFY(!saved);
         QCOMPARE(saved.error().kind, FileError::Kind::writeFailed);
     }

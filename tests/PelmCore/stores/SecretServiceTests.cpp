@@ -16,8 +16,8 @@ using namespace PelmTest;
 
 namespace {
 
-const QString service = u"com.example.pelm.notion"_s;
-const QString account = u"integration-token"_s;
+const QString secretService = u"com.example.pelm.notion"_s;
+const QString secretAccount = u"integration-token"_s;
 
 struct ProbeRun {
     int exitCode = -1;
@@ -59,7 +59,7 @@ int itemCount(const QProcessEnvironment &environment)
     search.start(u"dbus-send"_s,
                  {u"--session"_s, u"--print-reply"_s, u"--dest=org.freedesktop.secrets"_s,
                   u"/org/freedesktop/secrets"_s, u"org.freedesktop.Secret.Service.SearchItems"_s,
-                  u"dict:string:string:server,"_s + service});
+                  u"dict:string:string:server,"_s + secretService});
     if (!search.waitForFinished(10'000) || search.exitCode() != 0)
         return -1;
     return int(search.readAllStandardOutput().count("object path"));
@@ -97,7 +97,7 @@ private Q_SLOTS:
 
         QProcessEnvironment environment = isolatedEnvironment(root.path());
         environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address);
-        const QStringList item{service, account};
+        const QStringList item{secretService, secretAccount};
 
         const ProbeRun before = runProbe(environment, QStringList{u"get"_s} + item);
         QCOMPARE(before.output, u"absent"_s);
@@ -121,8 +121,8 @@ private Q_SLOTS:
         QCOMPARE(removed.output, u"absent"_s);
         QCOMPARE(removed.exitCode, 0);
         QCOMPARE(itemCount(environment), 0);
-        QCOMPARE(runProbe(environment, {u"get"_s, service, u"never-stored"_s}).output, u"absent"_s);
-        QCOMPARE(runProbe(environment, {u"remove"_s, service, u"never-stored"_s}).exitCode, 0);
+        QCOMPARE(runProbe(environment, {u"get"_s, secretService, u"never-stored"_s}).output, u"absent"_s);
+        QCOMPARE(runProbe(environment, {u"remove"_s, secretService, u"never-stored"_s}).exitCode, 0);
     }
 
     void withoutABusTheStoreFailsAtOnce()
@@ -133,13 +133,14 @@ private Q_SLOTS:
         QProcessEnvironment environment = isolatedEnvironment(root.path());
         environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + root.filePath(u"no-bus"_s));
 
-        const ProbeRun run = runProbe(environment, {u"set"_s, service, account, u"30000"_s}, "ntn_secret");
+        const ProbeRun run =
+            runProbe(environment, {u"set"_s, secretService, secretAccount, u"30000"_s}, "ntn_secret");
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.output.startsWith(u"error:Could not use the macOS Keychain: "_s),
                  qPrintable(run.output));
         QVERIFY2(!run.output.contains(u"ntn_secret"_s), qPrintable(run.output));
         QVERIFY2(run.elapsedMs < 10'000, qPrintable(QString::number(run.elapsedMs)));
-        QCOMPARE(runProbe(environment, {u"get"_s, service, account, u"30000"_s}).exitCode, 1);
+        QCOMPARE(runProbe(environment, {u"get"_s, secretService, secretAccount, u"30000"_s}).exitCode, 1);
     }
 
     void aSilentBusIsGivenUpInBoundedTime()
@@ -154,7 +155,8 @@ private Q_SLOTS:
         QProcessEnvironment environment = isolatedEnvironment(root.path());
         environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + silentBus.fullServerName());
 
-        const ProbeRun run = runProbe(environment, {u"set"_s, service, account, u"1500"_s}, "ntn_secret");
+        const ProbeRun run =
+            runProbe(environment, {u"set"_s, secretService, secretAccount, u"1500"_s}, "ntn_secret");
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.output,
                  u"error:Could not use the macOS Keychain: The keychain service did not answer in time."_s);

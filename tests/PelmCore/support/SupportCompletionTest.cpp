@@ -8,8 +8,6 @@
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
 QString detailsSummary(const QString &verification, const QString &remedy)

@@ -7,10 +7,6 @@
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(SupportDetails)
-Q_DECLARE_METATYPE(std::optional<SupportDetails>)
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
 SupportDetails filledDetails()

@@ -12,8 +12,6 @@
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(PelmCore::WorkRecord)
-
 namespace {
 
 const QString instructions =

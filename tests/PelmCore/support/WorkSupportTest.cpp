@@ -7,9 +7,6 @@
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(PelmCore::WorkRecord)
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
 WorkRecord record(const QString &id, PelmCollection collection, std::optional<QString> workType = {},

@@ -29,8 +29,6 @@ QStringList roles(const RecordedRequest &request)
 
 } // namespace
 
-Q_DECLARE_METATYPE(PelmTest::ScriptedReply)
-
 // The engine's road of one question against a scripted provider: the tool loop and its limit, the
 // failures, the guards, cancel and clear, and the history file it keeps.
 class AssistantModelTests final : public AssistantTest {

@@ -62,7 +62,7 @@ QByteArray tasksSchema(const QStringList &statuses)
         .toJson(QJsonDocument::Compact);
 }
 
-WorkRecord storedTask()
+WorkRecord editedTask()
 {
     WorkRecord record;
     record.id = u"6b000002-0000-4000-8000-000000000004"_s;
@@ -77,7 +77,7 @@ WorkRecord storedTask()
     return record;
 }
 
-EditorRequest editing(const WorkRecord &record)
+EditorRequest editRequest(const WorkRecord &record)
 {
     EditorRequest request;
     request.collection = record.collection;
@@ -157,7 +157,7 @@ RecordEditor *RecordEditorTests::openEditor(Shell &shell, const EditorRequest &r
 void RecordEditorTests::pickerKeepsAValueTheOptionsLack()
 {
     Shell shell(m_folder.path(), {});
-    RecordEditor *editor = openEditor(shell, editing(storedTask()));
+    RecordEditor *editor = openEditor(shell, editRequest(editedTask()));
     QVERIFY(editor);
     OptionPicker *status = editor->form()->statusPicker();
     OptionPicker *priority = editor->form()->priorityPicker();
@@ -196,10 +196,10 @@ void RecordEditorTests::outsideTextStaysPlain()
     shell.model.setMemberNamesForTests(
         {{u"person-b"_s, u"<u>Sam</u>"_s}, {u"person-a"_s, u"\u05E9\u05E8\u05D4"_s}});
 
-    RecordEditor *editor = openEditor(shell, editing(storedTask()));
+    RecordEditor *editor = openEditor(shell, editRequest(editedTask()));
     QVERIFY(editor);
-    QCOMPARE(editor->form()->titleField()->text(), storedTask().title);
-    QCOMPARE(editor->form()->notesField()->text(), *storedTask().summary);
+    QCOMPARE(editor->form()->titleField()->text(), editedTask().title);
+    QCOMPARE(editor->form()->notesField()->text(), *editedTask().summary);
     // Every label of the sheet reads its text as plain text.
     for (const QLabel *label : editor->findChildren<QLabel *>())
         QCOMPARE(label->textFormat(), Qt::PlainText);
@@ -349,7 +349,7 @@ void RecordEditorTests::notesCounterTurnsRedPastTheLimit()
 void RecordEditorTests::typingRebuildsNoControl()
 {
     Shell shell(m_folder.path(), {});
-    RecordEditor *editor = openEditor(shell, editing(storedTask()));
+    RecordEditor *editor = openEditor(shell, editRequest(editedTask()));
     QVERIFY(editor);
     const QList<QWidget *> before = editor->findChildren<QWidget *>();
     QTest::keyClicks(editor->form()->titleField(), u" and agenda"_s);

@@ -138,11 +138,6 @@ QString areaButtonOf(WorkspaceArea area)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Pelmora::WorkspaceArea)
-Q_DECLARE_METATYPE(Pelmora::ColorScheme)
-Q_DECLARE_METATYPE(PelmCore::WorkspaceScope)
-Q_DECLARE_METATYPE(PelmCore::PelmCollection)
-
 // The window header: what it shows on each area and in each state, and what its controls ask of
 // the model.
 class HeaderTests final : public QObject {

@@ -5,6 +5,7 @@
 #include "support/EmulatedNotion.h"
 #include "support/HelperRunLog.h"
 #include "support/HelperService.h"
+#include "support/SeededWorkspace.h"
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
 
@@ -24,11 +25,11 @@ using namespace PelmTest::RefreshFixture;
 
 namespace {
 
-const QString alex = u"a1e00000-0000-4000-8000-000000000001"_s;
+using PelmTest::SeededWorkspace::alex;
 const QString sam = u"5a300000-0000-4000-8000-000000000002"_s;
 const QString alexBot = u"b0700000-0000-4000-8000-000000000001"_s;
 const QString samBot = u"b0700000-0000-4000-8000-000000000003"_s;
-const QString workspace = u"e0e00000-0000-4000-8000-000000000001"_s;
+using PelmTest::SeededWorkspace::workspace;
 
 NotionIdentity alexThroughBot()
 {

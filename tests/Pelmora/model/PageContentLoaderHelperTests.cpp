@@ -21,8 +21,8 @@ using namespace Pelmora;
 namespace {
 
 // Ids of the emulator's seeded workspace.
-const QString alex = u"a1e00000-0000-4000-8000-000000000001"_s;
-const QString commandCenterID = u"1c000000-0000-4000-8000-000000000001"_s;
+using PelmTest::SeededWorkspace::alex;
+using PelmTest::SeededWorkspace::commandCenterID;
 const QString northstar = u"6b000003-0000-4000-8000-000000000001"_s;
 const QString harbor = u"6b000003-0000-4000-8000-000000000002"_s;
 const QString lumen = u"6b000003-0000-4000-8000-000000000003"_s;

@@ -31,10 +31,10 @@ using Answer = FakeNotionTransport::Answer;
 
 namespace {
 
-const QString alex = u"a1e00000-0000-4000-8000-000000000001"_s;
+using PelmTest::SeededWorkspace::alex;
 const QString sam = u"5a300000-0000-4000-8000-000000000002"_s;
-const QString tasksSource = PelmTest::SeededWorkspace::dataSource(u"tasks"_s);
-const QString commandCenterID = u"1c000000-0000-4000-8000-000000000001"_s;
+using PelmTest::SeededWorkspace::commandCenterID;
+using PelmTest::SeededWorkspace::tasksSource;
 const QString offlineCopyFailed = u"Content loaded, but its offline copy could not be saved."_s;
 const QString accountChanged = u"Notion account changed. Refresh to load this account's shared records."_s;
 

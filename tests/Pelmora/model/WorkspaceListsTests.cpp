@@ -135,8 +135,6 @@ using InputChange = std::function<void(WorkspaceModel &)>;
 
 } // namespace
 
-Q_DECLARE_METATYPE(InputChange)
-
 class WorkspaceListsTests final : public QObject {
     Q_OBJECT
 

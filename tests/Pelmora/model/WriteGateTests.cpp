@@ -90,9 +90,6 @@ const QString attention = u"Some sources need attention. Open their status below
 
 } // namespace
 
-Q_DECLARE_METATYPE(DraftEdit)
-Q_DECLARE_METATYPE(PelmCore::PelmCollection)
-
 // The model's guarded writes over an in-process workspace: the gate, the edit comparison, the checks
 // after the write and what is published, cached and flagged.
 class WriteGateTests final : public FakeWorkspaceTest {

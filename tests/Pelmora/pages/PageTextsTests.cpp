@@ -6,10 +6,6 @@
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(std::optional<PelmCore::CollectionSnapshot>)
-Q_DECLARE_METATYPE(PelmCore::WorkspaceScope)
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
 using namespace Pelmora;

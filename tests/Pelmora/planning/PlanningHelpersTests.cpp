@@ -13,9 +13,6 @@ using namespace Qt::StringLiterals;
 using namespace PelmCore;
 using namespace Pelmora;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(Pelmora::BoardCard::DueTone)
-
 namespace {
 
 WorkRecord withStatus(const std::optional<QString> &status)

@@ -20,9 +20,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-Q_DECLARE_METATYPE(PelmCore::DueFilter)
-Q_DECLARE_METATYPE(PelmCore::WorkFocus)
-
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
 using namespace Pelmora;

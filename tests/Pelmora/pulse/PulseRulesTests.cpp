@@ -11,8 +11,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-Q_DECLARE_METATYPE(PelmCore::WorkspaceScope)
-
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
 using namespace Pelmora;

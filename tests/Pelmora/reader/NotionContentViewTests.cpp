@@ -20,8 +20,6 @@ using namespace Qt::StringLiterals;
 using namespace PelmCore;
 using namespace Pelmora;
 
-Q_DECLARE_METATYPE(std::optional<QUrl>)
-
 namespace {
 
 const QString pageID = u"0123456789abcdef0123456789abcdef"_s;

@@ -16,8 +16,6 @@
 using namespace Qt::StringLiterals;
 using namespace Pelmora;
 
-Q_DECLARE_METATYPE(std::optional<QUrl>)
-
 namespace {
 
 // Clicks the middle of the first occurrence of `text` in the view.

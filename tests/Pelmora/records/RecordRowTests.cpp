@@ -11,11 +11,6 @@
 #include <QFontMetricsF>
 #include <QTest>
 
-Q_DECLARE_METATYPE(PelmCore::WorkRecord)
-Q_DECLARE_METATYPE(PelmCore::PelmCollection)
-Q_DECLARE_METATYPE(Pelmora::RecordRow)
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
 using namespace Pelmora;

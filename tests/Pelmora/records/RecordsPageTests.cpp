@@ -33,9 +33,6 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(Pelmora::WorkspaceArea)
-Q_DECLARE_METATYPE(Pelmora::PlanLayout)
-
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
 using namespace Pelmora;

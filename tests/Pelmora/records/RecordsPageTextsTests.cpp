@@ -11,10 +11,6 @@ using namespace Qt::StringLiterals;
 using namespace PelmCore;
 using namespace Pelmora;
 
-Q_DECLARE_METATYPE(PelmCore::DueFilter)
-Q_DECLARE_METATYPE(PelmCore::WorkFocus)
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 class RecordsPageTextsTests final : public QObject {
     Q_OBJECT
 

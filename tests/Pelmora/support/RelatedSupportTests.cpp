@@ -29,7 +29,8 @@ const WorkRecord website = [] {
 }();
 const WorkRecord acme = PelmTest::PageFixture::record(PelmCollection::clients, u"c1"_s, u"Acme"_s);
 
-QHash<PelmCollection, CollectionSnapshot> workspace(const QList<WorkRecord> &tasks, bool projectsRead = true)
+QHash<PelmCollection, CollectionSnapshot> relatedWorkspace(const QList<WorkRecord> &tasks,
+                                                           bool projectsRead = true)
 {
     using PelmTest::PageFixture::snapshot;
     const QDateTime now = pinnedClock().now();
@@ -89,7 +90,7 @@ void RelatedSupportTests::projectListsOnlyItsOwnRequests()
     const WorkRecord viaClient = SupportRecord(u"b"_s, u"Via client"_s).clients({u"c1"_s});
     const WorkRecord wrongCase =
         SupportRecord(u"c"_s, u"Lower case"_s).projects({u"p1"_s}).workType(u"support"_s);
-    Section project(website, workspace({viaProject, viaClient, wrongCase}));
+    Section project(website, relatedWorkspace({viaProject, viaClient, wrongCase}));
     QCOMPARE(ids(project.section->linked()), QStringList{u"a"_s});
     QVERIFY(project.section->emptyText()->isHidden());
     QVERIFY(!project.section->projectsStatus());
@@ -105,7 +106,7 @@ void RelatedSupportTests::clientListsDirectAndProjectLinksOnce()
     QList<WorkRecord> many{both, viaProject, direct};
     for (int index = 0; index < 40; ++index)
         many.append(SupportRecord(u"m"_s + QString::number(index), u"More"_s).clients({u"c1"_s}));
-    Section client(acme, workspace(many));
+    Section client(acme, relatedWorkspace(many));
     QCOMPARE(ids(client.section->linked()).mid(0, 3), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
     QCOMPARE(client.section->linked().size(), 43);
     QVERIFY(client.section->projectsStatus());
@@ -116,7 +117,7 @@ void RelatedSupportTests::scopeNarrowsTheList()
     const WorkRecord mine = SupportRecord(u"a"_s, u"Mine"_s).projects({u"p1"_s}).ownedByAlex();
     const WorkRecord others =
         SupportRecord(u"b"_s, u"Others"_s).projects({u"p1"_s}).owners({u"Sam"_s}, {u"s"_s});
-    Section project(website, workspace({mine, others}), WorkspaceScope::mine);
+    Section project(website, relatedWorkspace({mine, others}), WorkspaceScope::mine);
     QCOMPARE(ids(project.section->linked()), QStringList{u"a"_s});
     project.fixture.model->setScope(WorkspaceScope::team);
     QTRY_COMPARE(ids(project.section->linked()), (QStringList{u"a"_s, u"b"_s}));
@@ -126,10 +127,10 @@ void RelatedSupportTests::emptyTextDependsOnFreshness()
 {
     const QString none = u"No linked support requests in this snapshot."_s;
     const QString refresh = u"Refresh work items and related projects to check linked support requests."_s;
-    Section project(website, workspace({}));
+    Section project(website, relatedWorkspace({}));
     QCOMPARE(project.section->emptyText()->text(), none);
     // A client needs its projects read as well.
-    Section client(acme, workspace({}, false));
+    Section client(acme, relatedWorkspace({}, false));
     QCOMPARE(client.section->emptyText()->text(), refresh);
     // Before any refresh: one "Not checked" line for a project, two for a client.
     Section unread(acme, {});
@@ -143,7 +144,7 @@ void RelatedSupportTests::emptyTextDependsOnFreshness()
 void RelatedSupportTests::rowsOpenAndNewRequestCreates()
 {
     const WorkRecord request = SupportRecord(u"a"_s, u"Printer"_s).projects({u"p1"_s}).status(std::nullopt);
-    Section project(website, workspace({request}));
+    Section project(website, relatedWorkspace({request}));
     RelatedSupportList *list = project.section->list();
     list->resize(500, list->heightForWidth(500));
     list->clicked(list->model()->index(0, 0));

@@ -11,10 +11,6 @@ using namespace Pelmora;
 using PelmTest::SupportRecord;
 using EmptyState = SupportDeskTexts::EmptyState;
 
-Q_DECLARE_METATYPE(Pelmora::SupportQueue)
-Q_DECLARE_METATYPE(PelmCore::WorkspaceScope)
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 class SupportDeskTextsTests final : public QObject {
     Q_OBJECT
 

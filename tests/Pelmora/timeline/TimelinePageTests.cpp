@@ -26,13 +26,13 @@ using PelmTest::PageFixture::task;
 
 namespace {
 
-WorkRecord due(WorkRecord record, const QString &dueDate)
+WorkRecord dueOn(WorkRecord record, const QString &dueDate)
 {
     record.dueDate = dueDate;
     return record;
 }
 
-WorkRecord project(const QString &id, const QString &dueDate)
+WorkRecord timelineProject(const QString &id, const QString &dueDate)
 {
     WorkRecord made = PelmTest::PageFixture::record(PelmCollection::projects, id, u"Project "_s + id);
     made.status = u"Active"_s;
@@ -162,9 +162,9 @@ void TimelinePageTests::withoutIdentityThePageIsEmpty()
 void TimelinePageTests::onlyFinishedProjectsLeaveSixClearMonths()
 {
     PelmTest::PageFixture::Model fixture;
-    WorkRecord done = project(u"p"_s, u"2026-03-01"_s);
+    WorkRecord done = timelineProject(u"p"_s, u"2026-03-01"_s);
     done.status = u"Done"_s;
-    WorkRecord undatedDone = project(u"q"_s, QString());
+    WorkRecord undatedDone = timelineProject(u"q"_s, QString());
     undatedDone.status = u"Done"_s;
     fixture.load(read({}, {done, undatedDone}));
     TimelinePage page(*fixture.model, pinnedClock());
@@ -182,7 +182,7 @@ void TimelinePageTests::onlyFinishedProjectsLeaveSixClearMonths()
 void TimelinePageTests::workBeyondTheSixMonthsStillShowsTheColumns()
 {
     PelmTest::PageFixture::Model fixture;
-    fixture.load(read({}, {project(u"far"_s, u"2026-11-10"_s)}));
+    fixture.load(read({}, {timelineProject(u"far"_s, u"2026-11-10"_s)}));
     TimelinePage page(*fixture.model, pinnedClock());
     QVERIFY(page.emptyState()->isHidden());
     QCOMPARE(page.shownColumns().size(), TimelineRules::monthColumns);
@@ -191,9 +191,9 @@ void TimelinePageTests::workBeyondTheSixMonthsStillShowsTheColumns()
 void TimelinePageTests::projectsToggleLeavesOnlyProjects()
 {
     PelmTest::PageFixture::Model fixture;
-    fixture.load(read({due(task(u"late"_s, u"Late work"_s), u"2026-03-02"_s), task(u"loose"_s, u"Loose"_s),
-                       due(task(u"soon"_s, u"Soon"_s), u"2026-03-20"_s)},
-                      {project(u"p"_s, u"2026-03-09"_s), project(u"q"_s, u"2026-03-25"_s)}));
+    fixture.load(read({dueOn(task(u"late"_s, u"Late work"_s), u"2026-03-02"_s), task(u"loose"_s, u"Loose"_s),
+                       dueOn(task(u"soon"_s, u"Soon"_s), u"2026-03-20"_s)},
+                      {timelineProject(u"p"_s, u"2026-03-09"_s), timelineProject(u"q"_s, u"2026-03-25"_s)}));
     TimelinePage page(*fixture.model, pinnedClock());
     QVERIFY(!page.projectsOnly());
     QCOMPARE(page.toggle()->selection(), QVariant(false));
@@ -222,7 +222,8 @@ void TimelinePageTests::cardShowsItsProgressAndSelectsItsRecord()
         linked.status = n == 0 ? u"Done"_s : u"Next"_s;
         tasks.append(linked);
     }
-    fixture.load(read(tasks, {project(u"p"_s, u"2026-04-02"_s), project(u"bare"_s, u"2026-04-03"_s)}));
+    fixture.load(
+        read(tasks, {timelineProject(u"p"_s, u"2026-04-02"_s), timelineProject(u"bare"_s, u"2026-04-03"_s)}));
     TimelinePage page(*fixture.model, pinnedClock());
     page.setProjectsOnly(true);
     page.resize(1400, 700);
@@ -247,8 +248,8 @@ void TimelinePageTests::publishUpdatesCardsInPlaceAndTheTickMovesThem()
     auto moment = std::make_shared<QDateTime>(QDate(2026, 3, 10), QTime(23, 59), QTimeZone("Europe/Berlin"));
     PageClock clock = pinnedClock();
     clock.now = [moment] { return *moment; };
-    QList<WorkRecord> tasks = {due(task(u"a"_s, u"Due tonight"_s), u"2026-03-10"_s),
-                               due(task(u"b"_s, u"Due later"_s), u"2026-03-20"_s)};
+    QList<WorkRecord> tasks = {dueOn(task(u"a"_s, u"Due tonight"_s), u"2026-03-10"_s),
+                               dueOn(task(u"b"_s, u"Due later"_s), u"2026-03-20"_s)};
     fixture.load(read(tasks, {}));
     TimelinePage page(*fixture.model, clock);
     TimelineColumnView *march = columnOf(page, u"2026-03"_s);
@@ -274,7 +275,8 @@ void TimelinePageTests::publishUpdatesCardsInPlaceAndTheTickMovesThem()
 void TimelinePageTests::tickThatChangesNothingLeavesTheColumnsAlone()
 {
     PelmTest::PageFixture::Model fixture;
-    fixture.load(read({due(task(u"late"_s, u"Late"_s), u"2026-03-02"_s), task(u"loose"_s, u"Loose"_s)}, {}));
+    fixture.load(
+        read({dueOn(task(u"late"_s, u"Late"_s), u"2026-03-02"_s), task(u"loose"_s, u"Loose"_s)}, {}));
     TimelinePage page(*fixture.model, pinnedClock());
     page.resize(1180, 700);
     page.show();
@@ -307,11 +309,11 @@ void TimelinePageTests::awkwardRecordsPaintInBothAppearances()
     QFETCH(ColorScheme, scheme);
 
     PelmTest::PageFixture::Model fixture;
-    WorkRecord empty = due(task(u"empty"_s, QString()), u"2026-03-12"_s);
+    WorkRecord empty = dueOn(task(u"empty"_s, QString()), u"2026-03-12"_s);
     empty.owners.clear();
     empty.ownerIDs.clear();
     empty.status.reset();
-    WorkRecord huge = due(task(u"huge"_s, u"x"_s.repeated(10'000)), u"2026-03-01"_s);
+    WorkRecord huge = dueOn(task(u"huge"_s, u"x"_s.repeated(10'000)), u"2026-03-01"_s);
     huge.owners = {u"y"_s.repeated(10'000), u"Sam"_s};
     huge.status = u"z"_s.repeated(10'000);
     huge.priority = u"P"_s.repeated(500);
@@ -320,8 +322,8 @@ void TimelinePageTests::awkwardRecordsPaintInBothAppearances()
     rtl.status = u"סטטוס לא מוכר"_s;
     rtl.dueDate = u"בשבוע הבא"_s;
     WorkRecord marks =
-        due(task(u"marks"_s, QString(u"a\u0301\u0302\u0303 "_s).repeated(300)), u"2026-04-30"_s);
-    fixture.load(read({empty, huge, rtl, marks}, {project(u"p"_s, u"2026-05-01T10:00:00.000Z"_s)}));
+        dueOn(task(u"marks"_s, QString(u"a\u0301\u0302\u0303 "_s).repeated(300)), u"2026-04-30"_s);
+    fixture.load(read({empty, huge, rtl, marks}, {timelineProject(u"p"_s, u"2026-05-01T10:00:00.000Z"_s)}));
 
     TimelinePage page(*fixture.model, pinnedClock());
     page.resize(width, 900);

@@ -27,9 +27,6 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(Pelmora::WorkspaceArea)
-Q_DECLARE_METATYPE(PelmCore::DueFilter)
-
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
 using namespace Pelmora;

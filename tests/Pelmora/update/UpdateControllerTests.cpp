@@ -70,7 +70,8 @@ public Q_SLOTS:
     void open(const QUrl &url) { links << url; }
 };
 
-QByteArray appcast(const QByteArray &version, const QByteArray &link = "https://acme.example/releases")
+QByteArray controllerAppcast(const QByteArray &version,
+                             const QByteArray &link = "https://acme.example/releases")
 {
     return "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
            "<channel><item><link>" +
@@ -182,21 +183,21 @@ private Q_SLOTS:
         const QString available = u"Acme Desk 2.0 is available.\nYou have 1.4."_s;
         const QString unreachable = u"Couldn't check for updates.\nThe update feed could not be reached."_s;
 
-        QTest::newRow("background, newer release") << appcast("2.0") << false << available;
-        QTest::newRow("background, up to date") << appcast("1.4") << false << QString();
+        QTest::newRow("background, newer release") << controllerAppcast("2.0") << false << available;
+        QTest::newRow("background, up to date") << controllerAppcast("1.4") << false << QString();
         QTest::newRow("background, feed unreachable") << QByteArray() << false << QString();
         QTest::newRow("background, feed unreadable") << QByteArray("<html/>") << false << QString();
         QTest::newRow("background, insecure release page")
-            << appcast("2.0", "http://acme.example/releases") << false << QString();
-        QTest::newRow("asked, newer release") << appcast("2.0") << true << available;
-        QTest::newRow("asked, up to date")
-            << appcast("1.4") << true << u"You're up to date.\nAcme Desk 1.4 is the newest version."_s;
+            << controllerAppcast("2.0", "http://acme.example/releases") << false << QString();
+        QTest::newRow("asked, newer release") << controllerAppcast("2.0") << true << available;
+        QTest::newRow("asked, up to date") << controllerAppcast("1.4") << true
+                                           << u"You're up to date.\nAcme Desk 1.4 is the newest version."_s;
         QTest::newRow("asked, feed unreachable") << QByteArray() << true << unreachable;
         QTest::newRow("asked, feed unreadable")
             << QByteArray("<html/>") << true
             << u"Couldn't check for updates.\nThe update feed could not be read."_s;
         QTest::newRow("asked, insecure release page")
-            << appcast("2.0", "http://acme.example/releases") << true
+            << controllerAppcast("2.0", "http://acme.example/releases") << true
             << u"Couldn't check for updates.\nThe new release has no secure page to open."_s;
     }
 
@@ -226,7 +227,7 @@ private Q_SLOTS:
     {
         OpenedLinks opened;
         QDesktopServices::setUrlHandler(u"https"_s, &opened, "open");
-        m_log->answer = appcast("2.0");
+        m_log->answer = controllerAppcast("2.0");
 
         UpdateController controller(bundle(releaseInfo()), {}, false, transport());
         QCOMPARE(openDialogs().size(), 1);
@@ -242,7 +243,7 @@ private Q_SLOTS:
 
     void askingDuringTheBackgroundCheckTellsItsOutcome()
     {
-        m_log->answer = appcast("1.4");
+        m_log->answer = controllerAppcast("1.4");
         m_log->delay = 50ms;
         UpdateController controller(bundle(releaseInfo()), {}, false, transport());
         controller.checkForUpdates();
@@ -256,7 +257,7 @@ private Q_SLOTS:
 
     void controllerGoneBeforeTheFeedAnswers()
     {
-        m_log->answer = appcast("2.0");
+        m_log->answer = controllerAppcast("2.0");
         m_log->delay = 20ms;
         auto controller =
             std::make_unique<UpdateController>(bundle(releaseInfo()), QStringList(), false, transport());
