@@ -12,4 +12,5 @@ function(pelm_apply_common_settings target)
         QT_USE_QSTRINGBUILDER
         QT_NO_KEYWORDS
         QT_STRICT_ITERATORS)
+    pelm_unity_build(${target})
 endfunction()
