@@ -21,10 +21,12 @@
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -93,8 +95,11 @@ private:
                                                                  QStringList clientIDs) const;
     // One page of `collection`, refused when it lives anywhere else.
     QCoro::Task<Result<QJsonObject, PelmDataError>> readPage(QString id, PelmCollection collection) const;
-    // Every raw row of one collection, strictly checked, for the member list.
-    QCoro::Task<Result<QList<QJsonObject>, PelmDataError>> sourceRows(PelmCollection collection) const;
+    // Reads every raw row of one collection, strictly checked, for the member list: each row's
+    // properties go to `add` off the GUI thread as its page is taken. A failed read may have handed
+    // some rows on already.
+    QCoro::Task<Result<void, PelmDataError>>
+    sourceRows(PelmCollection collection, std::function<void(const QJsonValue &properties)> add) const;
     // The whole value of one long property, read item page by item page.
     QCoro::Task<Result<NotionField, PelmDataError>> expandedField(QString name, QString kind,
                                                                   QString propertyID, QString pageID) const;

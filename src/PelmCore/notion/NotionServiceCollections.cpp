@@ -90,6 +90,9 @@ PagingMessages memberSourceMessages()
             NotionMessages::memberSourceTooLarge()};
 }
 
+// Takes the properties of one raw row of the member list's reads.
+using SourceRowAdder = std::function<void(const QJsonValue &properties)>;
+
 // Takes one row, given with the data-source id its page was asked for; an error ends the read.
 using RowTaker =
     std::function<std::optional<PelmDataError>(const JsonNode &row, const QString &dataSourceID)>;
@@ -248,24 +251,27 @@ CollectionSnapshot failedSnapshot(PelmCollection collection, const QString &mess
     return snapshot;
 }
 
-// The raw rows of a read: each a valid, unrepeated id of the data source that was asked.
+// The raw rows of a read: each a valid, unrepeated id of the data source that was asked. Each
+// row's properties go to `add` as the row is taken, on the thread that takes its page, so a read
+// of thousands of rows never holds them all as values.
 class SourceRows final {
 public:
+    explicit SourceRows(SourceRowAdder add)
+        : m_add(std::move(add))
+    {}
+
     std::optional<PelmDataError> take(const JsonNode &row, const QString &dataSourceID)
     {
         const QString id = row.value("id"_L1).toString();
         if (!NotionJson::validID(id) || m_seenIDs.contains(id) || !livesIn(row, dataSourceID))
             return PelmDataError::invalidResponse(NotionMessages::foreignMember());
         m_seenIDs.insert(id);
-        // Kept past the answer's tree, for decoding on another thread.
-        m_rows.append(row.toJsonValue().toObject());
+        m_add(row.value("properties"_L1).toJsonValue());
         return std::nullopt;
     }
 
-    const QList<QJsonObject> &rows() const { return m_rows; }
-
 private:
-    QList<QJsonObject> m_rows;
+    SourceRowAdder m_add;
     QSet<QString> m_seenIDs;
 };
 
@@ -328,36 +334,30 @@ std::optional<QString> selectedName(const QJsonObject &properties, QLatin1String
 // The people work can go to, each Notion user once, with the names of the active partners.
 class MemberCandidates final {
 public:
-    // Active people with a Notion account, named as the people collection names them.
-    void addPeople(const QList<QJsonObject> &rows)
+    // An active person with a Notion account, named as the people collection names them.
+    void addPerson(const QJsonValue &row)
     {
-        for (const QJsonObject &row : rows) {
-            const std::optional<QJsonObject> properties =
-                NotionJson::objectOfObjects(row.value("properties"_L1));
-            if (!properties)
-                continue;
-            const std::optional<QString> name = RecordDecoding::text(properties->value("Person"_L1));
-            if (!name || selectedName(*properties, "Status"_L1) != "Active"_L1)
-                continue;
-            if (selectedName(*properties, "Relationship Type"_L1) == "Partner"_L1)
-                m_partnerNames.insert(*name);
-            for (const TeamMember &account : RecordDecoding::people(properties->value("Notion User"_L1)))
-                m_members.insert(account.id, {account.id, *name});
-        }
+        const std::optional<QJsonObject> properties = NotionJson::objectOfObjects(row);
+        if (!properties)
+            return;
+        const std::optional<QString> name = RecordDecoding::text(properties->value("Person"_L1));
+        if (!name || selectedName(*properties, "Status"_L1) != "Active"_L1)
+            return;
+        if (selectedName(*properties, "Relationship Type"_L1) == "Partner"_L1)
+            m_partnerNames.insert(*name);
+        for (const TeamMember &account : RecordDecoding::people(properties->value("Notion User"_L1)))
+            m_members.insert(account.id, {account.id, *name});
     }
 
-    // Task assignees who carry an active partner's name: the people collection links no accounts.
-    void addPartnerAssignees(const QList<QJsonObject> &rows)
+    // A task's assignees who carry an active partner's name: the people collection links no accounts.
+    void addPartnerAssignees(const QJsonValue &row)
     {
-        for (const QJsonObject &row : rows) {
-            const std::optional<QJsonObject> properties =
-                NotionJson::objectOfObjects(row.value("properties"_L1));
-            if (!properties)
-                continue;
-            for (const TeamMember &assignee : RecordDecoding::people(properties->value("Assignee"_L1))) {
-                if (m_partnerNames.contains(assignee.name))
-                    m_members.insert(assignee.id, assignee);
-            }
+        const std::optional<QJsonObject> properties = NotionJson::objectOfObjects(row);
+        if (!properties)
+            return;
+        for (const TeamMember &assignee : RecordDecoding::people(properties->value("Assignee"_L1))) {
+            if (m_partnerNames.contains(assignee.name))
+                m_members.insert(assignee.id, assignee);
         }
     }
 
@@ -375,16 +375,13 @@ private:
     QSet<QString> m_partnerNames;
 };
 
-// Thousands of rows take longer to decode than the calling GUI thread may stall, so they are decoded
-// on a thread of their own and dropped there too.
-WorkerRun<bool> startAdding(std::shared_ptr<MemberCandidates> candidates, QList<QJsonObject> rows,
-                            void (MemberCandidates::*add)(const QList<QJsonObject> &))
+// Hands each row of a read to `add` of the candidates. The candidates are filled by one thread at a
+// time, page after page, and read once the read has ended.
+SourceRowAdder adding(std::shared_ptr<MemberCandidates> candidates,
+                      void (MemberCandidates::*add)(const QJsonValue &))
 {
-    return startWorker<bool>([candidates, rows = std::move(rows), add]() mutable {
-        const QList<QJsonObject> taken = std::move(rows);
-        (candidates.get()->*add)(taken);
-        return true;
-    });
+    return
+        [candidates = std::move(candidates), add](const QJsonValue &row) { (candidates.get()->*add)(row); };
 }
 
 } // namespace
@@ -418,22 +415,16 @@ QCoro::Task<Result<QList<TeamMember>, PelmDataError>> NotionService::members() c
 {
     // Both reads go through this copy, so the second one never reaches back into the service.
     const NotionService service(m_transport, m_usesIntegrationToken);
-    Result<QList<QJsonObject>, PelmDataError> people = co_await service.sourceRows(PelmCollection::people);
+    const auto candidates = std::make_shared<MemberCandidates>();
+    const Result<void, PelmDataError> people =
+        co_await service.sourceRows(PelmCollection::people, adding(candidates, &MemberCandidates::addPerson));
     if (!people)
         co_return people.error();
-    const auto candidates = std::make_shared<MemberCandidates>();
-    const WorkerRun<bool> peopleDecoding =
-        startAdding(candidates, std::move(people).value(), &MemberCandidates::addPeople);
-    auto peopleDecoded = qCoro(peopleDecoding.thread.get());
-    co_await peopleDecoded.waitForFinished();
     if (candidates->isEmpty()) {
-        Result<QList<QJsonObject>, PelmDataError> tasks = co_await service.sourceRows(PelmCollection::tasks);
+        const Result<void, PelmDataError> tasks = co_await service.sourceRows(
+            PelmCollection::tasks, adding(candidates, &MemberCandidates::addPartnerAssignees));
         if (!tasks)
             co_return tasks.error();
-        const WorkerRun<bool> tasksDecoding =
-            startAdding(candidates, std::move(tasks).value(), &MemberCandidates::addPartnerAssignees);
-        auto tasksDecoded = qCoro(tasksDecoding.thread.get());
-        co_await tasksDecoded.waitForFinished();
     }
     co_return candidates->byName();
 }
@@ -452,17 +443,14 @@ QCoro::Task<Result<QJsonObject, PelmDataError>> NotionService::readPage(QString 
     co_return pageInCollection(*answer, collection);
 }
 
-QCoro::Task<Result<QList<QJsonObject>, PelmDataError>>
-NotionService::sourceRows(PelmCollection collection) const
+QCoro::Task<Result<void, PelmDataError>> NotionService::sourceRows(PelmCollection collection,
+                                                                   SourceRowAdder add) const
 {
     const std::shared_ptr<const NotionTransport> transport = m_transport;
-    SourceRows rows;
-    const Result<void, PelmDataError> read = co_await readAllRows(
+    SourceRows rows(std::move(add));
+    co_return co_await readAllRows(
         transport, collection, memberSourceMessages(),
         [&rows](const JsonNode &row, const QString &dataSourceID) { return rows.take(row, dataSourceID); });
-    if (!read)
-        co_return read.error();
-    co_return rows.rows();
 }
 
 } // namespace PelmCore

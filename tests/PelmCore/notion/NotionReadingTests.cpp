@@ -645,6 +645,7 @@ void NotionReadingTests::membersAreActivePeopleWithNotionAccounts()
 void NotionReadingTests::membersFallBackToPartnerAssignees_data()
 {
     QTest::addColumn<QJsonArray>("people");
+    QTest::addColumn<bool>("largePages"); // task pages large enough to be taken off the GUI thread
     QTest::addColumn<QStringList>("expected");
 
     const QJsonObject ana = personRow(1, u"Ana"_s, u"Active"_s, u"Partner"_s);
@@ -652,22 +653,33 @@ void NotionReadingTests::membersFallBackToPartnerAssignees_data()
     const QJsonObject contractor = personRow(3, u"Bo"_s, u"Active"_s, u"Contractor"_s);
 
     QTest::newRow("an active partner")
-        << QJsonArray{ana, inactivePartner, contractor} << QStringList{userID(1) + u" Ana"_s};
-    QTest::newRow("no partners") << QJsonArray{inactivePartner, contractor} << QStringList();
+        << QJsonArray{ana, inactivePartner, contractor} << false << QStringList{userID(1) + u" Ana"_s};
+    QTest::newRow("an active partner, large task pages")
+        << QJsonArray{ana, inactivePartner, contractor} << true << QStringList{userID(1) + u" Ana"_s};
+    QTest::newRow("no partners") << QJsonArray{inactivePartner, contractor} << false << QStringList();
 }
 
 void NotionReadingTests::membersFallBackToPartnerAssignees()
 {
     QFETCH(QJsonArray, people);
+    QFETCH(bool, largePages);
     QFETCH(QStringList, expected);
 
+    const auto task = [largePages](int n, const QList<TeamMember> &assignees) {
+        QJsonObject task = assignedTask(n, assignees);
+        if (largePages) {
+            QJsonObject properties = task.value(u"properties"_s).toObject();
+            properties.insert(u"Task"_s, titled(u"Task %1 "_s.arg(n) + QString(20'000, u'x')));
+            task.insert(u"properties"_s, properties);
+        }
+        return task;
+    };
     ServiceUnderTest fixture;
     answerPages(*fixture.transport, peopleSource, {page(people)});
-    answerPages(*fixture.transport, tasksSource,
-                {pageWithMore(QJsonArray{assignedTask(1, {{userID(2), u"Bo"_s}}),
-                                         assignedTask(2, {{userID(3), u"Cleo"_s}})},
-                              1),
-                 page(QJsonArray{assignedTask(3, {{userID(1), u"Ana"_s}}), assignedTask(4, {})})});
+    answerPages(
+        *fixture.transport, tasksSource,
+        {pageWithMore(QJsonArray{task(1, {{userID(2), u"Bo"_s}}), task(2, {{userID(3), u"Cleo"_s}})}, 1),
+         page(QJsonArray{task(3, {{userID(1), u"Ana"_s}}), task(4, {})})});
 
     const auto found = awaitTask(fixture.service.members());
     QVERIFY(found);

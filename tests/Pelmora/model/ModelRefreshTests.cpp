@@ -7,6 +7,7 @@
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -568,8 +569,16 @@ void ModelRefreshTests::connectionReloadedMidRefreshPublishesNothingOfIt()
             published += titlesOf(*model, PelmCollection::projects);
     });
     QCoro::Task<bool> running = finished(model->refresh());
-    QTRY_VERIFY(callArguments().contains(query(PelmCollection::projects)) &&
-                callArguments().count(query(PelmCollection::projects)) == 2);
+    // Looked at after every turn of the event loop, so the reload comes while the reads still run
+    // however few turns they take.
+    const auto readingProjects = [this] {
+        return callArguments().contains(query(PelmCollection::projects)) &&
+               callArguments().count(query(PelmCollection::projects)) == 2;
+    };
+    const QDeadlineTimer deadline(5000);
+    while (!readingProjects() && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    QVERIFY(readingProjects());
     model->connection().reloadConnection();
 
     QVERIFY(awaitTask(std::move(running)));
