@@ -1,5 +1,7 @@
 #include "PelmCore/platform/FreedMemory.h"
 
+#include <QThreadPool>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -11,6 +13,11 @@ void returnToSystem()
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+}
+
+void returnToSystemLater()
+{
+    QThreadPool::globalInstance()->start(&returnToSystem);
 }
 
 } // namespace PelmCore::FreedMemory

@@ -7,5 +7,9 @@ namespace PelmCore::FreedMemory {
 // off the GUI thread, after the work whose memory went. Does nothing where the C library offers
 // no such call.
 void returnToSystem();
+// The same walk on Qt's shared thread pool, so the work that freed the memory ends without waiting
+// for it (on a large workspace the walk takes as long as writing its cache). The application
+// waits for it when it quits.
+void returnToSystemLater();
 
 } // namespace PelmCore::FreedMemory

@@ -16,14 +16,11 @@ using namespace PelmCore;
 namespace {
 
 // A large workspace's cache takes longer to read or write than the GUI thread may stall, so it is
-// read and written on a thread of its own, which then hands the memory the files took back.
+// read and written on a thread of its own; the memory the files took is handed back once it ends.
 WorkerRun<ModelCaches::Snapshots> startCacheLoad(const ModelCaches &caches, const NotionIdentity &identity)
 {
-    return startWorker<ModelCaches::Snapshots>([load = caches.loadWorkspace, identity] {
-        ModelCaches::Snapshots snapshots = load(identity);
-        FreedMemory::returnToSystem();
-        return snapshots;
-    });
+    return startWorker<ModelCaches::Snapshots>(
+        [load = caches.loadWorkspace, identity] { return load(identity); });
 }
 
 // The result: whether every snapshot was written. `replaced` is let go on the thread.
@@ -38,9 +35,8 @@ WorkerRun<bool> startCacheSave(const ModelCaches &caches, const QList<Collection
                 saved = false;
         }
         // The last reference to the replaced records goes here, after the refresh that read the
-        // new ones, so this is where that refresh's freed memory can go back too.
+        // new ones, so their memory can go back with the files'.
         held->clear();
-        FreedMemory::returnToSystem();
         return saved;
     });
 }
@@ -57,6 +53,7 @@ QCoro::Task<> WorkspaceModel::adoptAccount(NotionIdentity identity)
     co_await finished.waitForFinished();
     if (!self)
         co_return;
+    FreedMemory::returnToSystemLater();
     switchAccount(identity, std::move(*load.result));
 }
 
@@ -126,8 +123,11 @@ QCoro::Task<> WorkspaceModel::saveCaches(QList<CollectionSnapshot> snapshots, No
     const WorkerRun<bool> save = startCacheSave(m_caches, snapshots, identity, std::move(replaced));
     auto finished = qCoro(save.thread.get());
     co_await finished.waitForFinished();
-    if (self && !*save.result)
-        self->setNotice(ModelMessages::sharedDataNotCached());
+    if (!self)
+        co_return;
+    FreedMemory::returnToSystemLater();
+    if (!*save.result)
+        setNotice(ModelMessages::sharedDataNotCached());
 }
 
 void WorkspaceModel::reconnect(NotionService service)
