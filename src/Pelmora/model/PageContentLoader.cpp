@@ -44,6 +44,26 @@ bool isListed(const WorkRecord &record)
     return !record.summary || !RecordHeaders::isLedgerSummary(*record.summary);
 }
 
+// The first library record of `model` at `now`, in library order, that `matches`; none is copied
+// on the way, so a lookup costs no more than the records it passes. Valid until the snapshots change.
+const WorkRecord *findLibraryRecord(const WorkspaceModel &model, const QDateTime &now,
+                                    const std::function<bool(const WorkRecord &)> &matches)
+{
+    if (!model.verifiedIdentity())
+        return nullptr;
+    for (const PelmCollection collection : model.enabledCollections()) {
+        const auto snapshot = model.snapshots().constFind(collection);
+        if (!model.currentCollections().contains(collection) || snapshot == model.snapshots().cend() ||
+            !SourceFreshness::isCurrent(*snapshot, now))
+            continue;
+        for (const WorkRecord &record : snapshot->records) {
+            if (isListed(record) && matches(record))
+                return &record;
+        }
+    }
+    return nullptr;
+}
+
 // The configured id of the first shared workspace page that is the same page; pages without an
 // id name nothing.
 std::optional<QString> workspacePageID(const QString &pageID)
@@ -65,20 +85,10 @@ PageContentLoader::PageContentLoader(ModelHost &host, QObject *parent)
 
 void PageContentLoader::forEachLibraryRecord(const std::function<void(const WorkRecord &)> &visit) const
 {
-    const WorkspaceModel &model = m_host.state();
-    if (!model.verifiedIdentity())
-        return;
-    const QDateTime now = libraryNow();
-    for (const PelmCollection collection : model.enabledCollections()) {
-        const auto snapshot = model.snapshots().constFind(collection);
-        if (!model.currentCollections().contains(collection) || snapshot == model.snapshots().cend() ||
-            !SourceFreshness::isCurrent(*snapshot, now))
-            continue;
-        for (const WorkRecord &record : snapshot->records) {
-            if (isListed(record))
-                visit(record);
-        }
-    }
+    findLibraryRecord(m_host.state(), libraryNow(), [&visit](const WorkRecord &record) {
+        visit(record);
+        return false;
+    });
 }
 
 QList<WorkRecord> PageContentLoader::libraryRecords() const
@@ -100,20 +110,20 @@ QDateTime PageContentLoader::libraryNow() const
 
 std::optional<WorkRecord> PageContentLoader::currentLibraryRecord(const WorkRecord &record) const
 {
-    for (const WorkRecord &candidate : libraryRecords()) {
-        if (candidate.collection == record.collection && PageIDs::samePageID(candidate.id, record.id))
-            return candidate;
-    }
-    return std::nullopt;
+    const WorkRecord *found =
+        findLibraryRecord(m_host.state(), libraryNow(), [&record](const WorkRecord &candidate) {
+            return candidate.collection == record.collection && PageIDs::samePageID(candidate.id, record.id);
+        });
+    return found ? std::optional(*found) : std::nullopt;
 }
 
 std::optional<WorkRecord> PageContentLoader::currentLibraryRecord(const QString &pageID) const
 {
-    for (const WorkRecord &candidate : libraryRecords()) {
-        if (PageIDs::samePageID(candidate.id, pageID))
-            return candidate;
-    }
-    return std::nullopt;
+    const WorkRecord *found =
+        findLibraryRecord(m_host.state(), libraryNow(), [&pageID](const WorkRecord &candidate) {
+            return PageIDs::samePageID(candidate.id, pageID);
+        });
+    return found ? std::optional(*found) : std::nullopt;
 }
 
 bool PageContentLoader::hasCurrentLibraryRecord(const WorkRecord &record) const
