@@ -43,17 +43,25 @@ QJsonObject readInfo(const QString &resourceFolder)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-} // namespace
-
-AppBundle AppBundle::main()
+// bin/pelmora: the folder above the executable's is the bundle's top level.
+AppBundle locateMain()
 {
     const QString executable = executablePath();
     if (executable.isEmpty())
         return AppBundle(QString());
-    // bin/pelmora: the folder above the executable's is the bundle's top level.
     QDir folder = QFileInfo(executable).absoluteDir();
     folder.cdUp();
     return AppBundle(folder.absolutePath());
+}
+
+} // namespace
+
+AppBundle AppBundle::main()
+{
+    // The running executable and its information file stay as they are while the process runs, so
+    // they are found and read once however many parts of the start ask.
+    static const AppBundle bundle = locateMain();
+    return bundle;
 }
 
 AppBundle::AppBundle(QString topLevelFolder)

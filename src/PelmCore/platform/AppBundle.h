@@ -13,7 +13,7 @@ namespace PelmCore {
 // The rest of the code asks this seam, never the platform, where the bundle's parts are.
 class AppBundle final {
 public:
-    // The bundle of the running executable.
+    // The bundle of the running executable, located and its information file read on first use.
     static AppBundle main();
     // The bundle laid out under `topLevelFolder` (tests build one in a temporary folder).
     explicit AppBundle(QString topLevelFolder);
