@@ -5,6 +5,7 @@
 #include "Pelmora/design/ContinuousRoundedRect.h"
 #include "Pelmora/design/PelmFont.h"
 
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -28,6 +29,14 @@ QFont wordFont()
     return font;
 }
 
+// An image reader given a path where no file is tries the path again with the suffix of every
+// image format it knows: a build without a logo would look for dozens of files before its first
+// paint.
+QImage imageIfPresent(const QString &path)
+{
+    return QFileInfo(path).isFile() ? QImage(path) : QImage();
+}
+
 } // namespace
 
 PelmWordmark::PelmWordmark(QWidget *parent)
@@ -49,7 +58,7 @@ QImage PelmWordmark::logo(ColorScheme scheme) const
     const std::optional<QString> name = dark ? brand.theme.wordmarkDark : brand.theme.wordmarkLight;
     const QString resources = m_bundle.resourceFolder();
     if (name && !resources.isEmpty()) {
-        const QImage image = QImage(resources + u"/Brand/"_s + *name);
+        const QImage image = imageIfPresent(resources + u"/Brand/"_s + *name);
         if (!image.isNull())
             return image;
     }
@@ -57,7 +66,7 @@ QImage PelmWordmark::logo(ColorScheme scheme) const
         return {};
     const QString file = dark ? u"pelmora-offwhite@2x.png"_s : u"pelmora-ink@2x.png"_s;
     for (const QString &folder : m_bundle.builtInFolders("Logos"_L1)) {
-        const QImage image = QImage(folder + file);
+        const QImage image = imageIfPresent(folder + file);
         if (!image.isNull())
             return image;
     }
