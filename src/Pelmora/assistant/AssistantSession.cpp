@@ -9,7 +9,6 @@ namespace Pelmora {
 AssistantSession::AssistantSession(WorkspaceModel &workspace, PelmCore::SecureStore secrets)
     : m_workspace(workspace)
     , m_secrets(std::move(secrets))
-    , m_network(std::make_unique<QNetworkAccessManager>())
 {}
 
 AssistantSession::~AssistantSession() = default;
@@ -17,8 +16,15 @@ AssistantSession::~AssistantSession() = default;
 AssistantModel &AssistantSession::assistant()
 {
     if (!m_assistant)
-        m_assistant = std::make_unique<AssistantModel>(m_workspace, *m_network, m_secrets);
+        m_assistant = std::make_unique<AssistantModel>(m_workspace, network(), m_secrets);
     return *m_assistant;
+}
+
+QNetworkAccessManager &AssistantSession::network()
+{
+    if (!m_network)
+        m_network = std::make_unique<QNetworkAccessManager>();
+    return *m_network;
 }
 
 } // namespace Pelmora

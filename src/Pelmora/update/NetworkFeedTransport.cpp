@@ -79,9 +79,7 @@ Result<QByteArray, UpdateError> refused()
 
 } // namespace
 
-NetworkFeedTransport::NetworkFeedTransport()
-    : m_network(std::make_unique<QNetworkAccessManager>())
-{}
+NetworkFeedTransport::NetworkFeedTransport() = default;
 
 NetworkFeedTransport::~NetworkFeedTransport() = default;
 
@@ -89,6 +87,9 @@ QCoro::Task<Result<QByteArray, UpdateError>> NetworkFeedTransport::fetch(QUrl fe
 {
     if (!isSecure(feed))
         co_return refused();
+    // Made at the first check rather than at start: most starts never check.
+    if (!m_network)
+        m_network = std::make_unique<QNetworkAccessManager>();
     const auto stop = std::make_shared<std::optional<UpdateError::Kind>>();
     const QPointer<QNetworkReply> reply = startDownload(*m_network, feed, stop);
     const bool finished = co_await qCoro(reply.data()).waitForFinished(timeLimit);
