@@ -1,6 +1,7 @@
 #include "Pelmora/app/PelmoraApp.h"
 
 #include "PelmCore/brand/Brand.h"
+#include "PelmCore/foundation/WorkerRun.h"
 #include "PelmCore/notion/NotionService.h"
 #include "PelmCore/platform/AppBundle.h"
 #include "PelmCore/stores/AppSecrets.h"
@@ -33,6 +34,15 @@ int PelmoraApp::main(int &argc, char **argv)
     QApplication::setOrganizationName(identifier);
     QApplication::setApplicationName(identifier);
     QApplication::setApplicationVersion(bundle.infoValue(u"CFBundleShortVersionString"_s).toString());
+
+    const QStringList arguments = QApplication::arguments();
+    // Preview mode never touches Notion, so it has no use for a stored token. The keychain may take
+    // tens of milliseconds to answer (its service is reached over D-Bus), so the token is read on a
+    // thread of its own while the fonts and the style are set up; the service is made with it after.
+    std::optional<WorkerRun<std::optional<QString>>> tokenRead;
+    if (!ApplicationLocation::demoModeEnabled(arguments, bundle))
+        tokenRead =
+            startWorker<std::optional<QString>>([] { return AppSecrets::notionToken(SecureStore()); });
     PelmFonts::registerFonts();
     // Menus, tool tips and dialogs speak the brand's type and keep their targets large enough.
     QApplication::setStyle(new PelmStyle);
@@ -41,11 +51,11 @@ int PelmoraApp::main(int &argc, char **argv)
     // Taken before the window puts its own palette in place.
     const ColorScheme systemScheme = colorScheme(QGuiApplication::palette());
 
-    const QStringList arguments = QApplication::arguments();
-    // Preview mode never touches Notion, so it has no use for a stored token.
-    const std::optional<QString> token = ApplicationLocation::demoModeEnabled(arguments, bundle)
-                                             ? std::nullopt
-                                             : AppSecrets::notionToken(SecureStore());
+    std::optional<QString> token;
+    if (tokenRead) {
+        tokenRead->thread->wait();
+        token = *tokenRead->result;
+    }
     WorkspaceModel model(NotionService(token), QString(), arguments);
     // Asked once: the update offer and the window go by the same answer.
     const std::optional<bool> volumeIsReadOnly = ApplicationLocation::bundleVolumeIsReadOnly(bundle);
