@@ -2,7 +2,6 @@
 
 #include "PelmCore/foundation/WorkerRun.h"
 
-#include <QCoro/QCoroThread>
 #include <QPointer>
 
 namespace PelmCore {
@@ -37,8 +36,7 @@ AssistantHistoryFile::AssistantHistoryFile(AssistantStore store, QObject *parent
 QCoro::Task<std::optional<AssistantHistory>> AssistantHistoryFile::load()
 {
     const WorkerRun<std::optional<AssistantHistory>> run = startLoad(m_store);
-    auto finished = qCoro(run.thread.get());
-    co_await finished.waitForFinished();
+    co_await workerFinished(run.thread.get());
     co_return std::move(*run.result);
 }
 
@@ -68,8 +66,7 @@ QCoro::Task<> AssistantHistoryFile::drain()
         m_next.reset();
         const WorkerRun<bool> run =
             startWrite(m_store, write.clear, std::move(write.messages), std::move(write.turns));
-        auto finished = qCoro(run.thread.get());
-        co_await finished.waitForFinished();
+        co_await workerFinished(run.thread.get());
         if (!self)
             co_return;
     }

@@ -12,7 +12,6 @@
 #include "PelmCore/stores/AppSecrets.h"
 #include "PelmCore/stores/SecureStore.h"
 
-#include <QCoro/QCoroThread>
 #include <QDir>
 #include <QHash>
 
@@ -134,7 +133,7 @@ QCoro::Task<EvidenceSnapshot> EvidenceCollector::runAndShare() const
 
     const QDateTime now = collector.m_clock();
     WorkerRun<std::optional<EvidenceSnapshot>> pass = startPass(collector, settings, now);
-    co_await qCoro(pass.thread.get()).waitForFinished();
+    co_await workerFinished(pass.thread.get());
     EvidenceSnapshot snapshot = std::move(**pass.result);
 
     const NotionService service = collector.m_service();

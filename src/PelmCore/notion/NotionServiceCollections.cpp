@@ -7,7 +7,6 @@
 #include "PelmCore/notion/NotionRequests.h"
 #include "PelmCore/notion/NotionService.h"
 
-#include <QCoro/QCoroThread>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QMap>
@@ -177,8 +176,7 @@ QCoro::Task<Result<void, PelmDataError>> readAllRows(std::shared_ptr<const Notio
         }
         const WorkerRun<std::optional<PelmDataError>> page =
             startPage(paging, std::move(answer).value(), *dataSourceID, messages, takeRow);
-        auto taken = qCoro(page.thread.get());
-        co_await taken.waitForFinished();
+        co_await workerFinished(page.thread.get());
         if (*page.result)
             co_return **page.result;
     }

@@ -5,7 +5,6 @@
 #include "Pelmora/contributions/EvidenceReview.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
-#include <QCoro/QCoroThread>
 #include <QPointer>
 
 #include <utility>
@@ -224,7 +223,7 @@ QCoro::Task<> AutomaticContributions::rebuild()
     QPointer<AutomaticContributions> self(this);
     const quint64 generation = ++m_generation;
     WorkerRun<AutomaticEvidence> run = startBuild(tasksOf(m_model), m_snapshot.evidence, m_clock.now());
-    co_await qCoro(run.thread.get()).waitForFinished();
+    co_await workerFinished(run.thread.get());
     if (!self || generation != m_generation)
         co_return;
     m_evidence = std::move(*run.result);

@@ -7,7 +7,6 @@
 #include "Pelmora/app/ApplicationLocation.h"
 
 #include <QCoreApplication>
-#include <QCoroThread>
 
 using namespace PelmCore;
 
@@ -49,7 +48,7 @@ WorkerRun<std::optional<QString>> startConfiguring(bool enabled)
 QCoro::Task<std::optional<QString>> changeJob(bool enabled)
 {
     const WorkerRun<std::optional<QString>> run = startConfiguring(enabled);
-    co_await qCoro(run.thread.get()).waitForFinished();
+    co_await workerFinished(run.thread.get());
     co_return *run.result;
 }
 

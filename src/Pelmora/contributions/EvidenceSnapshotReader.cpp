@@ -5,7 +5,6 @@
 #include "PelmCore/foundation/SecureFile.h"
 #include "PelmCore/foundation/WorkerRun.h"
 
-#include <QCoro/QCoroThread>
 #include <QDir>
 #include <QFileInfo>
 
@@ -66,7 +65,7 @@ QCoro::Task<EvidenceSnapshot> EvidenceSnapshotReader::readInto(std::shared_ptr<C
     if (cache->snapshot && cache->identity == current)
         co_return *cache->snapshot;
     WorkerRun<std::optional<EvidenceSnapshot>> run = startRead(cache->root);
-    co_await qCoro(run.thread.get()).waitForFinished();
+    co_await workerFinished(run.thread.get());
     cache->identity = current;
     cache->snapshot = *run.result;
     co_return *cache->snapshot;

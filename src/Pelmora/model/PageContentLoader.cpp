@@ -11,7 +11,6 @@
 #include "Pelmora/model/PageIDs.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
-#include <QCoro/QCoroThread>
 #include <QPointer>
 #include <QTimer>
 
@@ -206,8 +205,7 @@ QCoro::Task<> PageContentLoader::restoreCachedContent(NotionIdentity identity)
     const int generation = m_generation;
     const WorkerRun<ModelCaches::Pages> load =
         startContentLoad(m_host.state().caches(), std::move(pageIDs), identity);
-    auto finished = qCoro(load.thread.get());
-    co_await finished.waitForFinished();
+    co_await workerFinished(load.thread.get());
     if (!self || !self->runIsCurrent(generation, identity))
         co_return;
 
@@ -302,8 +300,7 @@ QCoro::Task<> PageContentLoader::loadContent(QList<std::pair<QString, NotionPage
             self->insert(self->m_currentContentIDs, pageID, &PageContentLoader::currentPagesChanged);
             // The offline copy is written off the GUI thread; its outcome counts only for this run.
             const WorkerRun<bool> save = startContentSave(self->m_host.state().caches(), page, identity);
-            auto saved = qCoro(save.thread.get());
-            co_await saved.waitForFinished();
+            co_await workerFinished(save.thread.get());
             if (!self)
                 co_return;
             if (!self->runIsCurrent(generation, identity))

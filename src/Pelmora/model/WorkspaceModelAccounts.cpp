@@ -4,7 +4,6 @@
 #include "Pelmora/model/ModelValues.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
-#include <QCoro/QCoroThread>
 #include <QPointer>
 
 #include <memory>
@@ -49,8 +48,7 @@ QCoro::Task<> WorkspaceModel::adoptAccount(NotionIdentity identity)
         co_return;
     QPointer<WorkspaceModel> self(this);
     const WorkerRun<ModelCaches::Snapshots> load = startCacheLoad(m_caches, identity);
-    auto finished = qCoro(load.thread.get());
-    co_await finished.waitForFinished();
+    co_await workerFinished(load.thread.get());
     if (!self)
         co_return;
     FreedMemory::returnToSystemLater();
@@ -121,8 +119,7 @@ QCoro::Task<> WorkspaceModel::saveCaches(QList<CollectionSnapshot> snapshots, No
         co_return;
     QPointer<WorkspaceModel> self(this);
     const WorkerRun<bool> save = startCacheSave(m_caches, snapshots, identity, std::move(replaced));
-    auto finished = qCoro(save.thread.get());
-    co_await finished.waitForFinished();
+    co_await workerFinished(save.thread.get());
     if (!self)
         co_return;
     FreedMemory::returnToSystemLater();
