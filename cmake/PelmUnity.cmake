@@ -1,4 +1,4 @@
-# Unity builds: the sources of one folder of a target are compiled together, a few at a time, so the
+# Unity builds: the sources of one folder of a target are compiled together, in groups, so the
 # precompiled header is loaded, the project's own headers are parsed and the templates they share
 # are generated once per group instead of once per source. Groups never cross a folder: names kept
 # private to a file (anonymous namespaces, static functions) need only differ within their folder,
