@@ -18,6 +18,7 @@
 #include "PelmCore/platform/AppBundle.h"
 #include "PelmCore/stores/WorkspaceCache.h"
 #include "support/CachedTasks.h"
+#include "support/SpawnArguments.h"
 #include "support/TaskWaiter.h"
 
 #include <QCoreApplication>
@@ -107,14 +108,8 @@ std::optional<Painted> startUntilPainted(const QByteArrayList &command, const QB
         return std::nullopt;
     }
     qint64 closedAt = 0;
-    std::vector<char *> argv;
-    for (const QByteArray &argument : command)
-        argv.push_back(const_cast<char *>(argument.constData()));
-    argv.push_back(nullptr);
-    std::vector<char *> envp;
-    for (const QByteArray &entry : environment)
-        envp.push_back(const_cast<char *>(entry.constData()));
-    envp.push_back(nullptr);
+    std::vector<char *> argv = PelmBench::spawnList(command);
+    std::vector<char *> envp = PelmBench::spawnList(environment);
     int errors[2];
     if (::pipe2(errors, O_CLOEXEC) != 0)
         return std::nullopt;

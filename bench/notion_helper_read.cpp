@@ -16,6 +16,7 @@
 #include "PelmCore/notion/NotionService.h"
 #include "support/NtnWrapper.h"
 #include "support/SeededWorkspace.h"
+#include "support/SpawnArguments.h"
 #include "support/TaskWaiter.h"
 
 #include <QCoreApplication>
@@ -154,14 +155,8 @@ private:
 // standard error discarded, as a shell loop runs it. Gives the output, or nothing when it failed.
 std::optional<QByteArray> runBare(const QByteArrayList &command, const QByteArrayList &environment)
 {
-    std::vector<char *> argv;
-    for (const QByteArray &argument : command)
-        argv.push_back(const_cast<char *>(argument.constData()));
-    argv.push_back(nullptr);
-    std::vector<char *> envp;
-    for (const QByteArray &entry : environment)
-        envp.push_back(const_cast<char *>(entry.constData()));
-    envp.push_back(nullptr);
+    std::vector<char *> argv = PelmBench::spawnList(command);
+    std::vector<char *> envp = PelmBench::spawnList(environment);
 
     int output[2];
     if (::pipe2(output, O_CLOEXEC) != 0)
