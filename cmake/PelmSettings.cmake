@@ -12,5 +12,6 @@ function(pelm_apply_common_settings target)
         QT_USE_QSTRINGBUILDER
         QT_NO_KEYWORDS
         QT_STRICT_ITERATORS)
+    set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${PELM_MOC}")
     pelm_unity_build(${target})
 endfunction()
