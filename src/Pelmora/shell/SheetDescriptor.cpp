@@ -17,7 +17,6 @@
 #include "Pelmora/onboarding/FeedbackView.h"
 #include "Pelmora/onboarding/OnboardingView.h"
 #include "Pelmora/settings/WorkspaceSetupView.h"
-#include "Pelmora/shell/SheetPlaceholder.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/support/SupportBrief.h"
 #include "Pelmora/support/SupportBriefPreview.h"
@@ -33,14 +32,6 @@ namespace {
 
 using Sheet = SheetDescriptor::Sheet;
 using SheetState = SheetDescriptor::SheetState;
-
-// The width of every sheet whose own view this build does not have yet.
-constexpr int placeholderWidth = 460;
-
-QWidget *makePlaceholder(SheetState &, const QString &title, std::function<void()> dismiss)
-{
-    return new SheetPlaceholder(title, std::move(dismiss));
-}
 
 QWidget *makeSupportBrief(SheetState &state, const QString &, std::function<void()> dismiss)
 {
@@ -152,9 +143,9 @@ std::function<QString(const SheetState &)> fixedTitle(const QString &title)
     return [title](const SheetState &) { return title; };
 }
 
-// A sheet the window raises by a flag of its own; a placeholder stands for a view not built yet.
-SheetDescriptor flaggedSheet(Sheet sheet, const QString &title, int width = placeholderWidth,
-                             decltype(SheetDescriptor::make) make = makePlaceholder)
+// A sheet the window raises by a flag of its own.
+SheetDescriptor flaggedSheet(Sheet sheet, const QString &title, int width,
+                             decltype(SheetDescriptor::make) make)
 {
     return {
         .sheet = sheet,

@@ -91,7 +91,7 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, WorkspaceNavigation 
     for (const auto &[area, shortcut] : areaCommands()) {
         QAction *item = action(area.rawValue());
         item->setShortcut(shortcut);
-        QObject::connect(item, &QAction::triggered, this, [this, area] { m_model.navigate(area); });
+        QObject::connect(item, &QAction::triggered, this, [this, area = area] { m_model.navigate(area); });
         m_areas.append(item);
     }
 
