@@ -243,7 +243,7 @@ void BM_SixPassQuestion(benchmark::State &state)
         const AssistantHistory history = AssistantHistory::of(assistant->messages(), assistant->turns());
         const QByteArray bytes = history.toJson();
         encode = std::max(encode, clock.nsecsElapsed());
-        measure([] {}, [&] { return assistant->historyFile().idle(); }, false);
+        measure([] {}, [&owner = assistant] { return owner->historyFile().idle(); }, false);
         clock.restart();
         fixture.store().save(history);
         persistWrite = std::max(persistWrite, clock.nsecsElapsed());

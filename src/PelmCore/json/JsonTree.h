@@ -40,6 +40,11 @@ private:
 
     enum class Kind : quint8 { null, boolean, integer, real, string, array, object };
 
+    struct Span {
+        quint32 offset;
+        quint32 size;
+    };
+
     struct Node {
         Kind kind = Kind::null;
         // A string whose text is in `unescaped` rather than the document's own bytes.
@@ -50,10 +55,7 @@ private:
         // A string's offset and length; a container's number of members; a number's or a
         // boolean's value.
         union {
-            struct {
-                quint32 offset;
-                quint32 size;
-            } span;
+            Span span;
             quint32 count;
             qint64 integer = 0;
             double real;

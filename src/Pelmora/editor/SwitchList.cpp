@@ -24,7 +24,7 @@ void SwitchList::setEntries(const QList<Entry> &entries, const QSet<QString> &ch
         for (const auto &[id, label] : entries) {
             auto *toggle = new EditorSwitch(label, this);
             toggle->setObjectName(m_identifierPrefix + id);
-            connect(toggle, &QCheckBox::toggled, this, [this, id](bool on) { Q_EMIT switched(id, on); });
+            connect(toggle, &QCheckBox::toggled, this, [this, id = id](bool on) { Q_EMIT switched(id, on); });
             m_column->addWidget(toggle);
             m_switches.append(toggle);
         }

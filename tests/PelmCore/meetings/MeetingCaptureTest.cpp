@@ -121,8 +121,9 @@ private Q_SLOTS:
             {"https without slashes", u"https:notes.example"_s, false},
         };
         for (const auto &[name, link, accepted] : links) {
-            QTest::addRow("notes link: %s", name) << changed([&](MeetingCapture &c) { c.notesURL = link; })
-                                                  << (accepted ? QStringList{} : QStringList{linkMessage});
+            QTest::addRow("notes link: %s", name)
+                << changed([link = link](MeetingCapture &c) { c.notesURL = link; })
+                << (accepted ? QStringList{} : QStringList{linkMessage});
         }
 
         QTest::newRow("next action of 2,000 characters with padding")
