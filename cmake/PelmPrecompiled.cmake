@@ -35,6 +35,11 @@ function(pelm_precompile target kind)
         list(APPEND headers ${PELM_PCH_TEST})
     endif()
     target_precompile_headers(${target} PRIVATE ${headers})
+    # Clang stamps a header's modification time into the precompiled file and refuses it when they
+    # differ, as they do when ccache hands back a file compiled in another checkout.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
     # A header that cannot be used must say so rather than silently cost the full parse.
     target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()

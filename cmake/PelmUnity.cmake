@@ -56,7 +56,9 @@ function(pelm_unity_groups target)
     endif()
     # GCC reports a coroutine's frame as using a type of another file's anonymous namespace once
     # that file is included into the group's source; the types are still private to the group.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
 endfunction()
 
 # pelm_unity_build(<target>)
