@@ -47,9 +47,10 @@ function(pelm_unity_groups target)
     endforeach()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     # Most programs' moc output is included by their sources, leaving the generated collection
-    # empty; loading the precompiled header for it would cost more than the file itself.
+    # empty; GCC loading its precompiled header whole for it would cost more than the file itself.
+    # Clang reads only what a source uses from its precompiled header, so it keeps it.
     get_target_property(automoc ${target} AUTOMOC)
-    if(automoc)
+    if(automoc AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         get_target_property(binary_dir ${target} BINARY_DIR)
         set_source_files_properties("${binary_dir}/${target}_autogen/mocs_compilation.cpp"
             TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
