@@ -1,6 +1,8 @@
 #include "support/TestRegistry.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +32,11 @@ int TestRegistry::runAll(int argc, char **argv) const
         const std::unique_ptr<QObject> test = entry.factory();
         failures += QTest::qExec(test.get(), argc, argv);
     }
+    // Quit as the application does: what ends on quit, such as a helper run that a finished
+    // test's model left going, is ended and waited for before the process exits and takes the
+    // statics that run still uses.
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
     return failures > 0 ? 1 : 0;
 }
 
