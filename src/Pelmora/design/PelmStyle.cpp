@@ -1,8 +1,12 @@
 #include "Pelmora/design/PelmStyle.h"
 
+#include <QIconEngine>
+#include <QPainter>
+#include <QPointer>
 #include <QStyleOptionMenuItem>
 
 #include <algorithm>
+#include <optional>
 
 namespace Pelmora {
 
@@ -12,6 +16,53 @@ constexpr int minimumTarget = 24;
 // Between the longest command of a menu and the shortcuts' column.
 constexpr int shortcutGap = 28;
 constexpr int toolTipMargin = 6;
+
+// A standard icon of the style, asked of it the first time the icon is drawn or measured.
+class DeferredStandardIcon final : public QIconEngine {
+public:
+    DeferredStandardIcon(const PelmStyle *style, QStyle::StandardPixmap standardIcon, const QWidget *widget)
+        : m_style(style)
+        , m_standardIcon(standardIcon)
+        , m_widget(widget)
+    {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QIconEngine *clone() const override { return new DeferredStandardIcon(*this); }
+
+private:
+    DeferredStandardIcon(const DeferredStandardIcon &) = default;
+
+    const QIcon &icon()
+    {
+        if (!m_icon)
+            m_icon = m_style ? m_style->platformIcon(m_standardIcon, m_widget) : QIcon();
+        return *m_icon;
+    }
+
+    QPointer<const PelmStyle> m_style;
+    QStyle::StandardPixmap m_standardIcon;
+    QPointer<const QWidget> m_widget;
+    std::optional<QIcon> m_icon;
+};
 
 } // namespace
 
@@ -39,6 +90,21 @@ int PelmStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const
     if (metric == PM_ToolTipLabelFrameWidth)
         return toolTipMargin;
     return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+QIcon PelmStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
+                              const QWidget *widget) const
+{
+    // Made with the menu bar, drawn only when its menus overflow.
+    if (option == nullptr && (standardIcon == SP_ToolBarHorizontalExtensionButton ||
+                              standardIcon == SP_ToolBarVerticalExtensionButton))
+        return QIcon(new DeferredStandardIcon(this, standardIcon, widget));
+    return QProxyStyle::standardIcon(standardIcon, option, widget);
+}
+
+QIcon PelmStyle::platformIcon(StandardPixmap standardIcon, const QWidget *widget) const
+{
+    return QProxyStyle::standardIcon(standardIcon, nullptr, widget);
 }
 
 } // namespace Pelmora

@@ -6,7 +6,8 @@ namespace Pelmora {
 
 // The platform's style with the design system's measures where the platform's run short: menu
 // items at least 24 high with room between a command and its shortcut, and tool tips with room
-// around their text.
+// around their text. The menu bar's overflow button, which shows only when the menus do not fit,
+// gets its icon when it is first drawn: making it loads the icon theme and the image readers.
 class PelmStyle final : public QProxyStyle {
     Q_OBJECT
 
@@ -16,6 +17,11 @@ public:
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                            const QWidget *widget) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override;
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
+                       const QWidget *widget) const override;
+
+    // The icon the platform's style gives, made at once.
+    QIcon platformIcon(StandardPixmap standardIcon, const QWidget *widget) const;
 };
 
 } // namespace Pelmora

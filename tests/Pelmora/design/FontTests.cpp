@@ -105,6 +105,8 @@ private Q_SLOTS:
     void registrationHappensOnce();
     void builtInFacesShipUnpacked_data();
     void builtInFacesShipUnpacked();
+    void registeredFacesCarryTheNamesInsideTheirFiles_data();
+    void registeredFacesCarryTheNamesInsideTheirFiles();
     void builtInFacesServeTheBuiltInBrand_data();
     void builtInFacesServeTheBuiltInBrand();
     void unnamedFacesUseTheFamilyAtTheWeight();
@@ -182,6 +184,31 @@ void FontTests::builtInFacesShipUnpacked()
     const QRawFont registered(font, 12);
     QCOMPARE(registered.familyName(), source.familyName());
     QCOMPARE(registered.styleName(), source.styleName());
+}
+
+void FontTests::registeredFacesCarryTheNamesInsideTheirFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("postScriptName");
+
+    // Each built-in face is known by its file's name besides the PostScript name inside.
+    for (const QString &file : std::as_const(m_registered))
+        QTest::newRow(qPrintable(QFileInfo(file).fileName())) << file << QFileInfo(file).completeBaseName();
+}
+
+// The names are read from the file's naming table without loading the face again: they must be
+// the ones the face itself gives once loaded.
+void FontTests::registeredFacesCarryTheNamesInsideTheirFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, postScriptName);
+
+    const QRawFont loaded(fileContents(file), 12);
+    QVERIFY(loaded.isValid());
+    const std::optional<PelmFonts::Face> face = PelmFonts::face(postScriptName);
+    QVERIFY(face);
+    QCOMPARE(face->family, loaded.familyName());
+    QCOMPARE(face->styleName, loaded.styleName());
 }
 
 void FontTests::builtInFacesServeTheBuiltInBrand_data()

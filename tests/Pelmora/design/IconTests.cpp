@@ -1,4 +1,5 @@
 #include "Pelmora/design/PelmIcons.h"
+#include "Pelmora/design/PelmStyle.h"
 #include "Pelmora/design/StatusTone.h"
 #include "Pelmora/model/WorkspaceArea.h"
 #include "support/DesignSystemFixture.h"
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void theBundleShipsOnlyTheTableIcons();
     void symbolsTheViewsNameAreInTheTable();
     void symbolsAreTintedWithTheirContextColour();
+    void menuOverflowShowsThePlatformIcon();
 };
 
 void IconTests::everySymbolHasItsIconInTheBundle()
@@ -88,6 +90,28 @@ void IconTests::symbolsAreTintedWithTheirContextColour()
     QCOMPARE(
         PelmTest::DesignSystem::strongestPixel(draw(u"no.such.symbol"_s, tint), QRect(0, 0, 24, 24)).alpha(),
         0);
+}
+
+// The menu bar's overflow button gets its icon only once it is drawn; drawn, it is the platform
+// style's own icon, for every size and state a button asks for.
+void IconTests::menuOverflowShowsThePlatformIcon()
+{
+    PelmStyle style;
+    for (const QStyle::StandardPixmap standardIcon :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        const QIcon deferred = style.standardIcon(standardIcon, nullptr, nullptr);
+        const QIcon platform = style.platformIcon(standardIcon, nullptr);
+        QVERIFY(!platform.isNull());
+        QVERIFY(!deferred.isNull());
+        QCOMPARE(deferred.availableSizes(), platform.availableSizes());
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+            for (const int side : {8, 16, 24}) {
+                const QSize size(side, side);
+                QCOMPARE(deferred.actualSize(size, mode), platform.actualSize(size, mode));
+                QCOMPARE(deferred.pixmap(size, mode).toImage(), platform.pixmap(size, mode).toImage());
+            }
+        }
+    }
 }
 
 PELM_TEST_CLASS(IconTests)
