@@ -5,7 +5,8 @@
 // is painted is the first time Qt flushes it to the screen, which Qt itself reports on standard
 // error under QT_LOGGING_RULES=qt.widgets.painting.info=true ("Flushing <region> of <widget>"), the
 // same way for both programs; neither program is changed for it. Resident memory is read from
-// /proc at that moment, then the process is killed.
+// /proc at that moment, then the process is killed. The lines each program wrote to standard error
+// up to that moment are counted: writing the reports is part of what is measured, for both.
 // Two starts of Pelmora: preview (`--demo`), and a real start whose cache holds 5,000 task rows of
 // 17 properties for the account the Notion emulator signs in. The latter is measured twice: to its
 // first paint, and to the first flush of a page's content after the cache file was read whole
@@ -90,6 +91,9 @@ struct Painted {
     double seconds = 0;
     qint64 residentKB = 0;
     qint64 peakKB = 0;
+    // The lines the program wrote to standard error up to the measured flush: mostly Qt's
+    // painting reports, which the program formats and writes before it gets there.
+    int errorLines = 0;
 };
 
 // Starts `command` and waits for the flush `accepted` takes (given the line, when it was read and
@@ -130,6 +134,7 @@ std::optional<Painted> startUntilPainted(const QByteArrayList &command, const QB
     }
     std::optional<Painted> painted;
     QByteArray pending;
+    int lines = 0;
     char chunk[16'384];
     while (!painted && nowNs() - started < qint64(startLimitMs) * 1'000'000) {
         pollfd readable[2] = {{errors[0], POLLIN, 0}, {closes, POLLIN, 0}};
@@ -151,9 +156,10 @@ std::optional<Painted> startUntilPainted(const QByteArrayList &command, const QB
         while (!painted && (end = pending.indexOf('\n')) >= 0) {
             const QByteArray line = pending.left(end);
             pending.remove(0, end + 1);
+            ++lines;
             if (line.contains("Flushing") && accepted(line, readAt, closedAt))
-                painted =
-                    Painted{double(readAt - started) / 1e9, statusKB(pid, "VmRSS"), statusKB(pid, "VmHWM")};
+                painted = Painted{double(readAt - started) / 1e9, statusKB(pid, "VmRSS"),
+                                  statusKB(pid, "VmHWM"), lines};
         }
     }
     ::kill(pid, SIGKILL);
@@ -341,6 +347,7 @@ void BM_ColdStart(benchmark::State &state)
     (void)startUntilPainted(pelmora, environment, firstFlush);
 
     std::vector<double> emptySeconds, textSeconds, appSeconds, appFirstSeconds, emptyKB, appKB, appPeakKB;
+    std::vector<double> emptyLines, appLines;
     int turn = 0;
     for (auto _ : state) {
         std::optional<Painted> empty;
@@ -370,6 +377,8 @@ void BM_ColdStart(benchmark::State &state)
         emptyKB.push_back(double(empty->residentKB));
         appKB.push_back(double(app->residentKB));
         appPeakKB.push_back(double(app->peakKB));
+        emptyLines.push_back(double(empty->errorLines));
+        appLines.push_back(double(app->errorLines));
         if (appFirst)
             appFirstSeconds.push_back(appFirst->seconds);
     }
@@ -386,6 +395,9 @@ void BM_ColdStart(benchmark::State &state)
     state.counters["pelmora_rss_MB"] = median(appKB) / 1024.0;
     state.counters["above_empty_MB"] = (median(appKB) - median(emptyKB)) / 1024.0;
     state.counters["pelmora_hwm_MB"] = median(appPeakKB) / 1024.0;
+    // How much of the measurement is the reports themselves: the lines each program wrote first.
+    state.counters["empty_log_lines"] = median(emptyLines);
+    state.counters["pelmora_log_lines"] = median(appLines);
 }
 
 } // namespace
