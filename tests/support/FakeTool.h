@@ -12,8 +12,9 @@ namespace PelmTest {
 // An outside command-line tool stood in by a shell script at a lookup place. Every call is logged
 // (arguments, environment, standard input) and answered from files: the n-th call prints
 // `<n>.out` (else `default.out`) and exits with `<n>.status` (else `default.status`, else 0).
-// `before` is shell run ahead of the answer, for a tool that hangs, floods or ignores signals. The
-// process id is noted first, so a tool ended early under a loaded machine still has one.
+// `before` is shell run first, ahead of the logging and the answer, for a tool that hangs, floods
+// or ignores signals: a tool that ignores a signal does so from its start, however slowly a loaded
+// machine runs the rest (a call whose `before` never returns is not logged).
 class FakeTool final {
 public:
     struct Call {
@@ -57,14 +58,14 @@ public:
                      "'\n"
                      "n=$(( $(cat \"$d/count\" 2>/dev/null || echo 0) + 1 ))\n"
                      "echo $n > \"$d/count\"\n"
-                     "echo $$ > \"$d/$n.pid\"\n"
-                     "{ echo \"CALL $n\"\n"
+                     "echo $$ > \"$d/$n.pid\"\n" +
+                     before +
+                     "\n{ echo \"CALL $n\"\n"
                      "  for a in \"$@\"; do printf 'ARG %s\\n' \"$a\"; done\n"
                      "  env | while IFS= read -r line; do printf 'ENV %s\\n' \"$line\"; done\n"
                      "  printf 'STDIN '; cat; printf '\\n'\n"
-                     "  echo END; } >> \"$d/log\"\n" +
-                     before +
-                     "\nif [ -f \"$d/$n.out\" ]; then cat \"$d/$n.out\"; "
+                     "  echo END; } >> \"$d/log\"\n"
+                     "if [ -f \"$d/$n.out\" ]; then cat \"$d/$n.out\"; "
                      "elif [ -f \"$d/default.out\" ]; then cat \"$d/default.out\"; fi\n"
                      "if [ -f \"$d/$n.status\" ]; then exit $(cat \"$d/$n.status\"); fi\n"
                      "if [ -f \"$d/default.status\" ]; then exit $(cat \"$d/default.status\"); fi\n"
