@@ -18,8 +18,11 @@ function(pelm_unity_groups target)
     set(folders)
     foreach(source IN LISTS sources)
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${target_dir}")
-        # Generated sources (moc, configured files) are compiled on their own.
-        if(NOT source MATCHES "\\.cpp$" OR NOT source MATCHES "^${PROJECT_SOURCE_DIR}/")
+        # Generated sources (moc, configured files) are compiled on their own; the build folder may
+        # lie inside the source folder.
+        cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${source}" NORMALIZE in_sources)
+        cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${source}" NORMALIZE generated)
+        if(NOT source MATCHES "\\.cpp$" OR NOT in_sources OR generated)
             continue()
         endif()
         cmake_path(GET source PARENT_PATH folder)
@@ -46,18 +49,18 @@ function(pelm_unity_groups target)
         endforeach()
     endforeach()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-    # Most programs' moc output is included by their sources, leaving the generated collection
-    # empty; GCC loading its precompiled header whole for it would cost more than the file itself.
-    # Clang reads only what a source uses from its precompiled header, so it keeps it.
-    get_target_property(automoc ${target} AUTOMOC)
-    if(automoc AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        get_target_property(binary_dir ${target} BINARY_DIR)
-        set_source_files_properties("${binary_dir}/${target}_autogen/mocs_compilation.cpp"
-            TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    endif()
-    # GCC reports a coroutine's frame as using a type of another file's anonymous namespace once
-    # that file is included into the group's source; the types are still private to the group.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # Most programs' moc output is included by their sources, leaving the generated collection
+        # empty; GCC loading its precompiled header whole for it would cost more than the file
+        # itself. Clang reads only what a source uses from its precompiled header.
+        get_target_property(automoc ${target} AUTOMOC)
+        if(automoc)
+            get_target_property(binary_dir ${target} BINARY_DIR)
+            set_source_files_properties("${binary_dir}/${target}_autogen/mocs_compilation.cpp"
+                TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+        # GCC reports a coroutine's frame as using a type of another file's anonymous namespace
+        # once that file is included into the group's source; the types are still private to it.
         target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
 endfunction()
