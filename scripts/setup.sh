@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 apt_packages=(
     build-essential clang cmake ninja-build ccache lld clang-format pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-httpserver-dev qt6-qpa-plugins libgl-dev
-    qcoro-qt6-dev qtkeychain-qt6-dev libsqlite3-dev libbenchmark-dev
+    qcoro-qt6-dev qtkeychain-qt6-dev libsqlite3-dev libfontconfig-dev libbenchmark-dev
     gnome-keyring dbus dbus-x11 libsecret-1-0
     xvfb x11-apps
 )

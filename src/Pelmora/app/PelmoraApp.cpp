@@ -4,6 +4,7 @@
 #include "PelmCore/foundation/WorkerRun.h"
 #include "PelmCore/notion/NotionService.h"
 #include "PelmCore/platform/AppBundle.h"
+#include "PelmCore/platform/FontConfiguration.h"
 #include "PelmCore/stores/AppSecrets.h"
 #include "PelmCore/stores/SecureStore.h"
 #include "Pelmora/app/ApplicationLocation.h"
@@ -27,6 +28,8 @@ namespace Pelmora {
 
 int PelmoraApp::main(int &argc, char **argv)
 {
+    // Read while the application object connects to the display; the fonts are registered after.
+    FontConfiguration fontConfiguration = FontConfiguration::loadInBackground();
     QApplication application(argc, argv);
     const AppBundle bundle = AppBundle::main();
     // User defaults live under the bundle identifier, as the system's do.
@@ -43,6 +46,7 @@ int PelmoraApp::main(int &argc, char **argv)
     if (!ApplicationLocation::demoModeEnabled(arguments, bundle))
         tokenRead =
             startWorker<std::optional<QString>>([] { return AppSecrets::notionToken(SecureStore()); });
+    fontConfiguration.wait();
     PelmFonts::registerFonts();
     // Menus, tool tips and dialogs speak the brand's type and keep their targets large enough.
     QApplication::setStyle(new PelmStyle);
