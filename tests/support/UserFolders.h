@@ -1,17 +1,24 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <utility>
 
 namespace PelmTest {
 
 // Points the user's settings and data folders into `folder`, so a test never reads or writes the
-// real ones: settings under config/, the stores' files under data/.
+// real ones: settings under config/, the stores' files under data/. QSettings keeps the folder it
+// found at its first use, so it is given the folder as well.
 inline void keepUserFoldersIn(const QTemporaryDir &folder)
 {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+    const QString settings = folder.filePath(QStringLiteral("config"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings));
     qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath(QStringLiteral("data"))));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
 }
 
 // Gives this test program user folders of its own for its whole run: settings, data and caches.
@@ -22,5 +29,41 @@ inline void keepProcessUserFoldersIn(const QTemporaryDir &folder)
     keepUserFoldersIn(folder);
     qputenv("XDG_CACHE_HOME", QFile::encodeName(folder.filePath(QStringLiteral("cache"))));
 }
+
+// The settings and data folders as they stand, to be taken again once a test class whose own
+// folders went with it has ended: whatever is written after would make a removed folder again and
+// leave it behind.
+class UserFolderSetting final {
+public:
+    static UserFolderSetting current()
+    {
+        return UserFolderSetting(qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_DATA_HOME"));
+    }
+
+    void restore() const
+    {
+        restoreVariable("XDG_CONFIG_HOME", m_settings);
+        restoreVariable("XDG_DATA_HOME", m_data);
+        if (!m_settings.isEmpty())
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QFile::decodeName(m_settings));
+    }
+
+private:
+    UserFolderSetting(QByteArray settings, QByteArray data)
+        : m_settings(std::move(settings))
+        , m_data(std::move(data))
+    {}
+
+    static void restoreVariable(const char *name, const QByteArray &value)
+    {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+    QByteArray m_settings;
+    QByteArray m_data;
+};
 
 } // namespace PelmTest
