@@ -14,9 +14,10 @@ public:
     // Starts the read; the GUI thread goes on meanwhile.
     static FontConfiguration loadInBackground();
 
-    FontConfiguration() = default;
+    // Handed over once, from where the read starts; assigning over a read still going would end
+    // the process, so there is no assignment.
     FontConfiguration(FontConfiguration &&) = default;
-    FontConfiguration &operator=(FontConfiguration &&) = default;
+    FontConfiguration &operator=(FontConfiguration &&) = delete;
     // Waits for a read still going.
     ~FontConfiguration();
 
@@ -25,6 +26,8 @@ public:
     void wait();
 
 private:
+    FontConfiguration() = default;
+
     std::thread m_read;
 };
 
