@@ -1,9 +1,10 @@
 // One collection read of 5,000 task rows of 17 properties (50 pages of 100) against the Notion
 // emulator, three ways in one run, one after another in turn:
 //   fetch:   Pelmora's own read, NotionService::fetch through the real `ntn` behind the emulator's
-//            wrapper script, as the application runs it (pages decoded into records);
+//            wrapper script, as the application runs it (pages decoded into records; the helper has
+//            no `datasources`, which the warm-up read learns, so every page is an `api` call);
 //   wrapper: the same helper calls, as recorded from the fetch, run bare one after another with the
-//            same program, arguments and environment, each answer read whole and nothing decoded;
+//            same program, arguments, body and environment, each answer read whole and nothing decoded;
 //   direct:  the same calls straight to the real `ntn` (`api -X POST v1/data_sources/<id>/query`),
 //            as a shell loop would make them, without the wrapper.
 // The counters give the medians in seconds, the fetch's time split into its helper runs and the
@@ -13,6 +14,7 @@
 #include "EmulatorOnThread.h"
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/notion/CLITransport.h"
+#include "PelmCore/notion/NotionApiVersion.h"
 #include "PelmCore/notion/NotionService.h"
 #include "support/NtnWrapper.h"
 #include "support/SeededWorkspace.h"
@@ -120,12 +122,17 @@ public:
         : m_helper(std::move(helper))
     {}
 
+    struct Call {
+        QStringList arguments;
+        QByteArray input;
+    };
+
     QCoro::Task<Result<QByteArray, PelmDataError>> run(QStringList arguments,
                                                        std::optional<QByteArray> input) const override
     {
         {
             const QMutexLocker lock(&m_mutex);
-            m_calls.append(arguments);
+            m_calls.append({arguments, input.value_or(QByteArray())});
         }
         QElapsedTimer clock;
         clock.start();
@@ -135,41 +142,62 @@ public:
         co_return answer;
     }
 
+    bool lacksSubcommand(const QString &name) const override { return m_helper->lacksSubcommand(name); }
+
     // Seconds spent in runs since the last call.
     double takeRunSeconds() const { return double(m_runNs.exchange(0)) / 1e9; }
 
-    QList<QStringList> calls() const
+    // The calls that reached Notion: the one refused `datasources` of the warm-up read left out.
+    QList<Call> apiCalls() const
     {
         const QMutexLocker lock(&m_mutex);
-        return m_calls;
+        QList<Call> calls;
+        for (const Call &call : m_calls) {
+            if (call.arguments.value(0) == u"api"_s)
+                calls.append(call);
+        }
+        return calls;
     }
 
 private:
     std::shared_ptr<const NotionTransport> m_helper;
     mutable QMutex m_mutex;
-    mutable QList<QStringList> m_calls;
+    mutable QList<Call> m_calls;
     mutable std::atomic<qint64> m_runNs{0};
 };
 
-// One program run to its end with its standard output read whole, standard input on /dev/null and
-// standard error discarded, as a shell loop runs it. Gives the output, or nothing when it failed.
-std::optional<QByteArray> runBare(const QByteArrayList &command, const QByteArrayList &environment)
+// One program run to its end with `input` written whole to its standard input, its standard output
+// read whole and its standard error discarded, as a shell loop runs it. Gives the output, or nothing
+// when it failed. The body is a few dozen bytes, well within a pipe's buffer, so it is written
+// before the output is read.
+std::optional<QByteArray> runBare(const QByteArrayList &command, const QByteArrayList &environment,
+                                  const QByteArray &input)
 {
     std::vector<char *> argv = PelmBench::spawnList(command);
     std::vector<char *> envp = PelmBench::spawnList(environment);
 
     int output[2];
+    int standardInput[2];
     if (::pipe2(output, O_CLOEXEC) != 0)
         return std::nullopt;
+    if (::pipe2(standardInput, O_CLOEXEC) != 0) {
+        ::close(output[0]);
+        ::close(output[1]);
+        return std::nullopt;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, standardInput[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(output[1]);
+    ::close(standardInput[0]);
+    if (error == 0 && !input.isEmpty())
+        (void)::write(standardInput[1], input.constData(), size_t(input.size()));
+    ::close(standardInput[1]);
     if (error != 0) {
         ::close(output[0]);
         return std::nullopt;
@@ -193,7 +221,7 @@ std::optional<QByteArray> runBare(const QByteArrayList &command, const QByteArra
 }
 
 // The environment the transport gives the helper without a token of ours: the process's own
-// without the variables it scrubs.
+// without the variables it scrubs, naming the API version it pins.
 QByteArrayList helperEnvironment()
 {
     static const QByteArrayList scrubbed{
@@ -207,19 +235,8 @@ QByteArrayList helperEnvironment()
         if (!scrubbed.contains(variable.left(variable.indexOf('='))))
             entries.append(variable);
     }
+    entries.append(QByteArray("NOTION_API_VERSION=") + NotionApiVersion::pinned);
     return entries;
-}
-
-// What the wrapper script turns `datasources query <id> --limit N --json [--start-cursor c]` into.
-QByteArrayList directCommand(const QStringList &call)
-{
-    QByteArray body = "{\"page_size\":" + call.at(4).toUtf8();
-    const qsizetype cursor = call.indexOf(u"--start-cursor"_s);
-    if (cursor >= 0)
-        body += ",\"start_cursor\":\"" + call.at(cursor + 1).toUtf8() + '"';
-    body += '}';
-    return {QFile::encodeName(NtnWrapper::realProgram()),        "api", "-X", "POST",
-            "v1/data_sources/" + call.at(2).toUtf8() + "/query", "-d",  body};
 }
 
 double median(std::vector<double> values)
@@ -271,26 +288,20 @@ void BM_CollectionRead(benchmark::State &state)
         Brand::use(savedBrand);
         return;
     }
-    const QList<QStringList> calls = recording->calls();
+    const QList<RecordingTransport::Call> calls = recording->apiCalls();
     const QByteArray wrapper = QFile::encodeName(NtnWrapper::scriptPath(notion.homePath()));
     QByteArrayList directEnvironment = helperEnvironment();
     notion.onThread([&] {
         directEnvironment << "NOTION_API_BASE_URL=" + notion.emulator().baseUrl().toString().toUtf8()
-                          << "NOTION_API_TOKEN=" + notion.emulator().token().toUtf8()
-                          << "NOTION_API_VERSION=" + NotionEmulator::apiVersion().toUtf8()
-                          << "NOTION_KEYRING=0";
+                          << "NOTION_API_TOKEN=" + notion.emulator().token().toUtf8() << "NOTION_KEYRING=0";
     });
-    const auto bareLoop = [&calls](bool direct, const QByteArray &program,
-                                   const QByteArrayList &environment) -> bool {
-        for (const QStringList &call : calls) {
-            QByteArrayList command{program};
-            if (direct) {
-                command = directCommand(call);
-            } else {
-                for (const QString &argument : call)
-                    command.append(argument.toUtf8());
-            }
-            const std::optional<QByteArray> answer = runBare(command, environment);
+    // The transport runs the helper verbose; so do the bare loops.
+    const auto bareLoop = [&calls](const QByteArray &program, const QByteArrayList &environment) -> bool {
+        for (const RecordingTransport::Call &call : calls) {
+            QByteArrayList command{program, "-v"};
+            for (const QString &argument : call.arguments)
+                command.append(argument.toUtf8());
+            const std::optional<QByteArray> answer = runBare(command, environment, call.input);
             if (!answer || !answer->contains("\"results\""))
                 return false;
         }
@@ -313,9 +324,9 @@ void BM_CollectionRead(benchmark::State &state)
             if (way == 0)
                 good = fetch() == taskCount;
             else if (way == 1)
-                good = bareLoop(false, wrapper, helperEnvironment());
+                good = bareLoop(wrapper, helperEnvironment());
             else
-                good = bareLoop(true, QByteArray(), directEnvironment);
+                good = bareLoop(QFile::encodeName(NtnWrapper::realProgram()), directEnvironment);
             const double seconds = double(clock.nsecsElapsed()) / 1e9;
             if (!good) {
                 state.SkipWithError("a read failed");
@@ -358,7 +369,7 @@ void BM_HelperRunCost(benchmark::State &state)
     QCoreApplication application(argc, argv);
     constexpr int runs = 100;
     const CLITransport transport(std::nullopt, {NtnWrapper::realProgram()}, CLITransport::Limits{});
-    const QByteArrayList bare{QFile::encodeName(NtnWrapper::realProgram()), "--version"};
+    const QByteArrayList bare{QFile::encodeName(NtnWrapper::realProgram()), "-v", "--version"};
     std::vector<double> transportMs;
     std::vector<double> bareMs;
     for (auto _ : state) {
@@ -375,7 +386,7 @@ void BM_HelperRunCost(benchmark::State &state)
         transportMs.push_back(double(clock.nsecsElapsed()) / 1e6 / runs);
         clock.restart();
         for (int run = 0; run < runs; ++run) {
-            if (!runBare(bare, helperEnvironment())) {
+            if (!runBare(bare, helperEnvironment(), QByteArray())) {
                 state.SkipWithError("a bare run failed");
                 return;
             }

@@ -22,8 +22,7 @@ bool EmulatedNotion::start(QString *error)
         *error = m_emulator.errorString();
         return false;
     }
-    if (!NtnWrapper::install(m_home.path(), m_emulator.baseUrl(), m_emulator.token(),
-                             NotionEmulator::apiVersion(), error))
+    if (!NtnWrapper::install(m_home.path(), m_emulator.baseUrl(), m_emulator.token(), error))
         return false;
     m_originalHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(m_home.path()));
@@ -37,7 +36,14 @@ bool EmulatedNotion::reset(QString *error)
     m_emulator.clearFaults();
     m_emulator.clearRequests();
     m_emulator.setPageSizeCap(100);
-    return true;
+    m_emulator.setRateLimit(0);
+    m_emulator.setToken(NotionEmulator::defaultToken());
+    return NtnWrapper::install(m_home.path(), m_emulator.baseUrl(), m_emulator.token(), error);
+}
+
+bool EmulatedNotion::signInWithoutToken(QString *error)
+{
+    return NtnWrapper::install(m_home.path(), m_emulator.baseUrl(), QString(), error);
 }
 
 } // namespace PelmTest

@@ -21,8 +21,12 @@ public:
     EmulatedNotion &operator=(const EmulatedNotion &) = delete;
 
     bool start(QString *error);
-    // Back to the seeded workspace: no faults, no recorded requests, full pages.
+    // Back to the seeded workspace: no faults, no recorded requests, full pages, no rate limit, and
+    // the helper holding the emulator's token.
     bool reset(QString *error);
+    // The helper as `ntn login` alone leaves it: no integration token for its API calls, unless the
+    // application passes one.
+    bool signInWithoutToken(QString *error);
 
     NotionEmulator &emulator() { return m_emulator; }
     QString homePath() const { return m_home.path(); }

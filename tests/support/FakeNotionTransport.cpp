@@ -16,6 +16,12 @@ QCoro::Task<FakeNotionTransport::Answer> FakeNotionTransport::run(QStringList ar
                                                                   std::optional<QByteArray> input) const
 {
     m_calls.append({arguments, input});
+    ++m_started;
+    if (!arguments.isEmpty() && m_missing.contains(arguments.constFirst())) {
+        m_refused.insert(arguments.constFirst());
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_return PelmCore::PelmDataError::sourceUnavailable(QStringLiteral("unrecognized subcommand"));
+    }
     const auto found = m_answers.find(arguments);
     if (found == m_answers.end())
         co_return PelmCore::PelmDataError::sourceUnavailable(QStringLiteral("No fake answer for: ") +

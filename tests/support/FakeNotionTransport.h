@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -29,16 +30,26 @@ public:
     void answerInTurn(const QStringList &arguments, const QList<Answer> &answers);
     void forgetAnswers() { m_answers.clear(); }
 
+    // A helper without the subcommand `name`, as the published one lacks `datasources`: every run
+    // of it fails, and from the first such run on the transport knows the helper lacks it.
+    void lackSubcommand(const QString &name) { m_missing.insert(name); }
+
     const QList<Call> &calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
 
     // Arguments without a canned answer fail with `sourceUnavailable` naming them.
     QCoro::Task<Answer> run(QStringList arguments, std::optional<QByteArray> input) const override;
+    bool lacksSubcommand(const QString &name) const override { return m_refused.contains(name); }
+    // Every call counts, cleared or not.
+    std::optional<quint64> runsStarted() const override { return m_started; }
 
 private:
     // Run is const for its callers; what it answers and records is the fake's own bookkeeping.
     mutable QHash<QStringList, QList<Answer>> m_answers;
     mutable QList<Call> m_calls;
+    QSet<QString> m_missing;
+    mutable QSet<QString> m_refused;
+    mutable quint64 m_started = 0;
 };
 
 } // namespace PelmTest

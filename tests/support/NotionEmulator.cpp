@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace PelmTest {
@@ -35,8 +36,16 @@ QString methodName(QHttpServerRequest::Method method)
 
 void send(QHttpServerResponder &responder, const NotionReply &reply)
 {
-    responder.write(reply.body, {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}},
-                    static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
+    const std::pair<QByteArray, QByteArray> json{QByteArrayLiteral("Content-Type"),
+                                                 QByteArrayLiteral("application/json")};
+    if (reply.retryAfterSeconds > 0) {
+        responder.write(
+            reply.body,
+            {json, {QByteArrayLiteral("Retry-After"), QByteArray::number(reply.retryAfterSeconds)}}, status);
+        return;
+    }
+    responder.write(reply.body, {json}, status);
 }
 
 } // namespace
@@ -92,6 +101,39 @@ void NotionEmulator::delayNext(const QString &method, const QString &pathPattern
     addFault({method, pathPattern, std::nullopt, milliseconds, times});
 }
 
+void NotionEmulator::setRateLimit(int requests, std::chrono::milliseconds window)
+{
+    m_rateLimit = std::max(requests, 0);
+    m_rateWindow = std::max<qint64>(window.count(), 1);
+    m_acceptedAt.clear();
+}
+
+int NotionEmulator::rateLimitedCount() const
+{
+    return int(std::count_if(m_requests.cbegin(), m_requests.cend(),
+                             [](const NotionRequestRecord &record) { return record.rateLimited; }));
+}
+
+std::optional<NotionReply> NotionEmulator::rateLimitRefusal()
+{
+    if (m_rateLimit == 0)
+        return std::nullopt;
+    const qint64 now = m_clock.elapsed();
+    while (!m_acceptedAt.isEmpty() && m_acceptedAt.constFirst() <= now - m_rateWindow)
+        m_acceptedAt.removeFirst();
+    if (m_acceptedAt.size() < m_rateLimit) {
+        m_acceptedAt.append(now);
+        return std::nullopt;
+    }
+    // Notion gives whole seconds, rounded up.
+    const qint64 wait = m_acceptedAt.constFirst() + m_rateWindow - now;
+    NotionReply reply = NotionReply::error(429, QStringLiteral("rate_limited"),
+                                           QStringLiteral("You have been rate limited. Please try again in a "
+                                                          "few minutes."));
+    reply.retryAfterSeconds = int(std::max<qint64>((wait + 999) / 1000, 1));
+    return reply;
+}
+
 QStringList NotionEmulator::requestLines() const
 {
     QStringList lines;
@@ -110,8 +152,14 @@ void NotionEmulator::handle(const QHttpServerRequest &request, QHttpServerRespon
     record.authorization = request.value(QByteArrayLiteral("Authorization"));
     record.notionVersion = request.value(QByteArrayLiteral("Notion-Version"));
     record.receivedAtMilliseconds = m_clock.elapsed();
+    const std::optional<NotionReply> refusal = rateLimitRefusal();
+    record.rateLimited = refusal.has_value();
     m_requests.append(record);
     Q_EMIT requestReceived(record);
+    if (refusal) {
+        send(responder, *refusal);
+        return;
+    }
 
     const std::optional<NotionFault> fault = takeFault(record);
     if (!fault || fault->delayMilliseconds <= 0) {

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
+
 class QHttpServerRequest;
 class QHttpServerResponder;
 
@@ -48,6 +50,12 @@ public:
     bool changePage(const QString &pageID, const QJsonObject &properties);
     void setPageSizeCap(int cap) { m_router.setPageSizeCap(cap); }
 
+    // At most `requests` requests answered in any `window` (Notion allows an integration three a
+    // second); the rest get 429 with the seconds until a slot frees as Retry-After. 0 lifts the limit.
+    void setRateLimit(int requests, std::chrono::milliseconds window = std::chrono::seconds(1));
+    // The requests refused for the rate limit so far.
+    int rateLimitedCount() const;
+
     void addFault(const NotionFault &fault) { m_faults.append(fault); }
     void answerNext(const QString &method, const QString &pathPattern, const NotionReply &reply,
                     int times = 1);
@@ -67,6 +75,8 @@ private:
     void handle(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     NotionReply answer(const NotionRequestRecord &record, const std::optional<NotionReply> &faultReply);
     std::optional<NotionFault> takeFault(const NotionRequestRecord &record);
+    // The 429 answer when the request is over the rate limit, else absent (and it counts).
+    std::optional<NotionReply> rateLimitRefusal();
 
     QHttpServer m_server;
     NotionWorkspaceStore m_store;
@@ -77,6 +87,10 @@ private:
     QList<NotionFault> m_faults;
     QList<NotionRequestRecord> m_requests;
     QElapsedTimer m_clock;
+    int m_rateLimit = 0;
+    qint64 m_rateWindow = 1000;
+    // When the requests of the last window within the rate limit arrived.
+    QList<qint64> m_acceptedAt;
 };
 
 } // namespace PelmTest

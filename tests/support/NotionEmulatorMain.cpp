@@ -39,8 +39,7 @@ int main(int argc, char **argv)
     }
     QString error;
     if (parser.isSet(home) &&
-        !PelmTest::NtnWrapper::install(parser.value(home), emulator.baseUrl(), emulator.token(),
-                                       PelmTest::NotionEmulator::apiVersion(), &error)) {
+        !PelmTest::NtnWrapper::install(parser.value(home), emulator.baseUrl(), emulator.token(), &error)) {
         err << error << Qt::endl;
         return 1;
     }

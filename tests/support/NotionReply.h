@@ -17,6 +17,8 @@ inline QString key(const char *text)
 struct NotionReply {
     int status = 200;
     QByteArray body;
+    // Sent as Retry-After when set.
+    int retryAfterSeconds = 0;
 
     static NotionReply json(const QJsonObject &object, int status = 200)
     {

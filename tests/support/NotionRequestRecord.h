@@ -17,6 +17,8 @@ struct NotionRequestRecord {
     QByteArray notionVersion;
     // When it arrived, counted from the emulator's start.
     qint64 receivedAtMilliseconds = 0;
+    // Refused with 429 for the rate limit, unanswered otherwise.
+    bool rateLimited = false;
 
     QJsonObject jsonBody() const { return QJsonDocument::fromJson(body).object(); }
 };

@@ -10,52 +10,24 @@ namespace PelmTest {
 
 namespace {
 
-// Everything after the program path is fixed text: the only outside values the script handles at run
-// time (data-source id, page size, cursor) are checked before they reach a path or a JSON body.
+// Everything after the program path is fixed text. The script only points the real helper at the
+// emulator: it passes every argument on as it came, and names no API version, so a run without the
+// version the application pins fails as it would offline.
 constexpr auto scriptBody = R"SH(
 configuration="${HOME:?}/.pelm-emulator"
-url='' token='' version=''
+url='' token=''
 while IFS='=' read -r name value; do
     case "$name" in
         url) url=$value ;;
         token) token=$value ;;
-        version) version=$value ;;
     esac
 done < "$configuration"
-if [ -z "$url" ] || [ -z "$version" ]; then
+if [ -z "$url" ]; then
     echo "ntn (emulator): no emulator address in $configuration" >&2
     exit 69
 fi
-export NOTION_API_BASE_URL="$url" NOTION_API_DOCS_BASE_URL="$url" NOTION_API_VERSION="$version" NOTION_KEYRING=0
+export NOTION_API_BASE_URL="$url" NOTION_API_DOCS_BASE_URL="$url" NOTION_KEYRING=0
 export NOTION_API_TOKEN="${NOTION_API_TOKEN:-$token}"
-
-refuse() {
-    echo "ntn (emulator): $1" >&2
-    exit 64
-}
-
-if [ "$#" -ge 3 ] && [ "$1" = datasources ] && [ "$2" = query ]; then
-    id=$3
-    shift 3
-    limit='' cursor='' has_cursor=''
-    while [ "$#" -gt 0 ]; do
-        case "$1" in
-            --limit) [ "$#" -ge 2 ] || refuse "--limit needs a value"; limit=$2; shift 2 ;;
-            --start-cursor) [ "$#" -ge 2 ] || refuse "--start-cursor needs a value"; cursor=$2; has_cursor=1; shift 2 ;;
-            --json) shift ;;
-            *) refuse "unsupported datasources query argument: $1" ;;
-        esac
-    done
-    case "$id" in '' | *[!0-9A-Za-z-]*) refuse "invalid data source id" ;; esac
-    case "$limit" in '' | *[!0-9]*) refuse "--limit needs a number" ;; esac
-    body="{\"page_size\":$limit"
-    if [ -n "$has_cursor" ]; then
-        case "$cursor" in *[![:print:]]*) refuse "invalid cursor" ;; esac
-        escaped=$(printf '%s' "$cursor" | sed 's/[\\"]/\\&/g')
-        body="$body,\"start_cursor\":\"$escaped\""
-    fi
-    exec "$real" api -X POST "v1/data_sources/$id/query" -d "$body}"
-fi
 exec "$real" "$@"
 )SH";
 
@@ -94,11 +66,10 @@ QString NtnWrapper::realProgram()
     return QString::fromUtf8(BuildPaths::ntnProgram);
 }
 
-bool NtnWrapper::install(const QString &home, const QUrl &baseUrl, const QString &token,
-                         const QString &apiVersion, QString *error)
+bool NtnWrapper::install(const QString &home, const QUrl &baseUrl, const QString &token, QString *error)
 {
     // One value per line: a line break inside a value would smuggle in another setting.
-    for (const QString &value : {baseUrl.toString(), token, apiVersion}) {
+    for (const QString &value : {baseUrl.toString(), token}) {
         if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
             *error = QStringLiteral("An emulator setting holds a line break.");
             return false;
@@ -109,8 +80,7 @@ bool NtnWrapper::install(const QString &home, const QUrl &baseUrl, const QString
         return false;
     }
     const QByteArray configuration = QByteArrayLiteral("url=") + baseUrl.toString().toUtf8() +
-                                     QByteArrayLiteral("\ntoken=") + token.toUtf8() +
-                                     QByteArrayLiteral("\nversion=") + apiVersion.toUtf8() + '\n';
+                                     QByteArrayLiteral("\ntoken=") + token.toUtf8() + '\n';
     const QByteArray script =
         QByteArrayLiteral("#!/bin/sh\n# Runs the real ntn against the Notion emulator named in "
                           "$HOME/.pelm-emulator.\nset -eu\nreal=") +

@@ -16,6 +16,10 @@ public:
 
     QCoro::Task<PelmCore::Result<QByteArray, PelmCore::PelmDataError>>
     run(QStringList arguments, std::optional<QByteArray> input) const override;
+    // What the wrapped transport has learnt of its helper, and its count of runs.
+    bool lacksSubcommand(const QString &name) const override { return m_transport->lacksSubcommand(name); }
+    bool needsIntegrationToken() const override { return m_transport->needsIntegrationToken(); }
+    std::optional<quint64> runsStarted() const override { return m_transport->runsStarted(); }
 
 private:
     std::shared_ptr<const PelmCore::NotionTransport> m_transport;

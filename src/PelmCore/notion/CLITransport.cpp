@@ -2,7 +2,10 @@
 
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/notion/HelperErrorOutput.h"
+#include "PelmCore/notion/HelperRefusal.h"
 #include "PelmCore/notion/HelperRuns.h"
+#include "PelmCore/notion/HelperTraits.h"
+#include "PelmCore/notion/NotionApiVersion.h"
 #include "PelmCore/notion/NotionMessages.h"
 #include "PelmCore/platform/AppBundle.h"
 
@@ -86,14 +89,17 @@ QByteArrayList environmentWithout(Predicate scrubbed)
     return entries;
 }
 
-// The application's environment without the scrubbed variables; with a token, the pair that makes
-// the helper act as that integration.
+// The application's environment without the scrubbed variables, naming the API version the
+// answers are decoded for (without one the published helper looks the latest up on the network
+// before every call, and fails offline); with a token, the pair that makes the helper act as that
+// integration.
 QByteArrayList childEnvironment(const std::optional<QString> &token)
 {
     QByteArrayList entries = environmentWithout([](const QByteArray &name) {
         return std::any_of(scrubbedVariables.begin(), scrubbedVariables.end(),
                            [&name](const char *scrubbedName) { return name == scrubbedName; });
     });
+    entries.append(QByteArray("NOTION_API_VERSION=") + NotionApiVersion::pinned);
     if (token) {
         entries.append(QByteArray("NOTION_API_TOKEN=" + token->toUtf8()));
         entries.append(QByteArrayLiteral("NOTION_KEYRING=0"));
@@ -119,6 +125,9 @@ struct HelperLaunch {
     std::optional<QString> token;
     CLITransport::Limits limits;
     std::shared_ptr<HelperRuns> runs;
+    // What its refusals teach is kept under the helper's key.
+    std::shared_ptr<HelperTraits> traits;
+    QString helperKey;
 };
 
 // A file descriptor that is closed when it goes out of scope, unless closed before.
@@ -217,9 +226,13 @@ public:
     }
     bool tryReap() { return reap(WNOHANG); }
     void waitUntilGone() { reap(0); }
-    bool exitedWithSuccess() const
+    bool exitedWithSuccess() const { return exitStatus() == 0; }
+    // The status a reaped helper exited with; absent when a signal ended it or it is unknown.
+    std::optional<int> exitStatus() const
     {
-        return m_statusKnown && WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0;
+        if (m_statusKnown && WIFEXITED(m_status))
+            return WEXITSTATUS(m_status);
+        return std::nullopt;
     }
     // How a reaped helper ended, for a failure's detail.
     QString statusText() const
@@ -254,13 +267,13 @@ private:
     bool m_statusKnown = false;
 };
 
-// The run's two timers, both counted from the launch: a request to terminate, then signal 9. Each
-// fires once; neither does anything to a process that has already been reaped.
+// The run's two timers, both counted from its first launch: a request to terminate, then signal 9.
+// Each fires once; neither does anything to a process that has already been reaped.
 class Deadlines final {
 public:
-    explicit Deadlines(const CLITransport::Limits &limits)
-        : m_terminate(limits.terminateAfter, Qt::PreciseTimer)
-        , m_kill(limits.killAfter, Qt::PreciseTimer)
+    Deadlines(QDeadlineTimer terminate, QDeadlineTimer kill)
+        : m_terminate(terminate)
+        , m_kill(kill)
     {}
 
     void fireTerminate(const Child &child)
@@ -370,12 +383,14 @@ void discardPendingPipeSignal()
     ::sigwait(&pipeSignal, &taken);
 }
 
-// One run of the helper, on a thread of its own: launch, feed the body, collect the output, await
-// the exit, all under the two timers. Every wait here is bounded by them.
+// One launch of the helper, on its run's thread: launch, feed the body, collect the output, await
+// the exit, all under the run's two timers. Every wait here is bounded by them.
 class HelperRun final {
 public:
-    explicit HelperRun(HelperLaunch launch)
-        : m_launch(std::move(launch))
+    HelperRun(const HelperLaunch &launch, QDeadlineTimer terminate, QDeadlineTimer kill)
+        : m_launch(launch)
+        , m_terminate(terminate)
+        , m_kill(kill)
     {}
 
     RunResult perform()
@@ -417,6 +432,17 @@ public:
         return m_collected;
     }
 
+    // Why the helper refused, when it exited on its own and said so; only after `perform`.
+    std::optional<HelperRefusal> refusal() const
+    {
+        if (m_failure || m_endNoticed || !m_child)
+            return std::nullopt;
+        const std::optional<int> status = m_child->exitStatus();
+        if (!status)
+            return std::nullopt;
+        return HelperRefusal::read(*status, m_errorOutput.text());
+    }
+
 private:
     // Gives 0 or the platform's error number.
     int launch()
@@ -434,13 +460,15 @@ private:
         if (!setNonBlocking(m_errors))
             return errno;
 
-        QByteArrayList argumentBytes{QFile::encodeName(m_launch.program)};
+        // Verbose, the helper writes the answer's headers to its standard error: the only place it
+        // tells how long a rate limit asks to wait.
+        QByteArrayList argumentBytes{QFile::encodeName(m_launch.program), QByteArrayLiteral("-v")};
         for (const QString &argument : std::as_const(m_launch.arguments))
             argumentBytes.append(argument.toUtf8());
+        QByteArrayList environment = m_launch.environment;
         pid_t pid = 0;
         const int error = spawn(
-            pid, argumentBytes, m_launch.environment, Grouping::ownGroup,
-            [&](posix_spawn_file_actions_t &actions) {
+            pid, argumentBytes, environment, Grouping::ownGroup, [&](posix_spawn_file_actions_t &actions) {
                 return firstFailure(std::array<int, 3>{
                     posix_spawn_file_actions_adddup2(&actions, outputWriteEnd.get(), STDOUT_FILENO),
                     inputReadEnd.isOpen()
@@ -452,9 +480,9 @@ private:
             return error;
 
         m_child.emplace(pid, Grouping::ownGroup);
-        // Both timers run from the launch, before any of the body is written, so a helper that never
-        // reads its input cannot hold the run.
-        m_deadlines.emplace(m_launch.limits);
+        // Both timers run before any of the body is written, so a helper that never reads its input
+        // cannot hold the run.
+        m_deadlines.emplace(m_terminate, m_kill);
         return 0;
     }
 
@@ -608,7 +636,9 @@ private:
         m_output.close();
     }
 
-    HelperLaunch m_launch;
+    const HelperLaunch &m_launch;
+    QDeadlineTimer m_terminate;
+    QDeadlineTimer m_kill;
     Descriptor m_input;
     Descriptor m_output;
     Descriptor m_errors;
@@ -621,6 +651,41 @@ private:
     bool m_endNoticed = false;
     std::optional<PelmDataError> m_failure;
 };
+
+// Waits `pause` unless the runs are ended first; gives whether the whole pause passed.
+bool pauseUnlessEnded(const HelperRuns &runs, std::chrono::milliseconds pause)
+{
+    const QDeadlineTimer until(pause, Qt::PreciseTimer);
+    while (!runs.ended() && !until.hasExpired()) {
+        pollfd wake{runs.wakeDescriptor(), POLLIN, 0};
+        ::poll(&wake, 1, int(std::clamp<qint64>(until.remainingTime(), 0, std::numeric_limits<int>::max())));
+    }
+    return !runs.ended();
+}
+
+// A run: the helper launched once, and again after each rate limit that leaves time to wait it
+// out, all within the limits counted from the first launch. A refusal that tells something of the
+// helper itself is learnt on the way.
+RunResult performRun(const HelperLaunch &launch)
+{
+    const QDeadlineTimer terminate(launch.limits.terminateAfter, Qt::PreciseTimer);
+    const QDeadlineTimer kill(launch.limits.killAfter, Qt::PreciseTimer);
+    while (true) {
+        HelperRun attempt(launch, terminate, kill);
+        RunResult result = attempt.perform();
+        const std::optional<HelperRefusal> refusal = attempt.refusal();
+        if (!refusal)
+            return result;
+        if (refusal->kind != HelperRefusal::Kind::rateLimited) {
+            launch.traits->learn(launch.helperKey, *refusal);
+            return result;
+        }
+        // Notion refused the request unseen, so asking again changes nothing twice.
+        if (terminate.remainingTimeAsDuration() <= refusal->retryAfter ||
+            !pauseUnlessEnded(*launch.runs, refusal->retryAfter))
+            return result;
+    }
+}
 
 struct SignInLaunch {
     QByteArray program;
@@ -701,6 +766,7 @@ CLITransport::CLITransport(const std::optional<QString> &token, QStringList help
     : m_helperCandidates(std::move(helperCandidates))
     , m_limits(limits)
     , m_runs(HelperRuns::create(endingGrace(limits)))
+    , m_traits(std::make_shared<HelperTraits>())
 {
     if (!token)
         return;
@@ -753,6 +819,23 @@ QFuture<bool> CLITransport::signIn(const QString &helper, std::chrono::milliseco
     return future;
 }
 
+bool CLITransport::lacksSubcommand(const QString &name) const
+{
+    const Result<QString, PelmDataError> helper = helperURL(m_helperCandidates);
+    return helper && m_traits->lacksSubcommand(HelperTraits::keyOf(helper.value()), name);
+}
+
+bool CLITransport::needsIntegrationToken() const
+{
+    const Result<QString, PelmDataError> helper = helperURL(m_helperCandidates);
+    return helper && m_traits->needsIntegrationToken(HelperTraits::keyOf(helper.value()));
+}
+
+std::optional<quint64> CLITransport::runsStarted() const
+{
+    return m_runsStarted.load(std::memory_order_relaxed);
+}
+
 Result<QString, PelmDataError> CLITransport::helperURL(const QStringList &candidates)
 {
     for (const QString &candidate : candidates) {
@@ -770,9 +853,16 @@ QCoro::Task<Result<QByteArray, PelmDataError>> CLITransport::run(QStringList arg
     if (!helper)
         co_return helper.error();
 
-    HelperLaunch launch{
-        helper.value(), std::move(arguments), std::move(input), childEnvironment(m_token), m_token, m_limits,
-        m_runs};
+    m_runsStarted.fetch_add(1, std::memory_order_relaxed);
+    HelperLaunch launch{helper.value(),
+                        std::move(arguments),
+                        std::move(input),
+                        childEnvironment(m_token),
+                        m_token,
+                        m_limits,
+                        m_runs,
+                        m_traits,
+                        HelperTraits::keyOf(helper.value())};
     QPromise<RunResult> promise;
     QFuture<RunResult> future = promise.future();
     promise.start();
@@ -780,7 +870,7 @@ QCoro::Task<Result<QByteArray, PelmDataError>> CLITransport::run(QStringList arg
         // A thread per run: its reads and waits block for up to the kill limit, which a shared pool
         // must not be lent for. Nothing of the caller is captured, so cancelling it stops nothing.
         std::thread([promise = std::move(promise), launch = std::move(launch)]() mutable {
-            RunResult result = HelperRun(std::move(launch)).perform();
+            RunResult result = performRun(launch);
             promise.addResult(std::move(result));
             promise.finish();
         }).detach();

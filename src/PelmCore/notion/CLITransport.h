@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -13,13 +14,17 @@
 namespace PelmCore {
 
 class HelperRuns;
+class HelperTraits;
 
 // Reaches Notion through its command-line helper `ntn`: each request is one run of the helper as
-// a child process with a scrubbed environment, the request body on its standard input and Notion's
-// answer on its standard output, bounded in time and in size. The runs happen on threads of their
-// own, so awaiting one never blocks the caller's thread. Each helper leads a process group of its
-// own, which the limits signal whole, and a run is over once the helper has exited and its output
-// is drained: whatever the helper left running ends with the run. When the transport goes or the
+// a child process with a scrubbed environment that names the pinned API version, the request body
+// on its standard input and Notion's answer on its standard output, bounded in time and in size. A
+// request Notion refuses for its rate limit is made again once the wait it asks for is over, when
+// that still ends within the run's limits; other refusals that tell something of the helper itself
+// (a subcommand it lacks, an API it opens only to an integration token) are remembered for it. The runs
+// happen on threads of their own, so awaiting one never blocks the caller's thread. Each helper leads a
+// process group of its own, which the limits signal whole, and a run is over once the helper has exited and
+// its output is drained: whatever the helper left running ends with the run. When the transport goes or the
 // application quits, every helper still running is ended (terminated, then killed after the limits'
 // gap between the two) and reaped before that returns. A failed run's error carries in its detail how the
 // helper ended and the start of its standard error, with credentials redacted.
@@ -62,6 +67,9 @@ public:
 
     QCoro::Task<Result<QByteArray, PelmDataError>> run(QStringList arguments,
                                                        std::optional<QByteArray> input) const override;
+    bool lacksSubcommand(const QString &name) const override;
+    bool needsIntegrationToken() const override;
+    std::optional<quint64> runsStarted() const override;
 
 private:
     // How long a helper ended before its time is given between the request to terminate and the kill.
@@ -72,6 +80,8 @@ private:
     Limits m_limits;
     // The one owner of this transport's running helpers; each run's thread keeps it alive until done.
     std::shared_ptr<HelperRuns> m_runs;
+    std::shared_ptr<HelperTraits> m_traits;
+    mutable std::atomic<quint64> m_runsStarted = 0;
 };
 
 } // namespace PelmCore

@@ -12,6 +12,12 @@ QString notConnected()
            u"Notion helper's macOS Keychain prompt, then refresh."_s;
 }
 
+QString helperNeedsToken()
+{
+    return u"This Notion helper reads the workspace only with an integration token; its sign-in alone "
+           u"is not enough. Paste a token in Workspace connection."_s;
+}
+
 QString unreadableIdentity()
 {
     return u"Notion returned an unreadable account identity. Refresh the connection before viewing saved "

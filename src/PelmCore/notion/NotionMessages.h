@@ -10,6 +10,8 @@ namespace PelmCore::NotionMessages {
 
 // The signed-in identity.
 QString notConnected();
+// The helper's API calls need an integration token, and none was given.
+QString helperNeedsToken();
 QString unreadableIdentity();
 QString untiedIdentity();
 // The name of a workspace integration that Notion gives none.

@@ -213,8 +213,12 @@ QCoro::Task<NotionIdentityStatus> NotionService::identityStatus() const
     const bool usesIntegrationToken = m_usesIntegrationToken;
     const Result<QByteArray, PelmDataError> answer =
         co_await transport->run(usersMeArguments(), std::nullopt);
-    if (!answer)
-        co_return NotionIdentityStatus::disconnected(NotionMessages::notConnected());
+    if (!answer) {
+        // The published helper opens its API only to an integration token: no sign-in of its own helps.
+        co_return NotionIdentityStatus::disconnected(transport->needsIntegrationToken()
+                                                         ? NotionMessages::helperNeedsToken()
+                                                         : NotionMessages::notConnected());
+    }
     co_return identityFromAnswer(*answer, usesIntegrationToken);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMap>
 #include <QSet>
 
@@ -39,13 +40,47 @@ std::optional<QString> usableDataSourceID(PelmCollection collection)
     return id;
 }
 
+// One page of a data source's rows as the helper's own command, and the same request as a call of
+// the API's query endpoint, for the published helper, which lacks that command.
+struct QueryRequest {
+    QStringList arguments;
+    std::optional<QByteArray> body;
+};
+
 // Built outside the coroutines: GCC cannot take string literals' static data into a coroutine frame.
-QStringList queryArguments(const QString &dataSourceID, const std::optional<QString> &cursor)
+QString querySubcommand()
 {
-    QStringList arguments{u"datasources"_s, u"query"_s, dataSourceID, u"--limit"_s, u"100"_s, u"--json"_s};
+    return u"datasources"_s;
+}
+
+QueryRequest queryRequest(const QString &dataSourceID, const std::optional<QString> &cursor, bool throughApi)
+{
+    if (throughApi) {
+        QJsonObject body{{u"page_size"_s, 100}};
+        if (cursor)
+            body.insert(u"start_cursor"_s, *cursor);
+        return {{u"api"_s, u"-X"_s, u"POST"_s, u"v1/data_sources/"_s + dataSourceID + u"/query"_s},
+                QJsonDocument(body).toJson(QJsonDocument::Compact)};
+    }
+    QStringList arguments{querySubcommand(), u"query"_s, dataSourceID, u"--limit"_s, u"100"_s, u"--json"_s};
     if (cursor)
         arguments << u"--start-cursor"_s << *cursor;
-    return arguments;
+    return {arguments, std::nullopt};
+}
+
+// One page of the query: through the helper's own command unless the helper has shown it lacks
+// it, and then (at once, for the page that showed it) through the API's query endpoint.
+QCoro::Task<Result<QByteArray, PelmDataError>> queryPage(std::shared_ptr<const NotionTransport> transport,
+                                                         QString dataSourceID, std::optional<QString> cursor)
+{
+    const bool throughApi = transport->lacksSubcommand(querySubcommand());
+    QueryRequest request = queryRequest(dataSourceID, cursor, throughApi);
+    Result<QByteArray, PelmDataError> answer =
+        co_await transport->run(std::move(request.arguments), std::move(request.body));
+    if (answer || throughApi || !transport->lacksSubcommand(querySubcommand()))
+        co_return answer;
+    request = queryRequest(dataSourceID, cursor, true);
+    co_return co_await transport->run(std::move(request.arguments), std::move(request.body));
 }
 
 QStringList dataSourceArguments(const QString &dataSourceID)
@@ -165,7 +200,7 @@ QCoro::Task<Result<void, PelmDataError>> readAllRows(std::shared_ptr<const Notio
         if (!dataSourceID)
             co_return PelmDataError::sourceUnavailable(NotionMessages::notConfigured());
         Result<QByteArray, PelmDataError> answer =
-            co_await transport->run(queryArguments(*dataSourceID, paging.cursor()), std::nullopt);
+            co_await queryPage(transport, *dataSourceID, paging.cursor());
         if (!answer)
             co_return answer.error();
         // A page of a few rows is taken at once: the trip to a thread and back would cost more.

@@ -118,6 +118,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(CLITransport::Limits)
+
 class CLITransportTest final : public QObject {
     Q_OBJECT
 
@@ -466,7 +468,8 @@ private Q_SLOTS:
 
         const Outcome outcome = runToEnd(transport(), arguments);
         QVERIFY(outcome.hasValue());
-        QCOMPARE(QString::fromUtf8(outcome.value()), u"7\n"_s + arguments.join(u'\n') + u'\n');
+        // Verbose first: the helper then tells on its standard error how long a rate limit asks to wait.
+        QCOMPARE(QString::fromUtf8(outcome.value()), u"8\n-v\n"_s + arguments.join(u'\n') + u'\n');
         QVERIFY(!QFile::exists(m_root->filePath(u"bin/injected"_s)));
     }
 
@@ -517,6 +520,8 @@ private Q_SLOTS:
             QCOMPARE(variables.take("NOTION_API_TOKEN"), expectedToken);
             QCOMPARE(variables.take("NOTION_KEYRING"), "0"_ba);
         }
+        // The API version is the application's own, never the shell's.
+        QCOMPARE(variables.take("NOTION_API_VERSION"), "2025-09-03"_ba);
         for (const QByteArray &name : scrubbed)
             QVERIFY2(!variables.contains(name), name.constData());
         QCOMPARE(variables.value("NOTION_OTHER_SETTING"), "kept"_ba);
@@ -726,11 +731,88 @@ private Q_SLOTS:
         QVERIFY(outcome.error().message() != incompleteMessage);
     }
 
+    // Notion's rate limit refuses a request unseen: the run waits what the helper reports Notion
+    // asked for (a second when it does not say) and asks again, within the run's limits. A wait
+    // that would outlast them fails the run at once, with the transport's usual message.
+    void rateLimitIsWaitedOutWithinTheLimits_data()
+    {
+        QTest::addColumn<QByteArray>("retryAfter");
+        QTest::addColumn<CLITransport::Limits>("limits");
+        QTest::addColumn<int>("launches");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<int>("leastWaitMilliseconds");
+
+        QTest::newRow("wait said") << "< retry-after: 1\n"_ba << relaxedLimits() << 2 << true << 1'000;
+        QTest::newRow("wait unsaid") << QByteArray() << relaxedLimits() << 2 << true << 1'000;
+        QTest::newRow("wait past the limits")
+            << "< retry-after: 30\n"_ba << shortLimits(3s, 4s) << 1 << false << 0;
+    }
+
+    void rateLimitIsWaitedOutWithinTheLimits()
+    {
+        QFETCH(QByteArray, retryAfter);
+        QFETCH(CLITransport::Limits, limits);
+        QFETCH(int, launches);
+        QFETCH(bool, succeeds);
+        QFETCH(int, leastWaitMilliseconds);
+
+        // Refused the first time, answered the second.
+        const QByteArray count = QFile::encodeName(m_root->filePath(u"launches"_s));
+        writeHelper(helperPath(), "echo x >> '" + count + "'\n" + "if [ \"$(wc -l < '" + count +
+                                      "')\" -eq 1 ]; then\n" + "printf '%s' '" + retryAfter + "' >&2\n" +
+                                      "echo 'error: Public API request failed (429 Too Many Requests "
+                                      "rate_limited): You have been rate limited.' >&2\nexit 5\nfi\n" +
+                                      "printf answered");
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = runToEnd(transport(limits), {u"api"_s, u"v1/users/me"_s});
+        if (succeeds) {
+            QVERIFY(outcome.hasValue());
+            QCOMPARE(outcome.value(), "answered"_ba);
+        } else {
+            verifyFailure(outcome, PelmDataError::Kind::sourceUnavailable, incompleteMessage);
+            QVERIFY(outcome.error().detail().contains(u"429"_s));
+        }
+        QVERIFY(clock.elapsed() >= leastWaitMilliseconds);
+        QFile launched(QFile::decodeName(count));
+        QVERIFY(launched.open(QIODevice::ReadOnly));
+        QCOMPARE(launched.readAll().count('\n'), launches);
+    }
+
+    // A subcommand the helper refuses as unknown, and an API it opens only to an integration token,
+    // are remembered for that helper: a helper replaced in place is a new helper.
+    void refusalsAreLearntForTheHelper()
+    {
+        writeHelper(helperPath(),
+                    "case \"$2\" in\n"
+                    "datasources) echo \"error: unrecognized subcommand 'datasources'\" >&2; exit 2 ;;\n"
+                    "api) echo 'error: Public API commands currently require NOTION_API_TOKEN.' >&2; "
+                    "exit 4 ;;\nesac");
+        const CLITransport shared = transport();
+        QVERIFY(!shared.lacksSubcommand(u"datasources"_s));
+        QVERIFY(!shared.needsIntegrationToken());
+        QCOMPARE(shared.runsStarted(), std::optional<quint64>(0));
+
+        verifyFailure(runToEnd(shared, {u"datasources"_s, u"query"_s}),
+                      PelmDataError::Kind::sourceUnavailable, incompleteMessage);
+        QVERIFY(shared.lacksSubcommand(u"datasources"_s));
+        QVERIFY(!shared.lacksSubcommand(u"api"_s));
+        QVERIFY(!shared.needsIntegrationToken());
+        verifyFailure(runToEnd(shared, {u"api"_s, u"v1/users/me"_s}), PelmDataError::Kind::sourceUnavailable,
+                      incompleteMessage);
+        QVERIFY(shared.needsIntegrationToken());
+        QCOMPARE(shared.runsStarted(), std::optional<quint64>(2));
+
+        writeHelper(helperPath(), "printf '{}'\n# an upgraded helper");
+        QVERIFY(!shared.lacksSubcommand(u"datasources"_s));
+        QVERIFY(!shared.needsIntegrationToken());
+    }
+
     // The calling thread keeps serving its events while runs are in flight, and each run stands on
     // its own: a quick one finishes while a slow one still runs.
     void runsNeverBlockTheCallingThread()
     {
-        writeHelper(helperPath(), "if [ \"$1\" = slow ]; then sleep 0.6; fi\nprintf '%s' \"$1\"");
+        writeHelper(helperPath(), "if [ \"$2\" = slow ]; then sleep 0.6; fi\nprintf '%s' \"$2\"");
         const CLITransport shared = transport();
         int ticks = 0;
         QTimer ticker;

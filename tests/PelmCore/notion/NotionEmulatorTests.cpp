@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,8 +29,12 @@ const QString projectID = QStringLiteral("6b000001-0000-4000-8000-000000000001")
 struct Run {
     int exitCode = -1;
     QByteArray output;
+    QByteArray errors;
     QJsonObject json() const { return QJsonDocument::fromJson(output).object(); }
 };
+
+// Whether a run names the API version, as the application's transport does on every run.
+enum class Version { named, unnamed };
 
 } // namespace
 
@@ -47,7 +52,8 @@ private Q_SLOTS:
     void schemasHoldThePropertyNamesTheSystemReads_data();
     void schemasHoldThePropertyNamesTheSystemReads();
     void queryIsServedInSeveralPages();
-    void wrapperRefusesAnUnsafeDataSourceID();
+    void wrapperPassesTheHelperItsOwnAnswers();
+    void rateLimitRefusesTheFourthRequestOfAWindow();
     void faultsReplaceTheNextAnswer_data();
     void faultsReplaceTheNextAnswer();
     void delayedAnswerArrivesLate();
@@ -59,7 +65,7 @@ private Q_SLOTS:
 
 private:
     Run ntn(const QStringList &arguments, const QByteArray &input = {},
-            const QString &explicitToken = QString());
+            const QString &explicitToken = QString(), Version version = Version::named);
 
     QTemporaryDir m_home;
     NotionEmulator m_emulator;
@@ -70,8 +76,7 @@ void NotionEmulatorTests::initTestCase()
     QVERIFY(m_home.isValid());
     QVERIFY2(m_emulator.start(), qPrintable(m_emulator.errorString()));
     QString error;
-    QVERIFY2(NtnWrapper::install(m_home.path(), m_emulator.baseUrl(), m_emulator.token(),
-                                 NotionEmulator::apiVersion(), &error),
+    QVERIFY2(NtnWrapper::install(m_home.path(), m_emulator.baseUrl(), m_emulator.token(), &error),
              qPrintable(error));
 }
 
@@ -82,14 +87,16 @@ void NotionEmulatorTests::init()
              qPrintable(error));
     m_emulator.setToken(NotionEmulator::defaultToken());
     m_emulator.setPageSizeCap(100);
+    m_emulator.setRateLimit(0);
     m_emulator.clearFaults();
     m_emulator.clearRequests();
 }
 
 // Runs the wrapper the way the transport runs the helper: HOME set, NOTION_* and XDG_CONFIG_HOME
-// cleared, input written and closed. The emulator answers on this thread, so the wait spins the loop.
+// cleared, the API version named, input written and closed. The emulator answers on this thread,
+// so the wait spins the loop.
 Run NotionEmulatorTests::ntn(const QStringList &arguments, const QByteArray &input,
-                             const QString &explicitToken)
+                             const QString &explicitToken, Version version)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString &name : environment.keys()) {
@@ -97,6 +104,8 @@ Run NotionEmulatorTests::ntn(const QStringList &arguments, const QByteArray &inp
             environment.remove(name);
     }
     environment.insert(QStringLiteral("HOME"), m_home.path());
+    if (version == Version::named)
+        environment.insert(QStringLiteral("NOTION_API_VERSION"), NotionEmulator::apiVersion());
     if (!explicitToken.isEmpty()) {
         environment.insert(QStringLiteral("NOTION_API_TOKEN"), explicitToken);
         environment.insert(QStringLiteral("NOTION_KEYRING"), QStringLiteral("0"));
@@ -116,7 +125,7 @@ Run NotionEmulatorTests::ntn(const QStringList &arguments, const QByteArray &inp
         return {};
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput()};
+            process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
 void NotionEmulatorTests::usersMeReportsEachIdentityKind_data()
@@ -274,14 +283,16 @@ void NotionEmulatorTests::schemasHoldThePropertyNamesTheSystemReads()
 void NotionEmulatorTests::queryIsServedInSeveralPages()
 {
     m_emulator.setPageSizeCap(12);
-    const QStringList query{QStringLiteral("datasources"), QStringLiteral("query"), dataSourceID(2),
-                            QStringLiteral("--limit"),     QStringLiteral("100"),   QStringLiteral("--json")};
+    const QStringList query{u"api"_s, u"-X"_s, u"POST"_s,
+                            u"v1/data_sources/"_s + dataSourceID(2) + u"/query"_s};
     QStringList ids;
     QString cursor;
     int pages = 0;
     for (bool more = true; more && pages < 10; ++pages) {
-        const Run run =
-            ntn(cursor.isEmpty() ? query : query + QStringList{QStringLiteral("--start-cursor"), cursor});
+        QJsonObject body{{u"page_size"_s, 100}};
+        if (!cursor.isEmpty())
+            body.insert(u"start_cursor"_s, cursor);
+        const Run run = ntn(query, QJsonDocument(body).toJson(QJsonDocument::Compact));
         QCOMPARE(run.exitCode, 0);
         const QJsonObject page = run.json();
         for (const QJsonValue &row : page.value(QLatin1String("results")).toArray()) {
@@ -310,12 +321,40 @@ void NotionEmulatorTests::queryIsServedInSeveralPages()
     QCOMPARE(requests.at(2).jsonBody().value(QLatin1String("start_cursor")).toString(), ids.at(24));
 }
 
-void NotionEmulatorTests::wrapperRefusesAnUnsafeDataSourceID()
+// The wrapper rewrites nothing: the published helper's own refusals come through, and without a
+// named API version it looks the latest one up (here at the emulator, which has no API description)
+// and fails, as it does offline.
+void NotionEmulatorTests::wrapperPassesTheHelperItsOwnAnswers()
 {
-    const Run run = ntn({QStringLiteral("datasources"), QStringLiteral("query"), QStringLiteral("../pages/x"),
-                         QStringLiteral("--limit"), QStringLiteral("100"), QStringLiteral("--json")});
-    QCOMPARE(run.exitCode, 64);
+    const Run query =
+        ntn({u"datasources"_s, u"query"_s, dataSourceID(2), u"--limit"_s, u"100"_s, u"--json"_s});
+    QCOMPARE(query.exitCode, 2);
+    QVERIFY2(query.errors.contains("unrecognized subcommand 'datasources'"), query.errors.constData());
     QVERIFY(m_emulator.requests().isEmpty());
+
+    const Run unversioned = ntn({u"api"_s, u"v1/users/me"_s}, {}, QString(), Version::unnamed);
+    QCOMPARE(unversioned.exitCode, 5);
+    QVERIFY2(unversioned.errors.contains("Notion-Version"), unversioned.errors.constData());
+    for (const NotionRequestRecord &request : m_emulator.requests())
+        QVERIFY2(request.path != u"/v1/users/me"_s, qPrintable(request.path));
+}
+
+// Three requests a window are answered; the fourth is refused with the seconds to wait, and the
+// helper says so on its standard error when it is verbose. A long window keeps a slow machine's
+// runs inside it.
+void NotionEmulatorTests::rateLimitRefusesTheFourthRequestOfAWindow()
+{
+    m_emulator.setRateLimit(3, std::chrono::minutes(1));
+    for (int request = 0; request < 3; ++request)
+        QCOMPARE(ntn({u"api"_s, u"v1/users/me"_s}).exitCode, 0);
+    const Run refused = ntn({u"-v"_s, u"api"_s, u"v1/users/me"_s});
+    QVERIFY(refused.exitCode != 0);
+    QVERIFY2(refused.errors.contains("429 Too Many Requests"), refused.errors.constData());
+    const QRegularExpressionMatch wait =
+        QRegularExpression(u"retry-after: (\\d+)"_s).match(QString::fromUtf8(refused.errors));
+    QVERIFY2(wait.hasMatch(), refused.errors.constData());
+    QVERIFY(wait.captured(1).toInt() >= 1 && wait.captured(1).toInt() <= 60);
+    QCOMPARE(m_emulator.rateLimitedCount(), 1);
 }
 
 void NotionEmulatorTests::faultsReplaceTheNextAnswer_data()

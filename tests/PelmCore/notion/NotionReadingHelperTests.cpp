@@ -51,6 +51,7 @@ private Q_SLOTS:
     void cleanup();
 
     void fetchFollowsEveryCursor();
+    void fetchWaitsOutTheRateLimit();
     void fetchRefusesARepeatedRow();
     void fetchDiscardsEverythingWhenAPageFails();
     void schemaOfTheSeededCollections();
@@ -99,11 +100,15 @@ void NotionReadingHelperTests::fetchFollowsEveryCursor()
     QVERIFY(snapshot->complete);
     QCOMPARE(recordIDs(snapshot->records), idsOf(rows));
 
-    // Four pages of at most ten; each after the first starts where the page before ended.
+    // Four pages of at most ten; each after the first starts where the page before ended. The
+    // published helper has no `datasources`: the read learnt that from one refused run, which never
+    // reached Notion, and every request names the API version the answers are decoded for.
     const QList<NotionRequestRecord> &requests = m_emulator.requests();
     QCOMPARE(requests.size(), 4);
+    QCOMPARE(service.transport()->runsStarted(), std::optional<quint64>(5));
     for (qsizetype index = 0; index < requests.size(); ++index) {
         const NotionRequestRecord &request = requests.at(index);
+        QCOMPARE(request.notionVersion, NotionEmulator::apiVersion().toUtf8());
         QCOMPARE(request.method, u"POST"_s);
         QCOMPARE(request.path, u"/v1/data_sources/"_s + tasksSource + u"/query"_s);
         QCOMPARE(request.jsonBody().value(u"page_size"_s).toInt(), 100);
@@ -113,6 +118,30 @@ void NotionReadingHelperTests::fetchFollowsEveryCursor()
         else
             QCOMPARE(cursor.toString(), rows.at(index * 10).value(u"id"_s).toString());
     }
+    // A second read asks the query endpoint at once.
+    m_emulator.clearRequests();
+    QVERIFY(awaitTask(service.fetch(PelmCollection::tasks)).value_or(CollectionSnapshot()).complete);
+    QCOMPARE(m_emulator.requests().size(), 4);
+    QCOMPARE(service.transport()->runsStarted(), std::optional<quint64>(9));
+}
+
+// Notion refuses what goes past its rate limit and says how long to wait: the read waits and asks
+// again, and the refusal never shows as the source's failure. The window is long enough that the
+// first three requests fall in it on any machine, so the fourth is refused.
+void NotionReadingHelperTests::fetchWaitsOutTheRateLimit()
+{
+    m_emulator.setPageSizeCap(10);
+    m_emulator.setRateLimit(3, std::chrono::seconds(2));
+
+    const NotionService service(std::nullopt);
+    const std::optional<CollectionSnapshot> snapshot = awaitTask(service.fetch(PelmCollection::tasks));
+    QVERIFY(snapshot);
+    QCOMPARE(snapshot->error.value_or(QString()), QString());
+    QVERIFY(snapshot->complete);
+    QCOMPARE(recordIDs(snapshot->records), idsOf(seededTasks()));
+    QVERIFY(m_emulator.rateLimitedCount() >= 1);
+    // One refused `datasources` and four pages: a wait is part of its run.
+    QCOMPARE(service.transport()->runsStarted(), std::optional<quint64>(5));
 }
 
 void NotionReadingHelperTests::fetchRefusesARepeatedRow()

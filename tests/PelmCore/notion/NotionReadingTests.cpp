@@ -213,6 +213,7 @@ private Q_SLOTS:
     void cleanup();
 
     void fetchReadsEveryPageInOrder();
+    void fetchGoesThroughTheAPIWhenTheHelperLacksItsQuery();
     void fetchOfAnEmptyCollectionIsComplete();
     void fetchReadsWhatOnlyQtReads();
     void fetchFailsAsAWhole_data();
@@ -285,6 +286,39 @@ void NotionReadingTests::fetchReadsEveryPageInOrder()
     QCOMPARE(calls.at(2).arguments, query(tasksSource) << u"--start-cursor"_s << u"cursor-3"_s);
     for (const FakeNotionTransport::Call &call : calls)
         QVERIFY(!call.input);
+}
+
+// The published helper has no `datasources`: the page that finds out is asked again at once as a
+// call of the query endpoint, with the page size and cursor in the body, and every later page and
+// read goes that way without asking the helper's command first.
+void NotionReadingTests::fetchGoesThroughTheAPIWhenTheHelperLacksItsQuery()
+{
+    ServiceUnderTest fixture;
+    fixture.transport->lackSubcommand(u"datasources"_s);
+    const QStringList apiQuery{u"api"_s, u"-X"_s, u"POST"_s,
+                               u"v1/data_sources/"_s + tasksSource + u"/query"_s};
+    const QByteArray first = pageWithMore(taskRows(1, 100), 1);
+    const QByteArray last = page(taskRows(101, 7));
+    fixture.transport->answerInTurn(apiQuery, {first, last, first, last});
+
+    for (int read = 0; read < 2; ++read) {
+        const std::optional<CollectionSnapshot> snapshot =
+            awaitTask(fixture.service.fetch(PelmCollection::tasks));
+        QVERIFY(snapshot);
+        QCOMPARE(snapshot->error.value_or(QString()), QString());
+        QVERIFY(snapshot->complete);
+        QCOMPARE(snapshot->records.size(), 107);
+    }
+
+    const QList<FakeNotionTransport::Call> &calls = fixture.transport->calls();
+    QCOMPARE(calls.size(), 5);
+    QCOMPARE(calls.at(0).arguments, query(tasksSource));
+    QVERIFY(!calls.at(0).input);
+    const QList<QByteArray> bodies{R"({"page_size":100})", R"({"page_size":100,"start_cursor":"cursor-2"})"};
+    for (qsizetype index = 1; index < calls.size(); ++index) {
+        QCOMPARE(calls.at(index).arguments, apiQuery);
+        QCOMPARE(calls.at(index).input, std::optional(bodies.at((index - 1) % 2)));
+    }
 }
 
 void NotionReadingTests::fetchOfAnEmptyCollectionIsComplete()

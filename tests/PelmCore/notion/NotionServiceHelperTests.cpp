@@ -33,6 +33,7 @@ private Q_SLOTS:
     void identityThroughTheHelper_data();
     void identityThroughTheHelper();
     void notionErrorAnswerIsUnreadable();
+    void signInAloneAsksForAToken();
     void searchThroughTheHelper();
 
 private:
@@ -50,6 +51,29 @@ void NotionServiceHelperTests::init()
 {
     QString error;
     QVERIFY2(m_notion.reset(&error), qPrintable(error));
+}
+
+// The published helper opens its API only to an integration token: signed in through its browser
+// sign-in alone, the identity check says so and where the token goes, and the service learns it
+// once for that helper.
+void NotionServiceHelperTests::signInAloneAsksForAToken()
+{
+    QString error;
+    QVERIFY2(m_notion.signInWithoutToken(&error), qPrintable(error));
+    const NotionService service(std::nullopt);
+    const std::optional<NotionIdentityStatus> status = awaitTask(service.identityStatus());
+    QVERIFY(status);
+    QCOMPARE(status->kind(), NotionIdentityStatus::Kind::disconnected);
+    QCOMPARE(status->reason(), u"This Notion helper reads the workspace only with an integration token; its "
+                               u"sign-in alone is not enough. Paste a token in Workspace connection."_s);
+    QVERIFY(service.transport()->needsIntegrationToken());
+    QVERIFY(m_emulator.requests().isEmpty());
+
+    // With a token of the application's own, the same helper answers.
+    const NotionService withToken(NotionEmulator::defaultToken());
+    const std::optional<NotionIdentityStatus> verified = awaitTask(withToken.identityStatus());
+    QVERIFY(verified);
+    QCOMPARE(verified->kind(), NotionIdentityStatus::Kind::verified);
 }
 
 void NotionServiceHelperTests::identityThroughTheHelper_data()
