@@ -3,6 +3,7 @@
 # ntn helper. HOME is a throw-away folder holding the ntn wrapper at ~/.local/bin, so the trial never
 # touches your own data, settings or Notion sign-in.
 #   scripts/run-against-emulator.sh [pelmora arguments…]     (BUILD=<build folder>, default build)
+# EMULATOR_ARGS passes options to the emulator, such as "--slow-writes 8000" to watch a save run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
@@ -26,7 +27,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$emulator" --home "$home" >"$home/.emulator-url" &
+# shellcheck disable=SC2086 # the options split on spaces
+"$emulator" --home "$home" ${EMULATOR_ARGS:-} >"$home/.emulator-url" &
 emulator_pid=$!
 for _ in $(seq 50); do
     [ -s "$home/.emulator-url" ] && break

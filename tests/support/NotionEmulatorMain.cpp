@@ -24,7 +24,12 @@ int main(int argc, char **argv)
         QStringLiteral("folder"));
     const QCommandLineOption identity(QStringLiteral("identity"),
                                       QStringLiteral("Identity users/me reports."), QStringLiteral("name"));
-    parser.addOptions({port, fixture, home, identity});
+    const QCommandLineOption slowWrites(
+        QStringLiteral("slow-writes"),
+        QStringLiteral("Answer every page update and creation this many milliseconds late, to watch a "
+                       "save while it runs."),
+        QStringLiteral("milliseconds"), QStringLiteral("0"));
+    parser.addOptions({port, fixture, home, identity, slowWrites});
     parser.process(application);
 
     QTextStream err(stderr);
@@ -36,6 +41,10 @@ int main(int argc, char **argv)
     if (parser.isSet(identity) && !emulator.signIn(parser.value(identity))) {
         err << "Unknown identity " << parser.value(identity) << Qt::endl;
         return 1;
+    }
+    if (const int delay = parser.value(slowWrites).toInt(); delay > 0) {
+        emulator.delayNext(QStringLiteral("PATCH"), QStringLiteral("/v1/pages/*"), delay, 0);
+        emulator.delayNext(QStringLiteral("POST"), QStringLiteral("/v1/pages"), delay, 0);
     }
     QString error;
     if (parser.isSet(home) &&

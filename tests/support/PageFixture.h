@@ -74,10 +74,12 @@ struct Model {
     QTemporaryDir folder;
     std::unique_ptr<Pelmora::WorkspaceModel> model;
 
-    explicit Model(const QStringList &arguments = {})
+    // `transport`: the helper's answers, none when absent.
+    explicit Model(const QStringList &arguments = {}, std::shared_ptr<const FakeNotionTransport> transport =
+                                                          std::make_shared<FakeNotionTransport>())
     {
         keepUserFoldersIn(folder);
-        PelmCore::NotionService service(std::make_shared<const FakeNotionTransport>(), false);
+        PelmCore::NotionService service(std::move(transport), false);
         model = std::make_unique<Pelmora::WorkspaceModel>(
             std::move(service), folder.filePath(QStringLiteral("cache")), arguments);
     }

@@ -239,9 +239,11 @@ QCoro::Task<> AssistantModel::createProposal()
     }
     const QPointer<AssistantModel> self(this);
     const WorkItemProposal confirmed = *m_proposal;
+    setCreatingProposal(confirmed.id);
     const bool saved = co_await m_workspace.writes().save(confirmed.draft(), std::nullopt);
     if (!self)
         co_return;
+    setCreatingProposal(std::nullopt);
     // A newer proposal the model made meanwhile is not the one confirmed: it stays, untouched.
     const bool stillShown = m_proposal && m_proposal->id == confirmed.id;
     if (saved) {
@@ -300,6 +302,14 @@ void AssistantModel::setProposalError(const std::optional<QString> &error)
         return;
     m_proposalError = error;
     Q_EMIT changed(Field::proposalError);
+}
+
+void AssistantModel::setCreatingProposal(const std::optional<QUuid> &id)
+{
+    if (m_creatingProposal == id)
+        return;
+    m_creatingProposal = id;
+    Q_EMIT changed(Field::creatingProposal);
 }
 
 } // namespace Pelmora

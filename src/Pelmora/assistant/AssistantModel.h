@@ -37,7 +37,16 @@ class AssistantModel final : public QObject {
     Q_OBJECT
 
 public:
-    enum class Field { messages, input, busy, error, configuration, proposal, proposalError };
+    enum class Field {
+        messages,
+        input,
+        busy,
+        error,
+        configuration,
+        proposal,
+        proposalError,
+        creatingProposal
+    };
     Q_ENUM(Field)
 
     // One question makes at most this many model requests, each followed by at most one pass of
@@ -62,6 +71,8 @@ public:
     void setConfiguration(const PelmCore::AIConfiguration &configuration);
     const std::optional<WorkItemProposal> &proposal() const { return m_proposal; }
     const std::optional<QString> &proposalError() const { return m_proposalError; }
+    // The id of the proposal whose record `createProposal` is saving, until the save's outcome.
+    const std::optional<QUuid> &creatingProposal() const { return m_creatingProposal; }
     // The card's dismissal: the proposal and its error go.
     void dismissProposal();
 
@@ -109,6 +120,7 @@ private:
     void setError(const std::optional<QString> &error);
     void setProposal(const std::optional<WorkItemProposal> &proposal);
     void setProposalError(const std::optional<QString> &error);
+    void setCreatingProposal(const std::optional<QUuid> &id);
 
     WorkspaceModel &m_workspace;
     PelmCore::SecureStore m_secrets;
@@ -124,6 +136,7 @@ private:
     PelmCore::AIConfiguration m_configuration;
     std::optional<WorkItemProposal> m_proposal;
     std::optional<QString> m_proposalError;
+    std::optional<QUuid> m_creatingProposal;
     quint64 m_generation = 0;
     std::optional<WorkspaceTools> m_tools;
 };

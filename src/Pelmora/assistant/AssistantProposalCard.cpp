@@ -4,6 +4,7 @@
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmScrollArea.h"
+#include "Pelmora/controls/PelmSpinner.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
 #include "Pelmora/design/PelmColor.h"
@@ -66,6 +67,9 @@ AssistantProposalCard::AssistantProposalCard(AssistantModel &assistant, Workspac
     , m_summary(new PelmLabel(QString(), PelmFont::sans(12, QFont::Normal), &BrandColors::muted))
     , m_create(new PelmButton(PelmButtonStyle::primary, QString()))
     , m_discard(new PelmButton(PelmButtonStyle::quiet, u"Discard"_s))
+    , m_spinner(new PelmSpinner(u"Saving"_s))
+    , m_progress(new PelmLabel(u"Saving and checking the shared record…"_s,
+                               PelmFont::sans(10.5, QFont::Normal), &BrandColors::muted))
     , m_error(new PelmLabel(QString(), PelmFont::sans(10.5, QFont::Normal), &PelmColor::danger))
 {
     setObjectName(u"proposal-card"_s);
@@ -107,6 +111,9 @@ AssistantProposalCard::AssistantProposalCard(AssistantModel &assistant, Workspac
     buttons->addWidget(m_create);
     buttons->addWidget(m_discard);
     buttons->addStretch(1);
+    buttons->addWidget(m_spinner);
+    m_progress->setObjectName(u"proposal-progress"_s);
+    buttons->addWidget(m_progress);
     m_error->setObjectName(u"proposal-error"_s);
     m_error->setWordWrap(true);
     m_error->setMaximumWidth(320);
@@ -162,9 +169,12 @@ void AssistantProposalCard::sync()
     const bool demo = m_workspace.isDemo();
     m_create->setText(demo ? u"Preview only"_s : task ? u"Create task"_s : u"Create project"_s);
     m_create->setEnabled(!demo && !m_workspace.writes().saving());
+    const bool creating = m_assistant.creatingProposal() == proposal->id;
+    m_spinner->setVisible(creating);
+    m_progress->setVisible(creating);
     const std::optional<QString> &error = m_assistant.proposalError();
     m_error->setText(error.value_or(QString()));
-    m_error->setVisible(error.has_value());
+    m_error->setVisible(error.has_value() && !creating);
 }
 
 void AssistantProposalCard::paintEvent(QPaintEvent *)

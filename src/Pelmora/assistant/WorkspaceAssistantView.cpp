@@ -216,6 +216,7 @@ void WorkspaceAssistantView::assistantChanged(AssistantModel::Field field)
         break;
     case Field::proposal:
     case Field::proposalError:
+    case Field::creatingProposal:
         m_proposalCard->sync();
         m_proposalSurround->setVisible(m_assistant.proposal().has_value());
         break;

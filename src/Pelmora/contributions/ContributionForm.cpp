@@ -5,6 +5,7 @@
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmScrollArea.h"
+#include "Pelmora/controls/PelmSpinner.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
 #include <QBoxLayout>
@@ -154,6 +155,14 @@ ContributionForm::ContributionForm(WorkspaceModel &model, std::optional<WorkReco
     m_cancel->setAccessibleName(u"Cancel"_s);
     footer->addWidget(m_cancel);
     footer->addStretch(1);
+    m_spinner = new PelmSpinner(u"Saving"_s);
+    footer->addWidget(m_spinner);
+    m_progress =
+        TextStyle::label(u"Saving and checking the shared record…"_s, Style::caption, TextStyle::secondary());
+    m_progress->setObjectName(u"contribution-progress"_s);
+    m_progress->setWordWrap(false);
+    footer->addWidget(m_progress);
+    footer->addSpacing(8);
     m_submit = new PelmButton(PelmButtonStyle::primary, {});
     m_submit->setObjectName(u"contribution-save"_s);
     footer->addWidget(m_submit);
@@ -196,7 +205,6 @@ QCoro::Task<> ContributionForm::save()
         co_return;
     }
     m_attempted = true;
-    render();
     // Another write running leaves the model's notice as it was: the old text is not this save's.
     const std::optional<QString> noticeBefore = m_model.notice();
     bool noticeSet = false;
@@ -206,10 +214,13 @@ QCoro::Task<> ContributionForm::save()
                 noticeSet = true;
         });
     QPointer<ContributionForm> self(this);
+    m_writing = true;
+    render();
     const bool confirmed = co_await m_save(m_entry.draft(m_existing));
     if (!self)
         co_return;
     disconnect(watch);
+    m_writing = false;
     if (confirmed) {
         Q_EMIT closeRequested();
         co_return;
@@ -233,6 +244,8 @@ void ContributionForm::render()
     m_errorLabel->setVisible(m_error.has_value());
     const bool saving = m_model.writes().saving();
     m_cancel->setEnabled(!saving);
+    m_spinner->setVisible(m_writing);
+    m_progress->setVisible(m_writing);
     m_submit->setText(m_model.isDemo() ? u"Preview · saving disabled"_s : u"Save reported contribution"_s);
     m_submit->setAccessibleName(m_submit->text());
     m_submit->setEnabled(!m_model.isDemo() && !saving && !m_attempted);

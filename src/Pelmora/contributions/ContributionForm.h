@@ -21,11 +21,13 @@ namespace Pelmora {
 
 class PelmButton;
 class PelmLabel;
+class PelmSpinner;
 class WorkspaceModel;
 
 // Records one supplemental contribution, or appends a correction to one that counts, as a new
 // tasks record written once through the model's guarded save. Nothing is written until every
-// check passes; a write that was not confirmed is never repeated from the same form.
+// check passes; a write that was not confirmed is never repeated from the same form. While its write
+// runs, the footer says so beside the save button.
 class ContributionForm final : public QWidget {
     Q_OBJECT
 
@@ -42,6 +44,8 @@ public:
     const ContributionEntry &entry() const { return m_entry; }
     const std::optional<QString> &error() const { return m_error; }
     bool attempted() const { return m_attempted; }
+    // Whether this form's write runs: from handing it to the save until its outcome.
+    bool writing() const { return m_writing; }
     // "Save reported contribution".
     QCoro::Task<> save();
 
@@ -57,6 +61,7 @@ private:
     ContributionEntry m_entry;
     std::optional<QString> m_error;
     bool m_attempted = false;
+    bool m_writing = false;
 
     QLineEdit *m_title;
     QComboBox *m_kind;
@@ -71,6 +76,8 @@ private:
     QPlainTextEdit *m_note;
     PelmLabel *m_errorLabel;
     PelmButton *m_cancel;
+    PelmSpinner *m_spinner;
+    PelmLabel *m_progress;
     PelmButton *m_submit;
 };
 

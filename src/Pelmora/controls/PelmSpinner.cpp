@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -12,9 +13,34 @@ namespace Pelmora {
 namespace {
 
 constexpr int spokes = 8;
-constexpr int stepInterval = 100;
 
 } // namespace
+
+void PelmSpinner::paint(QPainter &painter, const QRectF &bounds, int step, const QColor &color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = bounds.center();
+    const qreal outer = std::min(bounds.width(), bounds.height()) / 2.0;
+    const qreal inner = outer * 0.45;
+    // Spokes fading behind the leading one, which moves one place each step.
+    for (int spoke = 0; spoke < spokes; ++spoke) {
+        const int age = (step - spoke + spokes) % spokes;
+        QColor spokeColor = color;
+        spokeColor.setAlphaF(color.alphaF() * (1.0 - 0.8 * age / (spokes - 1)));
+        const qreal angle = 2 * std::numbers::pi * spoke / spokes;
+        const QPointF direction(std::sin(angle), -std::cos(angle));
+        painter.setPen(QPen(spokeColor, 1.4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(centre + direction * inner, centre + direction * outer);
+    }
+    painter.restore();
+}
+
+int PelmSpinner::currentStep()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() / stepInterval % spokes);
+}
 
 PelmSpinner::PelmSpinner(const QString &name, QWidget *parent)
     : QWidget(parent)
@@ -43,21 +69,7 @@ void PelmSpinner::hideEvent(QHideEvent *event)
 void PelmSpinner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = BrandColors::muted().resolved(*this);
-    const QPointF centre(width() / 2.0, height() / 2.0);
-    const qreal outer = std::min(width(), height()) / 2.0;
-    const qreal inner = outer * 0.45;
-    // Spokes fading behind the leading one, which moves one place each step.
-    for (int spoke = 0; spoke < spokes; ++spoke) {
-        const int age = (m_step - spoke + spokes) % spokes;
-        QColor spokeColor = color;
-        spokeColor.setAlphaF(color.alphaF() * (1.0 - 0.8 * age / (spokes - 1)));
-        const qreal angle = 2 * std::numbers::pi * spoke / spokes;
-        const QPointF direction(std::sin(angle), -std::cos(angle));
-        painter.setPen(QPen(spokeColor, 1.4, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(centre + direction * inner, centre + direction * outer);
-    }
+    paint(painter, QRectF(rect()), m_step, BrandColors::muted().resolved(*this));
 }
 
 } // namespace Pelmora

@@ -166,13 +166,24 @@ WriteGate::WriteGate(ModelHost &host, PageContentLoader &content, const Workspac
 
 void WriteGate::setSaving(bool saving)
 {
+    if (!saving)
+        setSavingRecord(std::nullopt);
     if (m_saving == saving)
         return;
     m_saving = saving;
     Q_EMIT savingChanged();
 }
 
-QCoro::Task<std::optional<NotionIdentity>> WriteGate::beginWrite(NotionService service)
+void WriteGate::setSavingRecord(std::optional<SavingRecord> record)
+{
+    if (m_savingRecord == record)
+        return;
+    m_savingRecord = std::move(record);
+    Q_EMIT savingRecordChanged();
+}
+
+QCoro::Task<std::optional<NotionIdentity>> WriteGate::beginWrite(NotionService service,
+                                                                 std::optional<SavingRecord> record)
 {
     if (m_host.state().isDemo()) {
         m_host.setNotice(ModelMessages::previewRefusal());
@@ -181,6 +192,10 @@ QCoro::Task<std::optional<NotionIdentity>> WriteGate::beginWrite(NotionService s
     if (m_saving)
         co_return std::nullopt;
     setSaving(true);
+    setSavingRecord(std::move(record));
+    // The notice tells outcomes: the last write's would read as this one's, which has none yet. The
+    // place where the person acted shows the write going on.
+    m_host.setNotice(std::nullopt);
     if (!m_host.state().verifiedIdentity()) {
         endWrite(ModelMessages::noIdentity());
         co_return std::nullopt;
@@ -225,7 +240,10 @@ QCoro::Task<bool> WriteGate::save(WorkDraft draft, std::optional<WorkRecord> exi
     const NotionService service = m_host.state().service();
     QPointer<WriteGate> self(this);
 
-    const std::optional<NotionIdentity> expected = co_await beginWrite(service);
+    std::optional<SavingRecord> record;
+    if (existing)
+        record = SavingRecord{existing->id, changedText(draft.status, existing->status)};
+    const std::optional<NotionIdentity> expected = co_await beginWrite(service, std::move(record));
     if (!self || !expected)
         co_return false;
 
@@ -294,6 +312,8 @@ QString WriteGate::publishSave(const CollectionSnapshot &reread, const WorkRecor
         m_host.setConnectionMessage(ModelMessages::attention());
         notice = ModelMessages::savedButListStale();
     }
+    // The record now shows as saved; only the offline copy is still being written.
+    setSavingRecord(std::nullopt);
     // The page text shown may be older than the saved record until the next refresh.
     m_content.recordWritten(saved.id);
     return notice;

@@ -6,6 +6,7 @@
 #include "PelmCore/records/CollectionSnapshot.h"
 #include "PelmCore/records/NotionIdentity.h"
 #include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/model/SavingRecord.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -32,6 +33,9 @@ public:
 
     // Whether a write runs.
     bool saving() const { return m_saving; }
+    // The existing record the running write saves, until its re-read is published or the write
+    // ends; absent while nothing runs, and for a new record or a meeting.
+    const std::optional<SavingRecord> &savingRecord() const { return m_savingRecord; }
 
     // Creates a project or work item (`existing` absent) or edits `existing`. True when Notion
     // confirmed the write, and for an edit that changes nothing (nothing is sent then).
@@ -45,13 +49,18 @@ public:
 
 Q_SIGNALS:
     void savingChanged();
+    void savingRecordChanged();
 
 private:
     // The gate of every write: absent when it may not write (with its notice), else the identity
-    // the write expects throughout, with `saving` set.
-    QCoro::Task<std::optional<PelmCore::NotionIdentity>> beginWrite(PelmCore::NotionService service);
+    // the write expects throughout, with `saving` set, `record` as the saving record, and the last
+    // outcome's notice gone.
+    QCoro::Task<std::optional<PelmCore::NotionIdentity>>
+    beginWrite(PelmCore::NotionService service, std::optional<SavingRecord> record = std::nullopt);
     void endWrite(const QString &notice);
+    // Leaving `saving` also leaves the saving record.
     void setSaving(bool saving);
+    void setSavingRecord(std::optional<SavingRecord> record);
     // Publishes a confirmed save's re-read (or the saved record merged into the last-known list)
     // and flags the record's page text; returns the save's notice.
     QString publishSave(const PelmCore::CollectionSnapshot &reread, const PelmCore::WorkRecord &saved);
@@ -64,6 +73,7 @@ private:
     PageContentLoader &m_content;
     const WorkspaceLists &m_lists;
     bool m_saving = false;
+    std::optional<SavingRecord> m_savingRecord;
 };
 
 } // namespace Pelmora

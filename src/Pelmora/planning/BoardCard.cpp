@@ -49,4 +49,9 @@ QString BoardCard::help(bool preview)
     return preview ? u"Preview mode · status changes are disabled"_s : u"Drag to change status"_s;
 }
 
+QString BoardCard::saving(const std::optional<QString> &status)
+{
+    return status ? u"Saving to "_s + *status + u"…"_s : u"Saving…"_s;
+}
+
 } // namespace Pelmora

@@ -32,6 +32,8 @@ struct BoardCard {
     QString ownersHelp;
     std::optional<QString> dueText;
     DueTone dueTone = DueTone::subtle;
+    // While a write saves the record: what the card says in place of its footer.
+    std::optional<QString> savingText;
 
     static BoardCard make(const WorkspaceModel &model, const PelmCore::WorkRecord &record,
                           const QDateTime &now, const QTimeZone &zone);
@@ -42,6 +44,8 @@ struct BoardCard {
     static QString identifier(const QString &recordID);
     // The hover help of every card: whether dragging it can change anything.
     static QString help(bool preview);
+    // "Saving to " and the status the write moves the record to, or "Saving…" when it keeps it.
+    static QString saving(const std::optional<QString> &status);
 
     friend bool operator==(const BoardCard &, const BoardCard &) = default;
 };

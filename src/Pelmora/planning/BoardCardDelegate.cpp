@@ -2,6 +2,7 @@
 
 #include "PelmCore/records/WorkRecord.h"
 #include "Pelmora/controls/PelmAvatar.h"
+#include "Pelmora/controls/PelmSpinner.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
 #include "Pelmora/design/FocusRing.h"
@@ -34,6 +35,8 @@ constexpr qreal footerHeight = 22;
 constexpr qreal avatarSide = 22;
 constexpr qreal avatarOverlap = 4;
 constexpr qreal radius = 9;
+// The title and links of a card being saved.
+constexpr qreal savingOpacity = 0.45;
 
 qreal textWidth(qreal width)
 {
@@ -83,7 +86,13 @@ BoardCardDelegate::BoardCardDelegate(const WorkspaceModel &model, PageClock cloc
 BoardCard BoardCardDelegate::card(const QModelIndex &index) const
 {
     const auto record = index.data(RecordRoles::record).value<PelmCore::WorkRecord>();
-    return BoardCard::make(m_model, record, m_clock.now(), m_clock.zone);
+    BoardCard card = BoardCard::make(m_model, record, m_clock.now(), m_clock.zone);
+    if (index.data(RecordRoles::saving).toBool()) {
+        const QVariant status = index.data(RecordRoles::savingStatus);
+        card.savingText =
+            BoardCard::saving(status.isNull() ? std::nullopt : std::optional(status.toString()));
+    }
+    return card;
 }
 
 int BoardCardDelegate::cardHeight(const QString &title, bool context, int width) const
@@ -136,6 +145,9 @@ void BoardCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         painter->drawPath(ContinuousRoundedRect::path(bounds.adjusted(1, 1, -1, -1), radius - 1));
     }
     painter->setClipRect(bounds);
+    // A card being saved is dimmed, and says so where its footer was until the write ends.
+    if (shown.savingText)
+        painter->setOpacity(savingOpacity);
 
     const qreal left = bounds.left() + padding;
     const qreal width = textWidth(bounds.width());
@@ -165,6 +177,11 @@ void BoardCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
     // The footer: priority and support mark leading, owners and due date trailing.
     const QRectF footer(left, y, width, footerHeight);
+    if (shown.savingText) {
+        paintSaving(*painter, footer, *shown.savingText, view);
+        painter->restore();
+        return;
+    }
     qreal x = left;
     if (shown.priority && *shown.priority != "Unspecified"_L1) {
         const QString &priority = *shown.priority;
@@ -215,12 +232,34 @@ void BoardCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->restore();
 }
 
+void BoardCardDelegate::paintSaving(QPainter &painter, const QRectF &footer, const QString &text,
+                                    const QWidget &view) const
+{
+    painter.setOpacity(1);
+    const QColor muted = BrandColors::muted().resolved(view);
+    const qreal side = PelmSpinner::side;
+    PelmSpinner::paint(painter, QRectF(footer.left(), footer.center().y() - side / 2, side, side),
+                       PelmSpinner::currentStep(), muted);
+    const qreal left = footer.left() + side + 6;
+    painter.setFont(m_caption);
+    painter.setPen(muted);
+    painter.drawText(
+        QPointF(left, footer.top() + PelmFont::baselineIn(footer.height(), QFontMetricsF(m_caption))),
+        RowText::elided(RowText::flattened(text), m_caption, footer.right() - left));
+}
+
 bool BoardCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
                                   const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (!event || !view || event->type() != QEvent::ToolTip)
         return QAbstractItemDelegate::helpEvent(event, view, option, index);
     const BoardCard shown = card(index);
+    if (shown.savingText) {
+        QToolTip::showText(event->globalPos(),
+                           Qt::convertFromPlainText(RowText::flattened(*shown.savingText)), view->viewport(),
+                           option.rect);
+        return true;
+    }
     // Where the footer lies is not kept: the owners are the trailing part of the card's last row.
     const QRectF bounds = cardRect(option.rect);
     const QRectF footer(bounds.left() + padding, bounds.bottom() - padding - footerHeight,

@@ -13,8 +13,10 @@ class WorkspaceModel;
 
 // Paints the cards of one board column: the title in up to three lines, the linked projects and
 // clients, then the priority, the support mark, the owners and the short due date, on a raised
-// rounded card with a gap below it. Each paint reads the record against the model and the clock,
-// so context titles and due tones are current. Texts are plain and cut between whole characters.
+// rounded card with a gap below it. A card whose record a write saves is dimmed, with a spinner and
+// what it is saved to in place of that last row, at the same height. Each paint reads the record against the
+// model and the clock, so context titles and due tones are current. Texts are plain and cut between whole
+// characters.
 class BoardCardDelegate final : public QAbstractItemDelegate {
     Q_OBJECT
 
@@ -43,6 +45,8 @@ private:
         int height;
     };
     int cardHeight(const QString &title, bool context, int width) const;
+    // The spinner and the saving text in the footer's place.
+    void paintSaving(QPainter &painter, const QRectF &footer, const QString &text, const QWidget &view) const;
 
     const WorkspaceModel &m_model;
     const PageClock m_clock;

@@ -1,6 +1,7 @@
 #include "Pelmora/planning/BoardCardView.h"
 
 #include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/controls/PelmSpinner.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
 #include "Pelmora/design/PelmFont.h"
@@ -66,6 +67,50 @@ BoardCardView::BoardCardView(WorkspaceModel &model, QAbstractItemDelegate *deleg
     setAutoFillBackground(false);
     viewport()->setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    m_spinner.setInterval(PelmSpinner::stepInterval);
+    connect(&m_spinner, &QTimer::timeout, this, [this] {
+        if (m_saving.isValid())
+            viewport()->update(visualRect(m_saving));
+    });
+}
+
+void BoardCardView::setModel(QAbstractItemModel *model)
+{
+    FittedListView::setModel(model);
+    if (!model)
+        return;
+    // Only the rows a change names are looked at: a publish may announce many.
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                followSaving(topLeft.row(), bottomRight.row());
+            });
+    const auto all = [this] { followSaving(); };
+    connect(model, &QAbstractItemModel::modelReset, this, all);
+    connect(model, &QAbstractItemModel::rowsInserted, this, all);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, all);
+    connect(model, &QAbstractItemModel::layoutChanged, this, all);
+    followSaving();
+}
+
+void BoardCardView::followSaving()
+{
+    m_saving = QPersistentModelIndex();
+    followSaving(0, model() ? model()->rowCount() - 1 : -1);
+}
+
+void BoardCardView::followSaving(int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex card = model()->index(row, 0);
+        if (card.data(RecordRoles::saving).toBool())
+            m_saving = card;
+        else if (m_saving == card)
+            m_saving = QPersistentModelIndex();
+    }
+    if (!m_saving.isValid())
+        m_spinner.stop();
+    else if (!m_spinner.isActive())
+        m_spinner.start();
 }
 
 void BoardCardView::mousePressEvent(QMouseEvent *event)
@@ -81,7 +126,9 @@ void BoardCardView::mouseMoveEvent(QMouseEvent *event)
         (event->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
         const QModelIndex dragged = m_pressed;
         m_pressed = QModelIndex();
-        drag(dragged);
+        // A card being saved stays where it is until its write ends; the gesture is no click either.
+        if (dragged.flags().testFlag(Qt::ItemIsDragEnabled))
+            drag(dragged);
         return;
     }
     QListView::mouseMoveEvent(event);

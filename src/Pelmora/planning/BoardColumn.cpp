@@ -53,7 +53,10 @@ BoardColumn::BoardColumn(WorkspaceModel &model, const QString &status, const Pag
     column->setContentsMargins(gap, int(headerHeight) + 1 + gap, gap, 0);
     column->setSpacing(0);
     m_cards = new BoardCardView(model, new BoardCardDelegate(model, clock));
+    m_records->setSavingRecord(model.writes().savingRecord());
     m_cards->setModel(m_records);
+    connect(&model.writes(), &WriteGate::savingRecordChanged, this,
+            [this] { m_records->setSavingRecord(m_model.writes().savingRecord()); });
     // Cards are laid out at their one width from the start, so heights are right before showing.
     m_cards->setFixedWidth(columnWidth - 2 * gap);
     m_cards->setAccessibleName(status);
@@ -193,8 +196,8 @@ void BoardColumn::dropEvent(QDropEvent *event)
         return;
     }
     event->acceptProposedAction();
-    // The card moves when the saved work items are read back and published; a refused or failed
-    // save is told in the window's notice.
+    // The card shows that it is being saved, and moves when the saved work items are read back and
+    // published; a refused or failed save is told in the window's notice.
     m_model.writes().changeStatus(*id, m_status);
 }
 

@@ -15,7 +15,8 @@ class WorkspaceModel;
 // One status column of the planning board: a header with the status's symbol, name, card count and
 // the hint for adding work, a rule, then the column's cards (or "Drop work here"). Dropping a card
 // here hands its record id and this status to the model's status change. Only the column takes
-// drops, and the dropped text is only ever read as a record id.
+// drops, and the dropped text is only ever read as a record id. The card whose record a write is
+// saving says so until the write's re-read is shown or the write ends.
 class BoardColumn final : public QWidget {
     Q_OBJECT
 

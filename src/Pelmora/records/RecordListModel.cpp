@@ -4,6 +4,7 @@
 #include "Pelmora/records/RecordRow.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace PelmCore;
 
@@ -36,6 +37,32 @@ void RecordListModel::setRecords(const QList<WorkRecord> &records)
     }
 }
 
+void RecordListModel::setSavingRecord(const std::optional<SavingRecord> &record)
+{
+    if (m_saving == record)
+        return;
+    const std::optional<SavingRecord> before = std::exchange(m_saving, record);
+    if (before)
+        announceSaving(before->id);
+    if (record && (!before || before->id != record->id))
+        announceSaving(record->id);
+}
+
+void RecordListModel::announceSaving(const QString &id)
+{
+    for (int row = 0; row < m_records.size(); ++row) {
+        if (m_records.at(row).id != id)
+            continue;
+        const QModelIndex changed = index(row);
+        Q_EMIT dataChanged(changed, changed, {RecordRoles::saving, RecordRoles::savingStatus});
+    }
+}
+
+bool RecordListModel::isSaving(const WorkRecord &record) const
+{
+    return m_saving && m_saving->id == record.id;
+}
+
 int RecordListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_records.size());
@@ -56,9 +83,21 @@ QVariant RecordListModel::data(const QModelIndex &index, int role) const
         return record.id;
     case RecordRoles::identifier:
         return m_identifierPrefix ? *m_identifierPrefix + record.id : RecordRow::identifier(record.id);
+    case RecordRoles::saving:
+        return isSaving(record);
+    case RecordRoles::savingStatus:
+        return isSaving(record) && m_saving->status ? QVariant(*m_saving->status) : QVariant();
     default:
         return {};
     }
+}
+
+Qt::ItemFlags RecordListModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    if (!index.isValid() || isSaving(m_records.at(index.row())))
+        return flags;
+    return flags | Qt::ItemIsDragEnabled;
 }
 
 } // namespace Pelmora

@@ -13,6 +13,10 @@ enum Role {
     // "record-row-" and the id (another prefix for rows that are not record rows): how tests and
     // tools find a row.
     identifier,
+    // Whether a running write saves the record, as a bool.
+    saving,
+    // The status that write moves the record to; null while none is saved or its status stays.
+    savingStatus,
 };
 
 } // namespace Pelmora::RecordRoles

@@ -2,6 +2,7 @@
 #include "Pelmora/assistant/AssistantProposalCard.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/controls/PelmSpinner.h"
 #include "support/TestRegistry.h"
 #include "support/WritingFixture.h"
 
@@ -67,6 +68,8 @@ private Q_SLOTS:
     void showsEveryValueTheSaveWrites();
     void previewOnlyAndDiscard();
     void confirmingCreatesTheRecord();
+    void cardShowsTheSaveUntilItsOutcome_data();
+    void cardShowsTheSaveUntilItsOutcome();
     void discardingAfterAFailureClearsBoth();
 
 private:
@@ -173,6 +176,46 @@ void AssistantProposalCardTests::confirmingCreatesTheRecord()
     QVERIFY(!view->proposalCard()->isVisible());
     QVERIFY(calls().contains(post().join(u' ')));
     QCOMPARE(shownRows(*view).constLast(), u"assistant: Created **New request** in Tasks."_s);
+}
+
+void AssistantProposalCardTests::cardShowsTheSaveUntilItsOutcome_data()
+{
+    QTest::addColumn<bool>("created");
+    QTest::newRow("created") << true;
+    QTest::newRow("refused by Notion") << false;
+}
+
+void AssistantProposalCardTests::cardShowsTheSaveUntilItsOutcome()
+{
+    QFETCH(bool, created);
+    const auto workspace = signedInWorkspace();
+    const auto assistant = m_helper.makeAssistant(*workspace);
+    const auto view = sheet(*assistant, *workspace);
+    proposeThrough(*assistant, uR"({"title":"New request","kind":"task"})"_s);
+    if (created)
+        serveCreate(assistant->proposal()->draft());
+    else
+        m_transport->answer(post(), PelmDataError::sourceUnavailable(u"Notion could not be reached."_s));
+    AssistantProposalCard *card = view->proposalCard();
+    auto *progress = card->findChild<PelmLabel *>(u"proposal-progress"_s);
+    auto *spinner = card->findChild<PelmSpinner *>();
+    QVERIFY(!progress->isVisibleTo(card));
+
+    button(*view, u"create-proposal"_s)->click();
+    QVERIFY(progress->isVisibleTo(card));
+    QVERIFY(spinner->isVisibleTo(card));
+    QCOMPARE(progress->text(), u"Saving and checking the shared record…"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!workspace->writes().saving(), 20000);
+
+    QCOMPARE(assistant->creatingProposal(), std::nullopt);
+    QVERIFY(!progress->isVisibleTo(card));
+    QVERIFY(!spinner->isVisibleTo(card));
+    QCOMPARE(card->isVisible(), !created);
+    if (!created) {
+        auto *error = card->findChild<PelmLabel *>(u"proposal-error"_s);
+        QVERIFY(error->isVisibleTo(card));
+        QCOMPARE(std::optional(error->text()), workspace->notice());
+    }
 }
 
 void AssistantProposalCardTests::discardingAfterAFailureClearsBoth()

@@ -10,6 +10,7 @@
 #include "Pelmora/contributions/EvidenceSetupSheet.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/controls/PelmSpinner.h"
 #include "Pelmora/model/ConnectionManager.h"
 #include "support/DesignSystemFixture.h"
 #include "support/EvidenceStandIn.h"
@@ -25,6 +26,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -44,6 +46,14 @@ QCoro::Task<bool> refuseWithNotice(WorkspaceModel *model, WorkDraft)
 {
     model->setNotice(u"Notion did not confirm the write."_s);
     co_return false;
+}
+
+// A save that notes whether the form's footer said it was saving while the write ran.
+QCoro::Task<bool> noteProgress(const ContributionForm *form, bool *shown, bool confirmed, WorkDraft)
+{
+    *shown = form->findChild<PelmSpinner *>()->isVisibleTo(form) &&
+             form->findChild<PelmLabel *>(u"contribution-progress"_s)->isVisibleTo(form);
+    co_return confirmed;
 }
 
 // A contribution record whose own Notion page lies at `page`, with an HTTPS evidence link.
@@ -113,6 +123,8 @@ private Q_SLOTS:
     void previewCardDisablesCheckAndSave();
     void formFallsBackWhenTheNoticeIsNotThisSaves();
     void formShowsTheModelsNoticeWithTheSuffix();
+    void formShowsItsWriteUntilTheOutcome_data();
+    void formShowsItsWriteUntilTheOutcome();
     void sharedRecordLinksOpenOnlyThroughThePolicy_data();
     void sharedRecordLinksOpenOnlyThroughThePolicy();
     void evidenceListShowsTheNewestHundred_data();
@@ -245,6 +257,43 @@ void ContributionsPageTests::formShowsTheModelsNoticeWithTheSuffix()
     QCOMPARE(form.error(),
              std::optional(
                  u"Notion did not confirm the write. Close and refresh the source before trying again."_s));
+}
+
+void ContributionsPageTests::formShowsItsWriteUntilTheOutcome_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("not confirmed") << false;
+}
+
+void ContributionsPageTests::formShowsItsWriteUntilTheOutcome()
+{
+    QFETCH(bool, confirmed);
+    PelmTest::PageFixture::Model fixture;
+    loadTasks(fixture, {});
+    const ContributionForm *shownForm = nullptr;
+    bool shownWhileWriting = false;
+    ContributionForm form(*fixture.model, std::nullopt, QDate(2026, 3, 10), [&](WorkDraft draft) {
+        return noteProgress(shownForm, &shownWhileWriting, confirmed, std::move(draft));
+    });
+    shownForm = &form;
+    QSignalSpy closed(&form, &ContributionForm::closeRequested);
+    const auto *progress = form.findChild<PelmLabel *>(u"contribution-progress"_s);
+    QVERIFY(!progress->isVisibleTo(&form));
+    QTest::keyClicks(form.findChild<QLineEdit *>(u"contribution-description"_s), u"Delivery"_s);
+    QTest::keyClicks(form.findChild<QLineEdit *>(u"contribution-amount"_s), u"2"_s);
+    QTest::keyClicks(form.findChild<QLineEdit *>(u"contribution-source"_s), u"https://example.com/x"_s);
+    QTest::keyClicks(form.findChild<QPlainTextEdit *>(u"contribution-note"_s), u"Shipped it"_s);
+
+    QVERIFY(PelmTest::awaitTask(PelmTest::finished(form.save())));
+    QVERIFY(shownWhileWriting);
+    QCOMPARE(closed.size(), confirmed ? 1 : 0);
+    QVERIFY(!form.writing());
+    if (!confirmed) {
+        QVERIFY(!progress->isVisibleTo(&form));
+        QVERIFY(!form.findChild<PelmSpinner *>()->isVisibleTo(&form));
+        QVERIFY(form.findChild<PelmLabel *>(u"contribution-error"_s)->isVisibleTo(&form));
+    }
 }
 
 void ContributionsPageTests::sharedRecordLinksOpenOnlyThroughThePolicy_data()

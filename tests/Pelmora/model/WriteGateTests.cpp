@@ -21,6 +21,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using DraftEdit = std::function<void(WorkDraft &)>;
+// A write of the shown task, started and not yet awaited.
+using Write = std::function<QCoro::Task<bool>(WorkspaceModel &, const WorkRecord &)>;
 
 const QString otherTaskID = u"7a5c0000-0000-4000-8000-000000000002"_s;
 
@@ -115,6 +117,8 @@ private Q_SLOTS:
     void identityLostAfterTheWrite_data();
     void identityLostAfterTheWrite();
     void changeStatusSendsTheStatusOnly();
+    void writeNamesTheRecordItSaves_data();
+    void writeNamesTheRecordItSaves();
     void changeStatusWithoutEffect_data();
     void changeStatusWithoutEffect();
     void cacheFilesStayOffTheGuiThread();
@@ -552,6 +556,79 @@ void WriteGateTests::changeStatusSendsTheStatusOnly()
     awaitTask(finished(model->writes().changeStatus(taskID, u"Done"_s)));
     QCOMPARE(patchedProperties(), QStringList{u"Status"_s});
     QCOMPARE(model->notice(), std::optional(savedNotice(currentTask().title)));
+}
+
+void WriteGateTests::writeNamesTheRecordItSaves_data()
+{
+    QTest::addColumn<Write>("write");
+    QTest::addColumn<std::optional<WorkChange>>("change");
+    QTest::addColumn<bool>("conflict");
+    QTest::addColumn<std::optional<SavingRecord>>("during");
+    QTest::addColumn<QString>("notice");
+
+    WorkChange status(PelmCollection::tasks, taskID, false);
+    status.status = u"Done"_s;
+    status.expectedLastEditedAt = seenEdit;
+    WorkChange title(PelmCollection::tasks, taskID, false);
+    title.title = u"Fix the booking hours"_s;
+    title.expectedLastEditedAt = seenEdit;
+    const Write dropOnDone = [](WorkspaceModel &model, const WorkRecord &record) {
+        return finished(model.writes().changeStatus(record.id, u"Done"_s));
+    };
+
+    QTest::newRow("a status change, confirmed")
+        << dropOnDone << std::optional(status) << false << std::optional(SavingRecord{taskID, u"Done"_s})
+        << savedNotice(currentTask().title);
+    QTest::newRow("a status change Notion refuses for a newer edit")
+        << dropOnDone << std::optional<WorkChange>() << true << std::optional(SavingRecord{taskID, u"Done"_s})
+        << PelmDataError::conflict().message();
+    QTest::newRow("an edit that keeps the status")
+        << Write([](WorkspaceModel &model, const WorkRecord &record) {
+               WorkDraft draft = draftOf(record);
+               draft.dueDate = u"2026-11-20"_s;
+               draft.title = u"Fix the booking hours"_s;
+               return model.writes().save(draft, record);
+           })
+        << std::optional(title) << false << std::optional(SavingRecord{taskID, std::nullopt})
+        << savedNotice(u"Fix the booking hours"_s);
+    QTest::newRow("a new record") << Write([](WorkspaceModel &model, const WorkRecord &) {
+        return model.writes().save(taskDraft(), std::nullopt);
+    }) << std::optional<WorkChange>()
+                                  << false << std::optional<SavingRecord>() << savedNotice(taskDraft().title);
+}
+
+// From its start to its outcome a write names the existing record it saves, and the last write's
+// outcome no longer stands in the notice.
+void WriteGateTests::writeNamesTheRecordItSaves()
+{
+    QFETCH(Write, write);
+    QFETCH(std::optional<WorkChange>, change);
+    QFETCH(bool, conflict);
+    QFETCH(std::optional<SavingRecord>, during);
+    QFETCH(QString, notice);
+
+    std::unique_ptr<WorkspaceModel> model = refreshedModel();
+    if (change)
+        serveEdit(*change, listOf({applied(currentTask(), *change), otherTask()}));
+    serveCreate(taskDraft());
+    if (conflict) {
+        Page edited = currentTask();
+        edited.lastEdited = laterEdit;
+        serve(edited);
+    }
+    model->setNotice(savedNotice(u"Renew the domain"_s));
+    QSignalSpy changes(&model->writes(), &WriteGate::savingRecordChanged);
+
+    QCoro::Task<bool> running = write(*model, shownTask(*model));
+    QVERIFY(model->writes().saving());
+    QCOMPARE(model->writes().savingRecord(), during);
+    QCOMPARE(model->notice(), std::nullopt);
+
+    QVERIFY(awaitTask(std::move(running)));
+    QCOMPARE(model->notice(), std::optional(notice));
+    QCOMPARE(model->writes().savingRecord(), std::nullopt);
+    QCOMPARE(changes.size(), during ? 2 : 0);
+    QCOMPARE(shownTask(*model).status, std::optional(change && change->status ? u"Done"_s : u"Doing"_s));
 }
 
 void WriteGateTests::changeStatusWithoutEffect_data()

@@ -82,6 +82,12 @@ void BoardHelperTests::dropWritesOnlyTheStatus()
     QObject::connect(&model.lists(), &WorkspaceLists::recordsChanged, &board,
                      [&] { board.setRecords(model.lists().visibleRecords()); });
 
+    // Where the card stands each time the saving record changes.
+    QList<std::pair<std::optional<SavingRecord>, bool>> savingSteps;
+    QObject::connect(&model.writes(), &WriteGate::savingRecordChanged, &board, [&] {
+        savingSteps.append({model.writes().savingRecord(), columnIDs(doing).contains(kickoff)});
+    });
+
     QMimeData data;
     data.setText(kickoff);
     const QPoint at(doing.width() / 2, 60);
@@ -90,7 +96,19 @@ void BoardHelperTests::dropWritesOnlyTheStatus()
     QDropEvent dropped(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&doing, &dropped);
     QVERIFY(dropped.isAccepted());
+    const RecordListModel &next = *board.column(u"Next"_s)->records();
+    const QModelIndex card = next.index(int(columnIDs(*board.column(u"Next"_s)).indexOf(kickoff)), 0);
+    QVERIFY(card.data(RecordRoles::saving).toBool());
+    QVERIFY(!card.flags().testFlag(Qt::ItemIsDragEnabled));
     QTRY_VERIFY_WITH_TIMEOUT(!model.writes().saving(), 60000);
+
+    // The card said it was saving from the drop until it stood in its new column.
+    const QList<std::pair<std::optional<SavingRecord>, bool>> expectedSteps{
+        {SavingRecord{kickoff, u"Doing"_s}, false}, {std::nullopt, true}};
+    QCOMPARE(savingSteps, expectedSteps);
+    const QModelIndex moved = doing.records()->index(int(columnIDs(doing).indexOf(kickoff)), 0);
+    QVERIFY(!moved.data(RecordRoles::saving).toBool());
+    QVERIFY(moved.flags().testFlag(Qt::ItemIsDragEnabled));
 
     QList<NotionRequestRecord> patches;
     for (const NotionRequestRecord &request : m_notion.emulator().requests()) {

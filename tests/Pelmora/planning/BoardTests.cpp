@@ -1,4 +1,5 @@
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/planning/BoardCardDelegate.h"
 #include "Pelmora/planning/BoardCardView.h"
 #include "Pelmora/planning/BoardColumn.h"
 #include "Pelmora/planning/PlanBoard.h"
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void previewModeRefusesDrops();
     void onlyTheColumnTakesDrops();
     void publishUpdatesCardsInPlace();
+    void droppedCardShowsItsSaveUntilTheOutcome();
 };
 
 void BoardTests::columnsHoldTheirCardsInOrder()
@@ -184,6 +186,55 @@ void BoardTests::publishUpdatesCardsInPlace()
     board.setRecords(records);
     QCOMPARE(doing->records()->rowCount(), 29);
     QCOMPARE(board.column(u"Blocked"_s)->records()->rowCount(), 1);
+}
+
+// The model refuses this write once its identity check finds Notion unreachable: the dropped card
+// says it is being saved from the drop to that outcome, and cannot be dragged meanwhile.
+void BoardTests::droppedCardShowsItsSaveUntilTheOutcome()
+{
+    const QList<WorkRecord> records{withStatus(task(u"t1"_s, u"One"_s), u"Next"_s),
+                                    withStatus(task(u"t2"_s, u"Two"_s), u"Next"_s)};
+    auto transport = std::make_shared<PelmTest::FakeNotionTransport>();
+    transport->answer({u"api"_s, u"v1/users/me"_s},
+                      PelmDataError::sourceUnavailable(u"Notion could not be reached."_s));
+    PelmTest::PageFixture::Model fixture({}, transport);
+    fixture.load({{PelmCollection::tasks,
+                   PelmTest::PageFixture::snapshot(PelmCollection::tasks, records, pinnedClock().now())}});
+    WorkspaceModel &model = *fixture.model;
+    model.setScope(WorkspaceScope::team);
+    model.setNotice(u"Saved to the shared Pelm workspace: Earlier work"_s);
+    PlanBoard board(model, pinnedClock());
+    board.setRecords(records);
+    BoardColumn &next = *board.column(u"Next"_s);
+    QAbstractItemModelTester tester(next.records(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto *delegate = qobject_cast<const BoardCardDelegate *>(next.cards()->itemDelegate());
+    QVERIFY(delegate);
+    const QModelIndex dropped = next.records()->index(0, 0);
+    const QModelIndex other = next.records()->index(1, 0);
+    QVERIFY(dropped.flags().testFlag(Qt::ItemIsDragEnabled));
+
+    QVERIFY(drop(*board.column(u"Doing"_s), u"t1"_s));
+    QVERIFY(model.writes().saving());
+    QVERIFY(dropped.data(RecordRoles::saving).toBool());
+    QCOMPARE(dropped.data(RecordRoles::savingStatus).toString(), u"Doing"_s);
+    QVERIFY(!dropped.flags().testFlag(Qt::ItemIsDragEnabled));
+    QCOMPARE(next.cards()->savingCard(), dropped);
+    QCOMPARE(delegate->card(dropped).savingText, std::optional(u"Saving to Doing…"_s));
+    QVERIFY(!other.data(RecordRoles::saving).toBool());
+    QVERIFY(other.flags().testFlag(Qt::ItemIsDragEnabled));
+    QCOMPARE(delegate->card(other).savingText, std::nullopt);
+    // The earlier save's outcome is not this one's.
+    QCOMPARE(model.notice(), std::nullopt);
+
+    QTRY_VERIFY(!model.writes().saving());
+    QCOMPARE(model.notice(),
+             std::optional(u"Notion identity could not be checked. Reconnect and refresh before saving."_s));
+    QCOMPARE(next.records()->rowCount(), 2);
+    QVERIFY(!dropped.data(RecordRoles::saving).toBool());
+    QVERIFY(dropped.data(RecordRoles::savingStatus).isNull());
+    QVERIFY(dropped.flags().testFlag(Qt::ItemIsDragEnabled));
+    QVERIFY(!next.cards()->savingCard().isValid());
+    QCOMPARE(delegate->card(dropped).savingText, std::nullopt);
 }
 
 PELM_TEST_CLASS(BoardTests)
