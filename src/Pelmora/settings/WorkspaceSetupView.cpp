@@ -186,6 +186,7 @@ WorkspaceSetupView::WorkspaceSetupView(WorkspaceModel &model, Services services,
         if (field == WorkspaceModel::Field::verifiedIdentity)
             render();
     });
+    connect(&m_model.connection(), &ConnectionManager::connectingChanged, this, &WorkspaceSetupView::render);
     setFocusProxy(m_tokenField);
     render();
 }
@@ -236,8 +237,19 @@ void WorkspaceSetupView::saveToken()
 
 void WorkspaceSetupView::signIn()
 {
-    m_model.connection().signIn();
-    m_status = u"Finish sign-in in your browser, then load the workspace."_s;
+    switch (m_model.connection().signIn()) {
+    case ConnectionManager::SignInStart::started:
+        m_status = u"Finish sign-in in your browser, then load the workspace."_s;
+        break;
+    case ConnectionManager::SignInStart::previewMode:
+    case ConnectionManager::SignInStart::noHelper:
+        // The model's notice says why nothing started.
+        m_error = m_model.notice();
+        break;
+    case ConnectionManager::SignInStart::alreadyRunning:
+        // The running sign-in's own line stands.
+        break;
+    }
     render();
 }
 
@@ -356,7 +368,11 @@ void WorkspaceSetupView::render()
     m_tokenField->setPrompt(m_hasToken ? u"Token saved — paste to replace"_s
                                        : u"Paste a Notion integration token"_s);
     m_saveToken->setEnabled(!m_tokenField->text().trimmed().isEmpty());
+    // A second sign-in cannot be asked for while one runs.
+    const bool connecting = m_model.connection().connecting();
     m_signIn->setVisible(!m_model.verifiedIdentity().has_value());
+    m_signIn->setText(connecting ? u"Signing in…"_s : u"Sign in with Notion"_s);
+    m_signIn->setEnabled(!connecting);
     m_useExisting->setEnabled(!m_loading);
     m_removeToken->setVisible(m_hasToken);
 
