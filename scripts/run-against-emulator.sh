@@ -3,6 +3,8 @@
 # ntn helper. HOME is a throw-away folder holding the ntn wrapper at ~/.local/bin, so the trial never
 # touches your own data, settings or Notion sign-in.
 #   scripts/run-against-emulator.sh [pelmora arguments…]     (BUILD=<build folder>, default build)
+# EMULATOR_ARGS passes options to the emulator, e.g. EMULATOR_ARGS='--identity workspaceBot' or
+# EMULATOR_ARGS=--without-token for a helper signed in through `ntn login` alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
@@ -26,7 +28,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$emulator" --home "$home" >"$home/.emulator-url" &
+read -ra emulator_args <<<"${EMULATOR_ARGS:-}"
+"$emulator" --home "$home" "${emulator_args[@]}" >"$home/.emulator-url" &
 emulator_pid=$!
 for _ in $(seq 50); do
     [ -s "$home/.emulator-url" ] && break

@@ -24,7 +24,11 @@ int main(int argc, char **argv)
         QStringLiteral("folder"));
     const QCommandLineOption identity(QStringLiteral("identity"),
                                       QStringLiteral("Identity users/me reports."), QStringLiteral("name"));
-    parser.addOptions({port, fixture, home, identity});
+    const QCommandLineOption withoutToken(
+        QStringLiteral("without-token"),
+        QStringLiteral(
+            "Leave the wrapper's helper signed in without a token, as `ntn login` alone leaves it."));
+    parser.addOptions({port, fixture, home, identity, withoutToken});
     parser.process(application);
 
     QTextStream err(stderr);
@@ -39,7 +43,8 @@ int main(int argc, char **argv)
     }
     QString error;
     if (parser.isSet(home) &&
-        !PelmTest::NtnWrapper::install(parser.value(home), emulator.baseUrl(), emulator.token(), &error)) {
+        !PelmTest::NtnWrapper::install(parser.value(home), emulator.baseUrl(),
+                                       parser.isSet(withoutToken) ? QString() : emulator.token(), &error)) {
         err << error << Qt::endl;
         return 1;
     }
