@@ -3,7 +3,9 @@
 # ntn helper. HOME is a throw-away folder holding the ntn wrapper at ~/.local/bin, so the trial never
 # touches your own data, settings or Notion sign-in.
 #   scripts/run-against-emulator.sh [pelmora arguments…]     (BUILD=<build folder>, default build)
-# EMULATOR_ARGS passes options to the emulator, such as "--slow-writes 8000" to watch a save run.
+# EMULATOR_ARGS passes options to the emulator, e.g. EMULATOR_ARGS="--slow-writes 8000" to watch a
+# save run, EMULATOR_ARGS="--identity workspaceBot", or EMULATOR_ARGS=--without-token for a helper
+# signed in through `ntn login` alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
@@ -27,8 +29,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# shellcheck disable=SC2086 # the options split on spaces
-"$emulator" --home "$home" ${EMULATOR_ARGS:-} >"$home/.emulator-url" &
+read -ra emulator_args <<<"${EMULATOR_ARGS:-}"
+"$emulator" --home "$home" "${emulator_args[@]}" >"$home/.emulator-url" &
 emulator_pid=$!
 for _ in $(seq 50); do
     [ -s "$home/.emulator-url" ] && break

@@ -22,6 +22,12 @@ QCoro::Task<FakeNotionTransport::Answer> FakeNotionTransport::run(QStringList ar
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         co_return PelmCore::PelmDataError::sourceUnavailable(QStringLiteral("unrecognized subcommand"));
     }
+    if (m_tokenRequired && !arguments.isEmpty() && arguments.constFirst() == QLatin1String("api")) {
+        m_tokenRefused = true;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_return PelmCore::PelmDataError::sourceUnavailable(
+            QStringLiteral("Public API commands currently require NOTION_API_TOKEN."));
+    }
     const auto found = m_answers.find(arguments);
     if (found == m_answers.end())
         co_return PelmCore::PelmDataError::sourceUnavailable(QStringLiteral("No fake answer for: ") +

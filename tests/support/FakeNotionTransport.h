@@ -33,6 +33,9 @@ public:
     // A helper without the subcommand `name`, as the published one lacks `datasources`: every run
     // of it fails, and from the first such run on the transport knows the helper lacks it.
     void lackSubcommand(const QString &name) { m_missing.insert(name); }
+    // A helper signed in without a token that opens its API to nothing else, as the published one:
+    // every `api` run fails, and from the first such run on the transport knows it needs a token.
+    void requireIntegrationToken() { m_tokenRequired = true; }
 
     const QList<Call> &calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
@@ -40,6 +43,7 @@ public:
     // Arguments without a canned answer fail with `sourceUnavailable` naming them.
     QCoro::Task<Answer> run(QStringList arguments, std::optional<QByteArray> input) const override;
     bool lacksSubcommand(const QString &name) const override { return m_refused.contains(name); }
+    bool needsIntegrationToken() const override { return m_tokenRefused; }
     // Every call counts, cleared or not.
     std::optional<quint64> runsStarted() const override { return m_started; }
 
@@ -49,6 +53,8 @@ private:
     mutable QList<Call> m_calls;
     QSet<QString> m_missing;
     mutable QSet<QString> m_refused;
+    bool m_tokenRequired = false;
+    mutable bool m_tokenRefused = false;
     mutable quint64 m_started = 0;
 };
 

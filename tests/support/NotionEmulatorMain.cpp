@@ -29,7 +29,11 @@ int main(int argc, char **argv)
         QStringLiteral("Answer every page update and creation this many milliseconds late, to watch a "
                        "save while it runs."),
         QStringLiteral("milliseconds"), QStringLiteral("0"));
-    parser.addOptions({port, fixture, home, identity, slowWrites});
+    const QCommandLineOption withoutToken(
+        QStringLiteral("without-token"),
+        QStringLiteral(
+            "Leave the wrapper's helper signed in without a token, as `ntn login` alone leaves it."));
+    parser.addOptions({port, fixture, home, identity, slowWrites, withoutToken});
     parser.process(application);
 
     QTextStream err(stderr);
@@ -48,7 +52,8 @@ int main(int argc, char **argv)
     }
     QString error;
     if (parser.isSet(home) &&
-        !PelmTest::NtnWrapper::install(parser.value(home), emulator.baseUrl(), emulator.token(), &error)) {
+        !PelmTest::NtnWrapper::install(parser.value(home), emulator.baseUrl(),
+                                       parser.isSet(withoutToken) ? QString() : emulator.token(), &error)) {
         err << error << Qt::endl;
         return 1;
     }

@@ -44,24 +44,25 @@ void ConnectionManager::setConnecting(bool connecting)
     Q_EMIT connectingChanged();
 }
 
-void ConnectionManager::signIn()
+ConnectionManager::SignInStart ConnectionManager::signIn()
 {
     if (m_host.state().isDemo()) {
         m_host.setNotice(ModelMessages::previewDoesNotConnect());
-        return;
+        return SignInStart::previewMode;
     }
     if (m_connecting)
-        return;
+        return SignInStart::alreadyRunning;
     const Result<QString, PelmDataError> helper = CLITransport::helperURL(m_connector.helperCandidates);
     if (!helper) {
         open(QUrl(helperGuide));
         m_host.setNotice(ModelMessages::installHelper());
-        return;
+        return SignInStart::noHelper;
     }
     setConnecting(true);
     m_host.setConnectionMessage(ModelMessages::finishSignInInBrowser());
     // Not kept: nothing cancels a sign-in.
     finishSignIn(helper.value());
+    return SignInStart::started;
 }
 
 QCoro::Task<> ConnectionManager::finishSignIn(QString helper)

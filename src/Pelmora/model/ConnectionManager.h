@@ -44,9 +44,14 @@ public:
     // Whether a sign-in runs.
     bool connecting() const { return m_connecting; }
 
+    // What asking for a sign-in did: only `started` runs the helper's sign-in.
+    enum class SignInStart { started, previewMode, alreadyRunning, noHelper };
+    Q_ENUM(SignInStart)
+
     // Signs in through the helper's `ntn login` in the browser, then refreshes; returns before the
-    // sign-in ends. In preview mode, while a sign-in runs or without a helper it only says why not.
-    void signIn();
+    // sign-in ends. In preview mode or without a helper it only says why not in the notice; while a
+    // sign-in runs it does nothing.
+    SignInStart signIn();
     // Drops everything shown, takes a new service with the stored integration token and refreshes;
     // returns before the refresh ends.
     void reloadConnection();

@@ -18,6 +18,7 @@
 #include "Pelmora/model/ModelHost.h"
 #include "Pelmora/model/PageContentLoader.h"
 #include "Pelmora/model/PlanLayout.h"
+#include "Pelmora/model/SignInRoute.h"
 #include "Pelmora/model/SupportQueue.h"
 #include "Pelmora/model/WorkspaceArea.h"
 #include "Pelmora/model/WorkspaceLists.h"
@@ -78,6 +79,7 @@ public:
         connectionMessage,
         appearance,
         verifiedIdentity,
+        signInRoute,
         demoPerson
     };
     Q_ENUM(Field)
@@ -168,6 +170,9 @@ public:
     const QHash<QString, QString> &memberNames() const { return m_memberNames; }
     const QString &connectionMessage() const { return m_connectionMessage; }
     const std::optional<PelmCore::NotionIdentity> &verifiedIdentity() const { return m_verifiedIdentity; }
+    // What the last identity check showed of the helper: whether its own sign-in can reach the
+    // workspace or only an integration token can. Kept until the next check.
+    SignInRoute signInRoute() const { return m_signInRoute; }
     DemoPerson demoPerson() const { return m_demoPerson; }
     bool isDemo() const { return m_isDemo; }
     const QString &cacheRoot() const { return m_cacheRoot; }
@@ -248,6 +253,9 @@ private:
 
     // Refresh: one pass of reads and publishing; the end of a pass whose identity check failed.
     QCoro::Task<> refreshOnce();
+    // Takes the sign-in route from what `checked`, the service of the identity check that just
+    // ended, has learnt of its helper.
+    void noteSignInRoute(const PelmCore::NotionService &checked);
     void endWithoutReads(const PelmCore::NotionIdentityStatus &status);
     // A refresh asked for while one runs, to run once it ends.
     bool m_refreshRequested = false;
@@ -302,6 +310,7 @@ private:
     const bool m_isDemo;
     const QString m_cacheRoot;
     std::optional<PelmCore::NotionIdentity> m_verifiedIdentity;
+    SignInRoute m_signInRoute = SignInRoute::browser;
     DemoPerson m_demoPerson = DemoPerson::alex;
     ModelCaches m_caches;
 

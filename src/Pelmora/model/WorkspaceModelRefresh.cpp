@@ -86,6 +86,7 @@ QCoro::Task<> WorkspaceModel::refreshOnce()
     const NotionIdentityStatus first = co_await service.identityStatus();
     if (!self)
         co_return;
+    noteSignInRoute(service);
     if (first.kind() != NotionIdentityStatus::Kind::verified) {
         endWithoutReads(first);
         co_return;
@@ -110,6 +111,7 @@ QCoro::Task<> WorkspaceModel::refreshOnce()
     const NotionIdentityStatus second = co_await service.identityStatus();
     if (!self)
         co_return;
+    noteSignInRoute(service);
     if (second.kind() != NotionIdentityStatus::Kind::verified) {
         endWithoutReads(second);
         co_return;
@@ -165,6 +167,14 @@ QCoro::Task<> WorkspaceModel::refreshOnce()
     if (!self)
         co_return;
     assign(m_syncing, false, Field::syncing);
+}
+
+void WorkspaceModel::noteSignInRoute(const NotionService &checked)
+{
+    assign(m_signInRoute,
+           checked.transport()->needsIntegrationToken() ? SignInRoute::integrationToken
+                                                        : SignInRoute::browser,
+           Field::signInRoute);
 }
 
 bool WorkspaceModel::sameValue(const QHash<PelmCollection, CollectionSnapshot> &member,

@@ -1,6 +1,7 @@
 #include "Pelmora/onboarding/OnboardingView.h"
 
 #include "PelmCore/brand/Brand.h"
+#include "PelmCore/notion/NotionMessages.h"
 #include "PelmCore/platform/Settings.h"
 #include "Pelmora/assistant/AssistantConnection.h"
 #include "Pelmora/controls/PelmButton.h"
@@ -76,7 +77,7 @@ OnboardingView::OnboardingView(WorkspaceModel &model, WorkspaceBindingStore bind
     connect(skip, &PelmButton::clicked, this, &OnboardingView::finish);
     connect(m_done, &PelmButton::clicked, this, &OnboardingView::finish);
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
-        if (field == WorkspaceModel::Field::verifiedIdentity)
+        if (field == WorkspaceModel::Field::verifiedIdentity || field == WorkspaceModel::Field::signInRoute)
             refresh();
     });
     setFocusProxy(m_notion->button());
@@ -95,16 +96,24 @@ OnboardingView::AIReadiness OnboardingView::storedAIReadiness(SecureStore secret
 
 bool OnboardingView::notionReady() const
 {
-    return m_model.verifiedIdentity() || m_bindings.load();
+    if (m_model.verifiedIdentity())
+        return true;
+    // A helper that needs a token reads nothing with the stored binding until one is given.
+    return m_model.signInRoute() == SignInRoute::browser && m_bindings.load();
 }
 
 void OnboardingView::refresh()
 {
     const bool notion = notionReady();
-    m_notion->setState(notion,
-                       notion ? u"Workspace connected. You can change databases later."_s
-                              : u"Sign in with your own account, or use an integration token."_s,
-                       u"Choose workspace"_s);
+    if (notion)
+        m_notion->setState(true, u"Workspace connected. You can change databases later."_s,
+                           u"Choose workspace"_s);
+    else if (m_model.signInRoute() == SignInRoute::integrationToken)
+        // The connection sheet opens with its token field taking the keyboard.
+        m_notion->setState(false, NotionMessages::helperNeedsToken(), u"Add integration token"_s);
+    else
+        m_notion->setState(false, u"Sign in with your own account, or use an integration token."_s,
+                           u"Choose workspace"_s);
     // Until a key is added the guide names the default provider, whichever is configured.
     if (const std::optional<QString> provider = m_aiReadiness())
         m_ai->setState(true, *provider + u" is ready."_s, u"Change model"_s);

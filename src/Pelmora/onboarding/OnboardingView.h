@@ -34,7 +34,7 @@ public:
     OnboardingView(WorkspaceModel &model, PelmCore::WorkspaceBindingStore bindings, AIReadiness aiReadiness,
                    QWidget *parent = nullptr);
 
-    // A verified identity, or else a usable stored binding.
+    // A verified identity, or else a usable stored binding that the helper can read with.
     bool notionReady() const;
 
 Q_SIGNALS:

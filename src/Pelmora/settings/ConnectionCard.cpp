@@ -21,6 +21,7 @@ ConnectionCard::ConnectionCard(WorkspaceModel &model, QWidget *parent)
     , m_dot(new StatusDot)
     , m_message(new PelmLabel(QString(), PelmFont::sans(11, QFont::Normal), &BrandColors::muted))
     , m_connect(new PelmButton(PelmButtonStyle::primary, QString()))
+    , m_addToken(new PelmButton(PelmButtonStyle::primary, u"Add integration token"_s))
 {
     setObjectName(u"connection-card"_s);
     auto *column = new QVBoxLayout(this);
@@ -42,6 +43,7 @@ ConnectionCard::ConnectionCard(WorkspaceModel &model, QWidget *parent)
     buttons->setContentsMargins(0, 2, 0, 0);
     buttons->setSpacing(10);
     m_connect->setObjectName(u"connect-notion"_s);
+    m_addToken->setObjectName(u"add-integration-token"_s);
     auto *choose = new PelmButton(PelmButtonStyle::quiet, u"Choose workspace"_s);
     choose->setObjectName(u"choose-workspace"_s);
     auto *guide = new PelmButton(PelmButtonStyle::link, u"Setup guide"_s);
@@ -49,12 +51,15 @@ ConnectionCard::ConnectionCard(WorkspaceModel &model, QWidget *parent)
     guide->setLabelFont(PelmFont::sans(10.5, QFont::Normal));
     auto *details = new PelmButton(PelmButtonStyle::quiet, u"Connection details"_s);
     details->setObjectName(u"connection-details"_s);
-    for (PelmButton *button : {m_connect, choose, guide, details})
+    for (PelmButton *button : {m_connect, m_addToken, choose, guide, details})
         buttons->addWidget(button, 0, Qt::AlignVCenter);
     buttons->addStretch(1);
     column->addLayout(buttons);
 
     connect(m_connect, &PelmButton::clicked, this, [this] { m_model.connection().signIn(); });
+    // The connection sheet gives its token field the keyboard as it opens.
+    connect(m_addToken, &PelmButton::clicked, this,
+            [this] { Q_EMIT sheetRequested(WorkspaceView::Sheet::workspaceSetup); });
     connect(choose, &PelmButton::clicked, this,
             [this] { Q_EMIT sheetRequested(WorkspaceView::Sheet::workspaceSetup); });
     connect(guide, &PelmButton::clicked, this,
@@ -62,7 +67,7 @@ ConnectionCard::ConnectionCard(WorkspaceModel &model, QWidget *parent)
     connect(details, &PelmButton::clicked, this, [this] { m_model.navigate(WorkspaceArea::settings); });
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
         if (field == WorkspaceModel::Field::verifiedIdentity ||
-            field == WorkspaceModel::Field::connectionMessage)
+            field == WorkspaceModel::Field::connectionMessage || field == WorkspaceModel::Field::signInRoute)
             refresh();
     });
     connect(&m_model.connection(), &ConnectionManager::connectingChanged, this, &ConnectionCard::refresh);
@@ -78,6 +83,10 @@ void ConnectionCard::refresh()
     const bool connecting = m_model.connection().connecting();
     m_connect->setText(connecting ? u"Signing in…"_s : u"Connect Notion"_s);
     m_connect->setEnabled(!connecting);
+    // Running the helper's sign-in again cannot help a helper that needs a token.
+    const bool needsToken = m_model.signInRoute() == SignInRoute::integrationToken;
+    m_connect->setVisible(!needsToken);
+    m_addToken->setVisible(needsToken);
 }
 
 } // namespace Pelmora

@@ -12,7 +12,9 @@ class WorkspaceModel;
 
 // The shared workspace connection at a glance, with its surface: a status dot for the verified
 // identity, the model's connection line, and the ways to connect, choose the workspace, reopen
-// the setup guide and reach the Settings page. Placed on the Settings page and on Today.
+// the setup guide and reach the Settings page. Placed on the Settings page and on Today. Where the
+// helper's own sign-in cannot reach the workspace, the way to connect leads to the token field of
+// the connection sheet instead of another sign-in.
 class ConnectionCard final : public PelmCard {
     Q_OBJECT
 
@@ -20,7 +22,8 @@ public:
     explicit ConnectionCard(WorkspaceModel &model, QWidget *parent = nullptr);
 
 Q_SIGNALS:
-    // The connection sheet ("Choose workspace") or the onboarding sheet ("Setup guide").
+    // The connection sheet ("Choose workspace", or the token when the helper needs one) or the
+    // onboarding sheet ("Setup guide").
     void sheetRequested(WorkspaceView::Sheet sheet);
 
 private:
@@ -30,6 +33,7 @@ private:
     StatusDot *m_dot;
     PelmLabel *m_message;
     PelmButton *m_connect;
+    PelmButton *m_addToken;
 };
 
 } // namespace Pelmora

@@ -1,6 +1,7 @@
 #include "Pelmora/settings/WorkspaceSetupView.h"
 
 #include "PelmCore/brand/Brand.h"
+#include "PelmCore/notion/NotionMessages.h"
 #include "PelmCore/stores/AppSecrets.h"
 #include "Pelmora/app/BrandLoader.h"
 #include "Pelmora/controls/PelmButton.h"
@@ -80,6 +81,9 @@ WorkspaceSetupView::WorkspaceSetupView(WorkspaceModel &model, Services services,
     , m_useExisting(quietButton(u"Use existing sign-in"_s, u"use-existing-sign-in"_s))
     , m_integrations(linkButton(u"Notion integrations"_s, u"notion-integrations"_s))
     , m_removeToken(linkButton(u"Remove token"_s, u"remove-token"_s))
+    , m_tokenNeeded(new PelmLabel(u"This Notion helper reads the workspace only with an integration token. "
+                                  u"Paste one above and save it."_s,
+                                  PelmFont::sans(10.5, QFont::Normal), &PelmColor::warn))
     , m_spinner(new PelmSpinner(u"Loading"_s))
     , m_workspaceLine(new PelmLabel(QString(), PelmFont::mono(10, QFont::Normal), &BrandColors::muted))
     , m_sourcesLine(new PelmLabel(QString(), PelmFont::sans(11, QFont::Normal), &BrandColors::muted))
@@ -123,6 +127,9 @@ WorkspaceSetupView::WorkspaceSetupView(WorkspaceModel &model, Services services,
         buttons->addWidget(button);
     buttons->addStretch(1);
     credential->addLayout(buttons);
+    m_tokenNeeded->setObjectName(u"token-needed"_s);
+    m_tokenNeeded->setWordWrap(true);
+    credential->addWidget(m_tokenNeeded);
     credential->addWidget(
         mutedText(u"In Notion, share each database with the integration before loading. A token "
                   u"without shared databases will show no results."_s,
@@ -185,7 +192,12 @@ WorkspaceSetupView::WorkspaceSetupView(WorkspaceModel &model, Services services,
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
         if (field == WorkspaceModel::Field::verifiedIdentity)
             render();
+        else if (field == WorkspaceModel::Field::signInRoute)
+            signInRouteChanged();
     });
+    connect(&m_model.connection(), &ConnectionManager::connectingChanged, this, &WorkspaceSetupView::render);
+    // The token field takes the keyboard as the sheet opens: every way to a credential that the
+    // window offers leads there.
     setFocusProxy(m_tokenField);
     render();
 }
@@ -236,8 +248,34 @@ void WorkspaceSetupView::saveToken()
 
 void WorkspaceSetupView::signIn()
 {
-    m_model.connection().signIn();
-    m_status = u"Finish sign-in in your browser, then load the workspace."_s;
+    switch (m_model.connection().signIn()) {
+    case ConnectionManager::SignInStart::started:
+        m_status = u"Finish sign-in in your browser, then load the workspace."_s;
+        break;
+    case ConnectionManager::SignInStart::previewMode:
+    case ConnectionManager::SignInStart::noHelper:
+        // The model's notice says why nothing started.
+        m_error = m_model.notice();
+        break;
+    case ConnectionManager::SignInStart::alreadyRunning:
+        // The running sign-in's own line stands.
+        break;
+    }
+    render();
+}
+
+bool WorkspaceSetupView::helperNeedsToken() const
+{
+    return !m_hasToken && m_model.signInRoute() == SignInRoute::integrationToken;
+}
+
+void WorkspaceSetupView::signInRouteChanged()
+{
+    if (helperNeedsToken()) {
+        // What a sign-in started here promised no longer holds: the token is the way on.
+        m_status.reset();
+        m_tokenField->setFocus(Qt::OtherFocusReason);
+    }
     render();
 }
 
@@ -279,7 +317,9 @@ QCoro::Task<> WorkspaceSetupView::runLoad(quint64 generation, NotionService serv
         co_return;
     m_loading = false;
     if (!loaded) {
-        m_error = loaded.error().message();
+        // A helper that refused for want of a token says so rather than blame the connection.
+        m_error = service.transport()->needsIntegrationToken() ? NotionMessages::helperNeedsToken()
+                                                               : loaded.error().message();
         render();
         co_return;
     }
@@ -356,9 +396,18 @@ void WorkspaceSetupView::render()
     m_tokenField->setPrompt(m_hasToken ? u"Token saved — paste to replace"_s
                                        : u"Paste a Notion integration token"_s);
     m_saveToken->setEnabled(!m_tokenField->text().trimmed().isEmpty());
-    m_signIn->setVisible(!m_model.verifiedIdentity().has_value());
+    // Only a token can help a helper that needs one: neither its sign-in nor a load with it.
+    const bool needsToken = helperNeedsToken();
+    m_signIn->setVisible(!m_model.verifiedIdentity().has_value() &&
+                         m_model.signInRoute() == SignInRoute::browser);
+    // A second sign-in cannot be asked for while one runs.
+    const bool connecting = m_model.connection().connecting();
+    m_signIn->setText(connecting ? u"Signing in…"_s : u"Sign in with Notion"_s);
+    m_signIn->setEnabled(!connecting);
+    m_useExisting->setVisible(!needsToken);
     m_useExisting->setEnabled(!m_loading);
     m_removeToken->setVisible(m_hasToken);
+    m_tokenNeeded->setVisible(needsToken);
 
     m_spinner->setVisible(m_loading);
     m_workspaceLine->setText(m_workspaceName.isEmpty()

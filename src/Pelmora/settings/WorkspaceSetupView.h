@@ -29,7 +29,8 @@ class WorkspaceModel;
 // starts the browser sign-in, loads the data sources the credential can see with a Notion service
 // of its own, maps the enabled collections to them and saves the binding, which the running app
 // adopts at once. The stored token is only ever asked whether it exists; the field's text is never
-// shown and is emptied once stored.
+// shown and is emptied once stored. Where the helper's own sign-in cannot reach the workspace, the
+// sheet offers no sign-in and leads to the token field instead.
 class WorkspaceSetupView final : public QWidget {
     Q_OBJECT
 
@@ -71,6 +72,9 @@ private:
     void appear();
     void saveToken();
     void signIn();
+    // Whether the helper needs a token and none is stored: no sign-in of its own can help then.
+    bool helperNeedsToken() const;
+    void signInRouteChanged();
     void openIntegrations();
     void removeToken();
     // Starts a load and returns; only the latest load started applies its outcome.
@@ -104,6 +108,7 @@ private:
     PelmButton *m_useExisting;
     PelmButton *m_integrations;
     PelmButton *m_removeToken;
+    PelmLabel *m_tokenNeeded;
     PelmSpinner *m_spinner;
     PelmLabel *m_workspaceLine;
     PelmLabel *m_sourcesLine;

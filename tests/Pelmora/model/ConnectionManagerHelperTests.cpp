@@ -7,10 +7,12 @@
 #include "support/HelperService.h"
 #include "support/MemorySecretBackend.h"
 #include "support/SeededWorkspace.h"
+#include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
 #include "support/UserFolders.h"
 
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +35,7 @@ private Q_SLOTS:
 
     void reloadConnectionAdoptsTheStoredTokensIdentity_data();
     void reloadConnectionAdoptsTheStoredTokensIdentity();
+    void aHelperSignedInAloneLeadsToTheToken();
 
 private:
     QTemporaryDir m_folder;
@@ -98,6 +101,39 @@ void ConnectionManagerHelperTests::reloadConnectionAdoptsTheStoredTokensIdentity
         QCOMPARE(model.scope(), WorkspaceScope::team);
         QVERIFY(model.currentCollections().contains(PelmCollection::tasks));
     }
+}
+
+// After `ntn login` alone the published helper refuses every API call: the model says that only a
+// token helps, as a typed route the views follow, until a token reaches the workspace.
+void ConnectionManagerHelperTests::aHelperSignedInAloneLeadsToTheToken()
+{
+    QString error;
+    QVERIFY2(m_notion.signInWithoutToken(&error), qPrintable(error));
+    const auto secrets = std::make_shared<MemorySecretBackend>();
+    WorkspaceModel model(NotionService(std::nullopt), m_folder.filePath(u"cache"_s), {});
+    ConnectionManager::Connector connector = ConnectionManager::systemConnector();
+    connector.secrets = SecureStore(secrets);
+    model.connection().setConnector(std::move(connector));
+    QSignalSpy changes(&model, &WorkspaceModel::changed);
+    QCOMPARE(model.signInRoute(), SignInRoute::browser);
+
+    QVERIFY(awaitTask(finished(model.refresh()), HelperService::applicationWorstCaseMilliseconds(1)));
+
+    QCOMPARE(model.signInRoute(), SignInRoute::integrationToken);
+    QVERIFY(changes.contains(QVariantList{QVariant::fromValue(WorkspaceModel::Field::signInRoute)}));
+    QCOMPARE(model.connectionMessage(),
+             u"This Notion helper reads the workspace only with an integration token; its sign-in alone is "
+             u"not enough. Paste a token in Workspace connection."_s);
+    QVERIFY(!model.verifiedIdentity());
+
+    // A token of the application's own reaches the workspace through the same helper.
+    QVERIFY(AppSecrets::saveNotionToken(SecureStore(secrets), u"secret_team_integration"_s));
+    model.connection().reloadConnection();
+    while (model.syncing())
+        QVERIFY(changes.wait(HelperService::applicationWorstCaseMilliseconds(4)));
+    QCOMPARE(model.signInRoute(), SignInRoute::browser);
+    QVERIFY(model.verifiedIdentity());
+    QVERIFY(model.verifiedIdentity()->isWorkspaceBot());
 }
 
 PELM_TEST_CLASS(ConnectionManagerHelperTests)

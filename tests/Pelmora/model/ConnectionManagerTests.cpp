@@ -125,7 +125,7 @@ void ConnectionManagerTests::previewModeConnectsNothing()
     const auto model = makeModel({u"--demo"_s});
     QVERIFY(model->isDemo());
 
-    model->connection().signIn();
+    QCOMPARE(model->connection().signIn(), ConnectionManager::SignInStart::previewMode);
 
     QCOMPARE(model->notice(), std::optional<QString>(u"Preview mode does not connect accounts."_s));
     QVERIFY(!model->connection().connecting());
@@ -143,7 +143,7 @@ void ConnectionManagerTests::withoutHelperTheGuideOpens()
     plain.close();
     const auto model = makeModel();
 
-    model->connection().signIn();
+    QCOMPARE(model->connection().signIn(), ConnectionManager::SignInStart::noHelper);
 
     QCOMPARE(model->notice(),
              std::optional<QString>(
@@ -168,7 +168,7 @@ void ConnectionManagerTests::signInRunsTheFirstExecutableHelperThenRefreshes()
     model->setNotice(u"Earlier notice"_s);
     QSignalSpy connectingChanges(&model->connection(), &ConnectionManager::connectingChanged);
 
-    model->connection().signIn();
+    QCOMPARE(model->connection().signIn(), ConnectionManager::SignInStart::started);
     qunsetenv("NOTION_API_TOKEN");
     qunsetenv("NOTION_SOMETHING_NEW");
     qunsetenv("NTN_PROFILE");
@@ -207,9 +207,9 @@ void ConnectionManagerTests::signInEndsAtTheTimeLimitAndIgnoresASecondConnect()
     connector.timeLimit = std::chrono::milliseconds(600);
     model->connection().setConnector(connector);
 
-    model->connection().signIn();
+    QCOMPARE(model->connection().signIn(), ConnectionManager::SignInStart::started);
     QTRY_VERIFY_WITH_TIMEOUT(!linesOf(u"pid"_s).isEmpty(), 5000);
-    model->connection().signIn();
+    QCOMPARE(model->connection().signIn(), ConnectionManager::SignInStart::alreadyRunning);
     QVERIFY(model->connection().connecting());
 
     QTRY_VERIFY_WITH_TIMEOUT(!model->connection().connecting(), 5000);

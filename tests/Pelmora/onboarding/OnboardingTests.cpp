@@ -9,13 +9,16 @@
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/onboarding/OnboardingStep.h"
 #include "Pelmora/onboarding/OnboardingView.h"
+#include "Pelmora/settings/TokenField.h"
 #include "Pelmora/shell/SheetHost.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "support/FakeNotionTransport.h"
 #include "support/MemorySecretBackend.h"
+#include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
 #include "support/UserFolders.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QMap>
 #include <QSaveFile>
@@ -81,32 +84,38 @@ private Q_SLOTS:
         Brand::use(BrandConfig::pelm());
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());
-        m_model = std::make_unique<WorkspaceModel>(
-            NotionService(std::make_shared<const PelmTest::FakeNotionTransport>(), false),
-            m_folder->filePath(u"cache"_s), QStringList());
+        m_transport = std::make_shared<PelmTest::FakeNotionTransport>();
+        m_model = std::make_unique<WorkspaceModel>(NotionService(m_transport, false),
+                                                   m_folder->filePath(u"cache"_s), QStringList());
     }
 
     void notionStepFollowsTheIdentityOrAUsableBinding_data()
     {
         QTest::addColumn<bool>("identity");
         QTest::addColumn<QByteArray>("bindingFile");
+        QTest::addColumn<bool>("helperNeedsToken");
         QTest::addColumn<bool>("ready");
 
-        QTest::newRow("nothing") << false << QByteArray() << false;
-        QTest::newRow("a verified identity, no binding") << true << QByteArray() << true;
-        QTest::newRow("a usable binding")
-            << false << QJsonDocument(bindingOf(requiredFour).toJson()).toJson() << true;
+        const QByteArray usable = QJsonDocument(bindingOf(requiredFour).toJson()).toJson();
+        QTest::newRow("nothing") << false << QByteArray() << false << false;
+        QTest::newRow("a verified identity, no binding") << true << QByteArray() << false << true;
+        QTest::newRow("a usable binding") << false << usable << false << true;
         QTest::newRow("a binding without people")
-            << false << QJsonDocument(bindingOf(requiredFour.first(3)).toJson()).toJson() << false;
+            << false << QJsonDocument(bindingOf(requiredFour.first(3)).toJson()).toJson() << false << false;
         QJsonObject newer = bindingOf(requiredFour).toJson();
         newer.insert(u"schemaVersion"_s, 2);
-        QTest::newRow("a binding of schema version 2") << false << QJsonDocument(newer).toJson() << false;
+        QTest::newRow("a binding of schema version 2")
+            << false << QJsonDocument(newer).toJson() << false << false;
+        QTest::newRow("a helper that needs a token") << false << QByteArray() << true << false;
+        QTest::newRow("a usable binding the helper cannot read without a token")
+            << false << usable << true << false;
     }
 
     void notionStepFollowsTheIdentityOrAUsableBinding()
     {
         QFETCH(bool, identity);
         QFETCH(QByteArray, bindingFile);
+        QFETCH(bool, helperNeedsToken);
         QFETCH(bool, ready);
         const WorkspaceBindingStore bindings(m_folder->filePath(u"support"_s));
         if (!bindingFile.isEmpty()) {
@@ -119,14 +128,27 @@ private Q_SLOTS:
         if (identity)
             m_model->setIdentityForTests(
                 NotionIdentity::fromID(u"1c000000-0000-4000-8000-000000000001", u"Alex"_s));
+        if (helperNeedsToken) {
+            m_transport->requireIntegrationToken();
+            QVERIFY(PelmTest::awaitTask(PelmTest::finished(m_model->refresh())));
+        }
 
         OnboardingView sheet(*m_model, bindings, noProvider());
         QCOMPARE(sheet.notionReady(), ready);
         QCOMPARE(sheet.findChild<OnboardingStep *>(u"onboarding-notion-step"_s)->ready(), ready);
-        QCOMPARE(detail(sheet, u"onboarding-notion"_s),
-                 ready ? u"Workspace connected. You can change databases later."_s
-                       : u"Sign in with your own account, or use an integration token."_s);
-        QCOMPARE(button(sheet, u"onboarding-notion"_s)->text(), u"Choose workspace"_s);
+        if (ready)
+            QCOMPARE(detail(sheet, u"onboarding-notion"_s),
+                     u"Workspace connected. You can change databases later."_s);
+        else if (helperNeedsToken)
+            QCOMPARE(
+                detail(sheet, u"onboarding-notion"_s),
+                u"This Notion helper reads the workspace only with an integration token; its sign-in alone "
+                u"is not enough. Paste a token in Workspace connection."_s);
+        else
+            QCOMPARE(detail(sheet, u"onboarding-notion"_s),
+                     u"Sign in with your own account, or use an integration token."_s);
+        QCOMPARE(button(sheet, u"onboarding-notion"_s)->text(),
+                 helperNeedsToken ? u"Add integration token"_s : u"Choose workspace"_s);
         QCOMPARE(button(sheet, u"onboarding-done"_s)->text(),
                  ready ? u"Open workspace"_s : u"I'll do this later"_s);
     }
@@ -254,9 +276,31 @@ private Q_SLOTS:
         QVERIFY(Settings().value(SettingKey::onboardingCompleted).toBool());
     }
 
+    // A helper that needs a token: the step leads to the connection sheet, whose token field takes
+    // the keyboard.
+    void theTokenStepOpensTheSheetAtTheTokenField()
+    {
+        Settings().setValue(SettingKey::onboardingCompleted, true);
+        m_transport->requireIntegrationToken();
+        QVERIFY(PelmTest::awaitTask(PelmTest::finished(m_model->refresh())));
+        WorkspaceNavigation navigation;
+        WorkspaceView view(*m_model, navigation, false, ColorScheme::light);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        view.setShowing(WorkspaceView::Sheet::onboarding, true);
+
+        button(*view.sheetHost()->sheet(), u"onboarding-notion"_s)->click();
+
+        QCOMPARE(view.shownSheet(), WorkspaceView::Sheet::workspaceSetup);
+        QCOMPARE(QApplication::focusWidget(),
+                 view.sheetHost()->sheet()->findChild<TokenField *>(u"notion-token"_s));
+    }
+
 private:
     QTemporaryDir m_home;
     std::unique_ptr<QTemporaryDir> m_folder;
+    std::shared_ptr<PelmTest::FakeNotionTransport> m_transport;
     std::unique_ptr<WorkspaceModel> m_model;
 };
 

@@ -10,12 +10,16 @@
 #include "Pelmora/settings/SettingsTexts.h"
 #include "Pelmora/settings/SourceHealthCard.h"
 #include "Pelmora/settings/StatusDot.h"
+#include "Pelmora/settings/TokenField.h"
 #include "Pelmora/shell/AreaContent.h"
+#include "Pelmora/shell/SheetHost.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "SetupSheetFixture.h"
+#include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
 #include "support/UserFolders.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonValue>
 #include <QLayout>
@@ -54,6 +58,7 @@ private Q_SLOTS:
     void identityLineAndScopeFollowTheModel();
     void connectionCardFollowsIdentityAndSignIn();
     void connectionCardButtonsAskForTheirSheets();
+    void connectionCardLeadsToTheTokenWhenTheHelperNeedsOne();
     void assistantCardFollowsTheStoredProviderAndKey_data();
     void assistantCardFollowsTheStoredProviderAndKey();
     void sourceHealthListsEveryEnabledCollection();
@@ -61,6 +66,7 @@ private Q_SLOTS:
     void downloadsLinkFormsAndPassesTheLinkRule_data();
     void downloadsLinkFormsAndPassesTheLinkRule();
     void theWindowOpensTheSheetsTheCardsAskFor();
+    void theTokenButtonOpensTheSheetAtTheTokenField();
 
 private:
     QTemporaryDir m_home;
@@ -221,6 +227,31 @@ void SettingsPageTests::connectionCardButtonsAskForTheirSheets()
     child<PelmButton>(card, u"connection-details"_s)->click();
     QCOMPARE(fixture.model->area(), WorkspaceArea::settings);
     QCOMPARE(fixture.model->workFocus(), WorkFocus::all);
+}
+
+// A helper that opens its API only to a token: another sign-in cannot help, so the card offers the
+// token instead.
+void SettingsPageTests::connectionCardLeadsToTheTokenWhenTheHelperNeedsOne()
+{
+    Fixture fixture;
+    fixture.modelTransport->requireIntegrationToken();
+    ConnectionCard card(*fixture.model);
+    QSignalSpy asked(&card, &ConnectionCard::sheetRequested);
+    QVERIFY(shown(card, u"connect-notion"_s));
+    QVERIFY(!shown(card, u"add-integration-token"_s));
+
+    QVERIFY(PelmTest::awaitTask(PelmTest::finished(fixture.model->refresh())));
+
+    QCOMPARE(text(card, u"connection-message"_s),
+             u"This Notion helper reads the workspace only with an integration token; its sign-in alone is "
+             u"not enough. Paste a token in Workspace connection."_s);
+    QVERIFY(!shown(card, u"connect-notion"_s));
+    QVERIFY(shown(card, u"add-integration-token"_s));
+    child<PelmButton>(card, u"add-integration-token"_s)->click();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.at(0).at(0).value<WorkspaceView::Sheet>(), WorkspaceView::Sheet::workspaceSetup);
+    QVERIFY(!fixture.model->connection().connecting());
+    QVERIFY(fixture.opened.isEmpty());
 }
 
 void SettingsPageTests::assistantCardFollowsTheStoredProviderAndKey_data()
@@ -394,6 +425,29 @@ void SettingsPageTests::theWindowOpensTheSheetsTheCardsAskFor()
     AIConfiguration::make(AIProvider::ollama, std::nullopt, std::nullopt, 2500).save();
     view.setShowing(WorkspaceView::Sheet::aiSettings, false);
     QCOMPARE(assistant->text(), u"Configure assistant"_s);
+}
+
+void SettingsPageTests::theTokenButtonOpensTheSheetAtTheTokenField()
+{
+    Fixture fixture;
+    QSettings().setValue(u"onboarding.completed"_s, true);
+    fixture.modelTransport->requireIntegrationToken();
+    QVERIFY(PelmTest::awaitTask(PelmTest::finished(fixture.model->refresh())));
+    WorkspaceNavigation navigation;
+    WorkspaceView view(*fixture.model, navigation, false, ColorScheme::light);
+    fixture.model->navigate(WorkspaceArea::settings);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+
+    child<PelmButton>(*view.content()->page(), u"add-integration-token"_s)->click();
+
+    QCOMPARE(view.shownSheet(), WorkspaceView::Sheet::workspaceSetup);
+    QWidget *sheet = view.sheetHost()->sheet();
+    QCOMPARE(QApplication::focusWidget(), child<TokenField>(*sheet, u"notion-token"_s));
+    QVERIFY(shown(*sheet, u"token-needed"_s));
+    QVERIFY(!shown(*sheet, u"sign-in-with-notion"_s));
+    QVERIFY(!shown(*sheet, u"use-existing-sign-in"_s));
 }
 
 PELM_TEST_CLASS(SettingsPageTests)

@@ -74,11 +74,13 @@ struct Fixture {
     // The credentials each of the sheet's loads was made with.
     QList<std::optional<QString>> loadTokens;
 
-    Fixture()
+    Fixture() { remakeModel(PelmCore::NotionService(modelTransport, false)); }
+
+    // A model of `service`, started with `arguments` ("--demo"), whose sign-in finds no helper.
+    void remakeModel(PelmCore::NotionService service, const QStringList &arguments = {})
     {
-        model = std::make_unique<Pelmora::WorkspaceModel>(PelmCore::NotionService(modelTransport, false),
-                                                          folder.filePath(QStringLiteral("cache")),
-                                                          QStringList());
+        model = std::make_unique<Pelmora::WorkspaceModel>(
+            std::move(service), folder.filePath(QStringLiteral("cache")), arguments);
         Pelmora::ConnectionManager::Connector connector;
         connector.helperCandidates = {folder.filePath(QStringLiteral("missing/ntn"))};
         connector.secrets = PelmCore::SecureStore(secrets);

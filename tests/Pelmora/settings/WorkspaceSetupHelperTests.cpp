@@ -5,9 +5,11 @@
 #include "SetupSheetFixture.h"
 #include "support/EmulatedNotion.h"
 #include "support/SeededWorkspace.h"
+#include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
 #include "support/UserFolders.h"
 
+#include <QApplication>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +23,9 @@ using namespace PelmTest::SetupSheet;
 namespace {
 
 const QString teamToken = u"secret_team_integration"_s;
+const QString helperNeedsToken =
+    u"This Notion helper reads the workspace only with an integration token; its "
+    u"sign-in alone is not enough. Paste a token in Workspace connection."_s;
 
 } // namespace
 
@@ -121,6 +126,50 @@ private Q_SLOTS:
         QVERIFY(sheet.findChildren<SourcePicker *>().isEmpty());
         // One search: nothing retries (page reads of the earlier test's model may still arrive).
         QCOMPARE(m_notion.emulator().requestLines().count(u"POST /v1/search"_s), 1);
+    }
+
+    // After `ntn login` alone the published helper refuses every API call. The sheet's own load says
+    // so, and once the model's identity check has shown it the sheet offers no sign-in and gives the
+    // token field the keyboard; a saved token then loads through the same helper.
+    void aHelperSignedInAloneLeadsToTheTokenField()
+    {
+        QString error;
+        QVERIFY2(m_notion.signInWithoutToken(&error), qPrintable(error));
+        Fixture fixture;
+        fixture.remakeModel(NotionService(std::nullopt));
+        WorkspaceSetupView::Services services = fixture.services();
+        services.makeService = WorkspaceSetupView::systemServices().makeService;
+        WorkspaceSetupView sheet(*fixture.model, std::move(services));
+        sheet.show();
+        sheet.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        auto *useExisting = sheet.findChild<PelmButton *>(u"use-existing-sign-in"_s);
+        auto *tokenField = sheet.findChild<TokenField *>(u"notion-token"_s);
+        QVERIFY(shown(sheet, u"sign-in-with-notion"_s));
+        QVERIFY(!shown(sheet, u"token-needed"_s));
+
+        useExisting->setFocus();
+        useExisting->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet.loading(), 60'000);
+        QCOMPARE(sheet.error(), helperNeedsToken);
+
+        QVERIFY(awaitTask(finished(fixture.model->refresh())));
+        QCOMPARE(fixture.model->signInRoute(), SignInRoute::integrationToken);
+        QVERIFY(!shown(sheet, u"sign-in-with-notion"_s));
+        QVERIFY(!shown(sheet, u"use-existing-sign-in"_s));
+        QVERIFY(shown(sheet, u"token-needed"_s));
+        QCOMPARE(text(sheet, u"token-needed"_s),
+                 u"This Notion helper reads the workspace only with an integration token. Paste one above "
+                 u"and save it."_s);
+        QCOMPARE(QApplication::focusWidget(), tokenField);
+
+        tokenField->setText(teamToken);
+        sheet.findChild<PelmButton *>(u"save-token"_s)->click();
+        QVERIFY(!shown(sheet, u"token-needed"_s));
+        QVERIFY(shown(sheet, u"use-existing-sign-in"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet.loading(), 60'000);
+        QVERIFY2(!sheet.error(), qPrintable(sheet.error().value_or(QString())));
+        QCOMPARE(sheet.status(), u"Loaded 10 data sources."_s);
     }
 
 private:

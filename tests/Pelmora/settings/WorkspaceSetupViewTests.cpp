@@ -81,7 +81,9 @@ private Q_SLOTS:
     void saveWorkspaceWritesAppliesAndCloses();
     void aFailedBindingWriteKeepsTheSheetOpen();
     void forgetRemovesTheBindingAndRestoresTheBuiltInBrand();
-    void signInAndTheIntegrationsLinkGoThroughTheModel();
+    void signInClaimsOnlyASignInThatStarted_data();
+    void signInClaimsOnlyASignInThatStarted();
+    void theIntegrationsLinkGoesThroughTheModel();
     void useExistingSignInWaitsForTheRunningLoad();
 
 private:
@@ -544,24 +546,98 @@ void WorkspaceSetupViewTests::forgetRemovesTheBindingAndRestoresTheBuiltInBrand(
     QTRY_VERIFY(!fixture.model->syncing());
 }
 
-void WorkspaceSetupViewTests::signInAndTheIntegrationsLinkGoThroughTheModel()
+void WorkspaceSetupViewTests::signInClaimsOnlyASignInThatStarted_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<bool>("helper");         // an `ntn` whose sign-in lasts until it is ended
+    QTest::addColumn<bool>("alreadyRunning"); // a sign-in the window started first
+    QTest::addColumn<std::optional<QString>>("status");
+    QTest::addColumn<std::optional<QString>>("error");
+    QTest::addColumn<qsizetype>("guidesOpened");
+
+    const std::optional<QString> none;
+    QTest::newRow("started") << false << true << false
+                             << std::optional(u"Finish sign-in in your browser, then load the workspace."_s)
+                             << none << qsizetype(0);
+    QTest::newRow("preview mode") << true << true << false << none
+                                  << std::optional(u"Preview mode does not connect accounts."_s)
+                                  << qsizetype(0);
+    QTest::newRow("no helper")
+        << false << false << false << none
+        << std::optional(u"Install the official Notion connection helper, then connect your own account."_s)
+        << qsizetype(1);
+    QTest::newRow("a sign-in already running") << false << true << true << none << none << qsizetype(0);
+}
+
+void WorkspaceSetupViewTests::signInClaimsOnlyASignInThatStarted()
+{
+    QFETCH(bool, preview);
+    QFETCH(bool, helper);
+    QFETCH(bool, alreadyRunning);
+    QFETCH(std::optional<QString>, status);
+    QFETCH(std::optional<QString>, error);
+    QFETCH(qsizetype, guidesOpened);
+    Fixture fixture;
+    if (preview)
+        fixture.remakeModel(NotionService(fixture.modelTransport, false), {u"--demo"_s});
+    if (helper) {
+        QFile script(fixture.folder.filePath(u"ntn"_s));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec sleep 30\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ConnectionManager::Connector connector;
+        connector.helperCandidates = {script.fileName()};
+        connector.pollInterval = std::chrono::milliseconds(20);
+        connector.timeLimit = std::chrono::milliseconds(1'500);
+        connector.secrets = SecureStore(fixture.secrets);
+        connector.openURL = [&fixture](const QUrl &url) { fixture.opened.append(url); };
+        fixture.model->connection().setConnector(std::move(connector));
+    }
+    ConnectionManager &connection = fixture.model->connection();
+    QSignalSpy connectingChanges(&connection, &ConnectionManager::connectingChanged);
+    QSignalSpy changes(fixture.model.get(), &WorkspaceModel::changed);
+    if (alreadyRunning)
+        QCOMPARE(connection.signIn(), ConnectionManager::SignInStart::started);
+    const auto sheet = fixture.makeSheet();
+    sheet->show();
+    auto *signIn = button(*sheet, u"sign-in-with-notion"_s);
+    // A second sign-in cannot be asked for while one runs.
+    QCOMPARE(signIn->isEnabled(), !alreadyRunning);
+
+    signIn->click();
+
+    QCOMPARE(sheet->status(), status);
+    QCOMPARE(sheet->error(), error);
+    QCOMPARE(shown(*sheet, u"workspace-setup-status"_s), status.has_value());
+    QCOMPARE(shown(*sheet, u"workspace-setup-error"_s), error.has_value());
+    QCOMPARE(fixture.opened.size(), guidesOpened);
+    QVERIFY(fixture.loadTokens.isEmpty());
+    QCOMPARE(connection.connecting(), helper && !preview);
+    if (connection.connecting()) {
+        QCOMPARE(signIn->text(), u"Signing in…"_s);
+        QVERIFY(!signIn->isEnabled());
+        // The helper is ended at its time limit and the sign-in's refresh follows.
+        while (connection.connecting())
+            QVERIFY(connectingChanges.wait(10'000));
+        while (fixture.model->syncing())
+            QVERIFY(changes.wait(10'000));
+        QCOMPARE(signIn->text(), u"Sign in with Notion"_s);
+        QVERIFY(signIn->isEnabled());
+    }
+}
+
+void WorkspaceSetupViewTests::theIntegrationsLinkGoesThroughTheModel()
 {
     Fixture fixture;
     const auto sheet = fixture.makeSheet();
     sheet->show();
 
-    button(*sheet, u"sign-in-with-notion"_s)->click();
-    QCOMPARE(text(*sheet, u"workspace-setup-status"_s),
-             u"Finish sign-in in your browser, then load the workspace."_s);
-    QCOMPARE(fixture.model->notice(),
-             u"Install the official Notion connection helper, then connect your own account."_s);
-    QCOMPARE(fixture.opened.size(), 1);
-    QVERIFY(fixture.loadTokens.isEmpty());
-
     button(*sheet, u"notion-integrations"_s)->click();
-    QCOMPARE(fixture.opened.last(), QUrl(u"https://www.notion.so/my-integrations"_s));
+    QCOMPARE(fixture.opened, QList<QUrl>{QUrl(u"https://www.notion.so/my-integrations"_s)});
 
     // A verified identity takes the sign-in away without any action of the sheet.
+    QVERIFY(shown(*sheet, u"sign-in-with-notion"_s));
     fixture.model->setIdentityForTests(person());
     QVERIFY(!shown(*sheet, u"sign-in-with-notion"_s));
 }
