@@ -181,6 +181,8 @@ QCoro::Task<std::optional<NotionIdentity>> WriteGate::beginWrite(NotionService s
     if (m_saving)
         co_return std::nullopt;
     setSaving(true);
+    // The write goes first: page texts wait at their next page until it ends.
+    m_content.pauseContentLoading();
     if (!m_host.state().verifiedIdentity()) {
         endWrite(ModelMessages::noIdentity());
         co_return std::nullopt;
@@ -218,6 +220,7 @@ void WriteGate::endWrite(const QString &notice)
 {
     m_host.setNotice(notice);
     setSaving(false);
+    m_content.resumeContentLoading();
 }
 
 QCoro::Task<bool> WriteGate::save(WorkDraft draft, std::optional<WorkRecord> existing)
@@ -294,7 +297,7 @@ QString WriteGate::publishSave(const CollectionSnapshot &reread, const WorkRecor
         m_host.setConnectionMessage(ModelMessages::attention());
         notice = ModelMessages::savedButListStale();
     }
-    // The page text shown may be older than the saved record until the next refresh.
+    // The page text shown may be older than the saved record until it is read again.
     m_content.recordWritten(saved.id);
     return notice;
 }
