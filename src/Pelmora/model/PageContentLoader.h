@@ -63,7 +63,7 @@ public:
     void setLibraryClock(std::function<QDateTime()> clock) { m_libraryClock = std::move(clock); }
     QDateTime libraryNow() const;
 
-    // Loading, started only by the model's refresh and stopped by it and the writes.
+    // Loading, started only by the model's refresh, stopped by it and paused by the writes.
     // Reads the cached texts of the library off the GUI thread; they show once read, unless loading
     // was stopped or the account changed meanwhile. Text already there is never replaced.
     QCoro::Task<> restoreCachedContent(PelmCore::NotionIdentity identity);
