@@ -221,7 +221,7 @@ void BM_BoardDrop(benchmark::State &state)
     const NotionIdentity identity = *model.verifiedIdentity();
 
     const auto withoutPageText = [&] {
-        model.content().stopContentLoading(true);
+        model.content().stopContentLoading();
         return waitUntil([&] { return recording->running() == 0; });
     };
     // A run going, a few pages in, as after a refresh.

@@ -35,6 +35,8 @@
 using namespace PelmCore;
 using namespace PelmBench;
 using namespace PelmTest;
+using PelmBench::helperEnvironment;
+using PelmBench::runBare;
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -238,6 +238,20 @@ QCoro::Task<Result<void, PelmDataError>> NotionService::verifyIdentity(NotionIde
     co_return PelmDataError::disconnected();
 }
 
+QCoro::Task<Result<IdentityCheck, PelmDataError>>
+NotionService::checkedIdentity(NotionIdentity expected) const
+{
+    const std::shared_ptr<const NotionTransport> transport = m_transport;
+    // Counted before the check's run starts: a run of anyone else's that starts meanwhile makes the
+    // count pass the noted one, so the check can never stand over it.
+    const std::optional<quint64> before = transport->runsStarted();
+    const Result<void, PelmDataError> verified = co_await verifyIdentity(expected);
+    if (!verified)
+        co_return verified.error();
+    co_return IdentityCheck(std::move(expected), transport,
+                            before ? std::optional<quint64>(*before + 1) : std::nullopt);
+}
+
 QCoro::Task<Result<QList<NotionDataSource>, PelmDataError>> NotionService::searchDataSources() const
 {
     const std::shared_ptr<const NotionTransport> transport = m_transport;

@@ -3,7 +3,9 @@
 #include "PelmCore/foundation/Result.h"
 #include "PelmCore/meetings/MeetingCapture.h"
 #include "PelmCore/meetings/MeetingCaptureResult.h"
+#include "PelmCore/notion/IdentityCheck.h"
 #include "PelmCore/notion/NotionTransport.h"
+#include "PelmCore/notion/PageContentRead.h"
 #include "PelmCore/records/CollectionSchema.h"
 #include "PelmCore/records/CollectionSnapshot.h"
 #include "PelmCore/records/ConnectionStatus.h"
@@ -66,9 +68,12 @@ public:
     // The people work can be assigned to, ordered by name.
     QCoro::Task<Result<QList<TeamMember>, PelmDataError>> members() const;
     // One page's text and every property, checked to live in `source`, read only while the
-    // signed-in identity is `expected`.
-    QCoro::Task<Result<NotionPageContent, PelmDataError>>
-    fetchContent(QString pageID, NotionPageSource source, NotionIdentity expected) const;
+    // signed-in identity is `expected`: checked before the reads, unless `previous` (the check
+    // that ended the read before) still stands, and always after them. The check after them comes
+    // back with the content for the next read.
+    QCoro::Task<Result<PageContentRead, PelmDataError>>
+    fetchContent(QString pageID, NotionPageSource source, NotionIdentity expected,
+                 std::optional<IdentityCheck> previous) const;
 
     // Guarded writes of a project or work item: checked against the live schema and linked pages,
     // written once, then read back and compared. When `expectedIdentity` is given the signed-in
@@ -100,6 +105,8 @@ private:
     // some rows on already.
     QCoro::Task<Result<void, PelmDataError>>
     sourceRows(PelmCollection collection, std::function<void(const QJsonValue &properties)> add) const;
+    // `verifyIdentity`, noting the transport's count of runs for a check that may stand later.
+    QCoro::Task<Result<IdentityCheck, PelmDataError>> checkedIdentity(NotionIdentity expected) const;
     // The whole value of one long property, read item page by item page.
     QCoro::Task<Result<NotionField, PelmDataError>> expandedField(QString name, QString kind,
                                                                   QString propertyID, QString pageID) const;

@@ -33,6 +33,7 @@ struct DecodedPage {
     QString title;
     QJsonObject properties;
     QList<NotionField> fields;
+    std::optional<QString> lastEditedAt;
 };
 
 // A page's text after the cut, with the warnings it earned.
@@ -133,7 +134,12 @@ Result<DecodedPage, PelmDataError> decodedPage(const QByteArray &answer, const Q
         return PelmDataError::invalidResponse(NotionMessages::pageWithoutTitle());
     }
 
-    DecodedPage decoded{page->value("id"_L1).toString(), *title, properties, {}};
+    const QJsonValue edited = page->value("last_edited_time"_L1);
+    DecodedPage decoded{page->value("id"_L1).toString(),
+                        *title,
+                        properties,
+                        {},
+                        edited.isString() ? std::optional(edited.toString()) : std::nullopt};
     decoded.fields.reserve(properties.size());
     for (auto it = properties.begin(); it != properties.end(); ++it)
         decoded.fields.append(PropertyDecoding::notionField(it.key(), it.value().toObject(), false));
@@ -201,35 +207,45 @@ Result<PageText, PelmDataError> pageText(const QByteArray &answer, const QString
     return result;
 }
 
-NotionPageContent content(DecodedPage page, PageText text, QStringList warnings)
+// `readBegan` is when the page read started; a read in which a property could not be read whole
+// proves nothing of the page's edits, since a later read may well read it whole.
+NotionPageContent content(DecodedPage page, PageText text, QStringList warnings, const QDateTime &readBegan,
+                          bool propertyFailed)
 {
     NameOrder::sort(page.fields);
     warnings += text.warnings;
     const bool complete = warnings.isEmpty();
+    const bool provesEdits = !propertyFailed && page.lastEditedAt &&
+                             NotionPageContent::holdsEditsUpTo(*page.lastEditedAt, readBegan);
     return {.id = std::move(page.id),
             .title = std::move(page.title),
             .markdown = std::move(text.markdown),
             .properties = std::move(page.fields),
             .checkedAt = QDateTime::currentDateTimeUtc(),
             .complete = complete,
-            .warnings = std::move(warnings)};
+            .warnings = std::move(warnings),
+            .lastEditedAt = provesEdits ? std::move(page.lastEditedAt) : std::nullopt};
 }
 
 } // namespace
 
 // The coroutines below work on a copy of the service, made before their first suspension, so that
 // a read in flight never reaches back into the service.
-QCoro::Task<Result<NotionPageContent, PelmDataError>>
-NotionService::fetchContent(QString pageID, NotionPageSource source, NotionIdentity expected) const
+QCoro::Task<Result<PageContentRead, PelmDataError>>
+NotionService::fetchContent(QString pageID, NotionPageSource source, NotionIdentity expected,
+                            std::optional<IdentityCheck> previous) const
 {
     const NotionService service(m_transport, m_usesIntegrationToken);
     if (!NotionJson::validID(pageID))
         co_return PelmDataError::invalidResponse(NotionMessages::invalidPageID());
 
-    const Result<void, PelmDataError> before = co_await service.verifyIdentity(expected);
-    if (!before)
-        co_return before.error();
+    if (!previous || !previous->standsFor(expected, service.m_transport)) {
+        const Result<IdentityCheck, PelmDataError> before = co_await service.checkedIdentity(expected);
+        if (!before)
+            co_return before.error();
+    }
 
+    const QDateTime readBegan = QDateTime::currentDateTimeUtc();
     const Result<QByteArray, PelmDataError> pageAnswer =
         co_await service.m_transport->run(NotionRequests::pageArguments(pageID), std::nullopt);
     if (!pageAnswer)
@@ -241,6 +257,7 @@ NotionService::fetchContent(QString pageID, NotionPageSource source, NotionIdent
 
     // One warning for every property that stays incomplete, in the order they were read.
     QStringList warnings;
+    bool propertyFailed = false;
     for (NotionField &field : page.fields) {
         if (field.complete)
             continue;
@@ -253,6 +270,7 @@ NotionService::fetchContent(QString pageID, NotionPageSource source, NotionIdent
             co_await service.expandedField(field.name, expansion->kind, expansion->propertyID, pageID);
         if (!expanded) {
             warnings.append(NotionMessages::notFullyLoaded(field.name));
+            propertyFailed = true;
             continue;
         }
         field = std::move(expanded).value();
@@ -268,10 +286,12 @@ NotionService::fetchContent(QString pageID, NotionPageSource source, NotionIdent
     if (!text)
         co_return text.error();
 
-    const Result<void, PelmDataError> after = co_await service.verifyIdentity(expected);
+    Result<IdentityCheck, PelmDataError> after = co_await service.checkedIdentity(expected);
     if (!after)
         co_return after.error();
-    co_return content(std::move(page), std::move(text).value(), std::move(warnings));
+    co_return PageContentRead{
+        content(std::move(page), std::move(text).value(), std::move(warnings), readBegan, propertyFailed),
+        std::move(after).value()};
 }
 
 QCoro::Task<Result<NotionField, PelmDataError>>

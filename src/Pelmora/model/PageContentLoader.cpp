@@ -206,7 +206,7 @@ QCoro::Task<> PageContentLoader::restoreCachedContent(NotionIdentity identity)
     const WorkerRun<ModelCaches::Pages> load =
         startContentLoad(m_host.state().caches(), std::move(pageIDs), identity);
     co_await workerFinished(load.thread.get());
-    if (!self || !self->runIsCurrent(generation, identity))
+    if (!self || self->m_generation != generation || self->m_host.state().verifiedIdentity() != identity)
         co_return;
 
     // Content already there (fetched meanwhile) is never replaced by the cached copy.
@@ -225,109 +225,193 @@ void PageContentLoader::startContentLoading(const NotionIdentity &identity)
 
     // The run's targets are fixed here: a collection that ages out of the library during a long
     // run does not refuse the pages the run was started for.
-    QList<std::pair<QString, NotionPageSource>> targets;
+    QList<Target> targets;
     for (const PelmWorkspacePage page : PelmWorkspacePage::allCases()) {
         const QString pageID = page.pageID();
         if (!pageID.isEmpty())
-            targets.append({pageID, page});
+            targets.append({pageID, page, std::nullopt, std::nullopt});
     }
-    forEachLibraryRecord([&targets](const WorkRecord &record) {
-        targets.append({record.id, record.collection});
+    QHash<PelmCollection, QDateTime> listedAt;
+    const QHash<PelmCollection, CollectionSnapshot> &snapshots = m_host.state().snapshots();
+    for (auto snapshot = snapshots.cbegin(); snapshot != snapshots.cend(); ++snapshot) {
+        if (snapshot->updatedAt)
+            listedAt.insert(snapshot.key(), *snapshot->updatedAt);
+    }
+    forEachLibraryRecord([&targets, &listedAt](const WorkRecord &record) {
+        const auto read = listedAt.constFind(record.collection);
+        targets.append({record.id, record.collection, record.lastEditedAt,
+                        read == listedAt.cend() ? std::nullopt : std::optional(*read)});
     });
 
+    // The run is in place before it is announced, so a write told of then finds it.
+    const int total = int(targets.size());
+    const int generation = m_generation;
+    if (total > 0)
+        m_run = Run{.identity = identity, .generation = generation, .targets = std::move(targets)};
     assign(m_contentErrors, QHash<QString, QString>(), &PageContentLoader::pageErrorsChanged);
     assign(m_currentContentIDs, QSet<QString>(), &PageContentLoader::currentPagesChanged);
-    assign(m_contentTotal, int(targets.size()), &PageContentLoader::progressChanged);
+    assign(m_contentTotal, total, &PageContentLoader::progressChanged);
     assign(m_contentCompleted, 0, &PageContentLoader::progressChanged);
-    assign(m_contentLoading, !targets.isEmpty(), &PageContentLoader::loadingChanged);
-    if (targets.isEmpty())
+    assign(m_contentLoading, total > 0, &PageContentLoader::loadingChanged);
+    if (total == 0)
         return;
 
     // The run begins on a later turn of the event loop, after the caller has finished publishing;
     // the timer never fires once the loader is gone.
-    const int generation = m_generation;
-    QTimer::singleShot(0, this, [this, targets = std::move(targets), identity, generation]() mutable {
-        loadContent(std::move(targets), identity, generation);
-    });
+    QTimer::singleShot(0, this, [this, generation] { loadContent(generation); });
 }
 
-void PageContentLoader::stopContentLoading(bool preserveCurrent)
+void PageContentLoader::stopContentLoading()
 {
     // A run that resumes after this sees another generation and applies nothing.
     ++m_generation;
+    m_run.reset();
     assign(m_contentLoading, false, &PageContentLoader::loadingChanged);
     assign(m_contentCompleted, 0, &PageContentLoader::progressChanged);
     assign(m_contentTotal, 0, &PageContentLoader::progressChanged);
-    if (!preserveCurrent)
-        assign(m_currentContentIDs, QSet<QString>(), &PageContentLoader::currentPagesChanged);
+    assign(m_currentContentIDs, QSet<QString>(), &PageContentLoader::currentPagesChanged);
 }
 
-bool PageContentLoader::runIsCurrent(int generation, const NotionIdentity &identity) const
+void PageContentLoader::pauseContentLoading()
 {
-    return m_generation == generation && m_host.state().verifiedIdentity() == identity;
+    m_paused = true;
+    ++m_pauses;
+    // The write's own runs come between: the next page checks the account first.
+    if (m_run)
+        m_run->lastCheck.reset();
+}
+
+void PageContentLoader::resumeContentLoading()
+{
+    m_paused = false;
+    if (!m_run || !m_run->parked)
+        return;
+    m_run->parked = false;
+    // Goes on from a later turn, as a run begins, once the write has finished publishing; a run no
+    // longer current ends there.
+    const int generation = m_run->generation;
+    QTimer::singleShot(0, this, [this, generation] { loadContent(generation); });
+}
+
+bool PageContentLoader::runIsCurrent(int generation) const
+{
+    return m_generation == generation && m_run && m_run->generation == generation &&
+           m_host.state().verifiedIdentity() == m_run->identity;
 }
 
 void PageContentLoader::endRun(int generation)
 {
     // A stopped run's state was cleared by the stop and may belong to a newer run by now.
-    if (m_generation == generation)
-        assign(m_contentLoading, false, &PageContentLoader::loadingChanged);
+    if (m_generation != generation)
+        return;
+    m_run.reset();
+    assign(m_contentLoading, false, &PageContentLoader::loadingChanged);
 }
 
-QCoro::Task<> PageContentLoader::loadContent(QList<std::pair<QString, NotionPageSource>> targets,
-                                             NotionIdentity identity, int generation)
+void PageContentLoader::countCompleted(int pages)
+{
+    assign(m_contentCompleted, m_contentCompleted + pages, &PageContentLoader::progressChanged);
+}
+
+void PageContentLoader::takeProvenTargets()
+{
+    Run &run = *m_run;
+    int proven = 0;
+    while (run.next < run.targets.size()) {
+        const Target &target = run.targets.at(run.next);
+        const auto copy = m_contentByID.constFind(target.pageID);
+        if (copy == m_contentByID.cend() || !copy->isCurrentFor(target.listedLastEditedAt))
+            break;
+        // The refresh's read of the collection proved the text current: that read is its check.
+        if (target.listedAt && *target.listedAt > copy->checkedAt)
+            m_contentByID[target.pageID].checkedAt = *target.listedAt;
+        m_currentContentIDs.insert(target.pageID);
+        ++run.next;
+        ++proven;
+    }
+    // Announced once for the whole stretch: after a refresh with nothing edited it is every record.
+    if (proven == 0)
+        return;
+    Q_EMIT pagesChanged();
+    Q_EMIT currentPagesChanged();
+    countCompleted(proven);
+}
+
+QCoro::Task<> PageContentLoader::loadContent(int generation)
 {
     QPointer<PageContentLoader> self(this);
-    for (const std::pair<QString, NotionPageSource> &target : targets) {
-        const QString &pageID = target.first;
-        if (!self->runIsCurrent(generation, identity))
+    while (self->runIsCurrent(generation)) {
+        if (self->m_paused) {
+            // A write goes first; the resume goes on from here.
+            self->m_run->parked = true;
+            co_return;
+        }
+        self->takeProvenTargets();
+        Run &run = *self->m_run;
+        if (run.next == run.targets.size())
             break;
+        const Target target = run.targets.at(run.next++);
+        const QString &pageID = target.pageID;
+        run.reading = true;
+        run.readingWritten = false;
+        const quint64 pauses = self->m_pauses;
 
         const NotionService service = self->m_host.state().service();
-        Result<NotionPageContent, PelmDataError> fetched =
-            co_await service.fetchContent(pageID, target.second, identity);
+        Result<PageContentRead, PelmDataError> fetched = co_await service.fetchContent(
+            pageID, target.source, run.identity, std::exchange(run.lastCheck, std::nullopt));
         if (!self)
             co_return;
-        if (!self->runIsCurrent(generation, identity))
+        if (!self->runIsCurrent(generation))
             break;
+        self->m_run->reading = false;
+        const bool written = std::exchange(self->m_run->readingWritten, false);
 
         if (fetched) {
+            if (self->m_pauses == pauses)
+                self->m_run->lastCheck = fetched->lastCheck;
             // Notion names the page in its own hyphenated form; any other page is refused.
-            if (!PageIDs::samePageID(fetched->id, pageID))
+            if (!PageIDs::samePageID(fetched->content.id, pageID))
                 break;
-            const NotionPageContent &page = *fetched;
+            if (written) {
+                // The text may be older than the write; the page is read again at the end of the run.
+                self->countCompleted(1);
+                continue;
+            }
+            const NotionPageContent &page = fetched->content;
             self->insert(self->m_contentByID, pageID, page, &PageContentLoader::pagesChanged);
             self->insert(self->m_currentContentIDs, pageID, &PageContentLoader::currentPagesChanged);
+            self->remove(self->m_contentErrors, pageID, &PageContentLoader::pageErrorsChanged);
             // The offline copy is written off the GUI thread; its outcome counts only for this run.
-            const WorkerRun<bool> save = startContentSave(self->m_host.state().caches(), page, identity);
+            const WorkerRun<bool> save =
+                startContentSave(self->m_host.state().caches(), page, self->m_run->identity);
             co_await workerFinished(save.thread.get());
             if (!self)
                 co_return;
-            if (!self->runIsCurrent(generation, identity))
+            if (!self->runIsCurrent(generation))
                 break;
-            if (!*save.result)
+            // A write meanwhile has flagged the text as older than the record; that stands.
+            if (!*save.result && self->m_currentContentIDs.contains(pageID))
                 self->insert(self->m_contentErrors, pageID, ModelMessages::contentNotCached(),
                              &PageContentLoader::pageErrorsChanged);
-            self->assign(self->m_contentCompleted, self->m_contentCompleted + 1,
-                         &PageContentLoader::progressChanged);
+            self->countCompleted(1);
             continue;
         }
 
         // The page failed: it is this page's problem only while the account is still the run's.
         const QString problem = fetched.error().message();
+        const NotionIdentity identity = self->m_run->identity;
         const NotionService checker = self->m_host.state().service();
         const NotionIdentityStatus status = co_await checker.identityStatus();
         if (!self)
             co_return;
-        if (!self->runIsCurrent(generation, identity))
+        if (!self->runIsCurrent(generation))
             break;
 
         if (status.kind() == NotionIdentityStatus::Kind::verified && *status.identity() == identity) {
             self->remove(self->m_contentByID, pageID, &PageContentLoader::pagesChanged);
             self->remove(self->m_currentContentIDs, pageID, &PageContentLoader::currentPagesChanged);
             self->insert(self->m_contentErrors, pageID, problem, &PageContentLoader::pageErrorsChanged);
-            self->assign(self->m_contentCompleted, self->m_contentCompleted + 1,
-                         &PageContentLoader::progressChanged);
+            self->countCompleted(1);
             continue;
         }
         co_await self->accountLost(status);
@@ -360,7 +444,7 @@ QCoro::Task<> PageContentLoader::accountLost(NotionIdentityStatus status)
 
 void PageContentLoader::dropContent()
 {
-    stopContentLoading(false);
+    stopContentLoading();
     assign(m_contentByID, QHash<QString, NotionPageContent>(), &PageContentLoader::pagesChanged);
     assign(m_contentErrors, QHash<QString, QString>(), &PageContentLoader::pageErrorsChanged);
 }
@@ -374,11 +458,34 @@ void PageContentLoader::forgetContent()
 
 void PageContentLoader::recordWritten(const QString &recordID)
 {
-    stopContentLoading(true);
     remove(m_currentContentIDs, recordID, &PageContentLoader::currentPagesChanged);
     if (m_contentByID.contains(recordID))
         insert(m_contentErrors, recordID, ModelMessages::sharedRecordChanged(),
                &PageContentLoader::pageErrorsChanged);
+    if (!m_run || m_run->generation != m_generation)
+        return;
+
+    // A run still going reads the page again: where the run has yet to reach it, as it stands in
+    // the run, without counting its copy as current; otherwise once more at the end.
+    Run &run = *m_run;
+    std::optional<NotionPageSource> source;
+    bool ahead = false;
+    for (qsizetype index = 0; index < run.targets.size(); ++index) {
+        Target &target = run.targets[index];
+        if (target.pageID != recordID)
+            continue;
+        source = target.source;
+        if (index >= run.next) {
+            target.listedLastEditedAt.reset();
+            ahead = true;
+        } else if (run.reading && index == run.next - 1) {
+            run.readingWritten = true;
+        }
+    }
+    if (!source || ahead)
+        return;
+    run.targets.append({recordID, *source, std::nullopt, std::nullopt});
+    assign(m_contentTotal, m_contentTotal + 1, &PageContentLoader::progressChanged);
 }
 
 void PageContentLoader::showPreview(QHash<QString, NotionPageContent> content)

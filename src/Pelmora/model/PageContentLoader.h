@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PelmCore/notion/IdentityCheck.h"
 #include "PelmCore/notion/NotionService.h"
 #include "PelmCore/records/NotionIdentity.h"
 #include "PelmCore/records/NotionPageContent.h"
@@ -25,7 +26,8 @@ class ModelHost;
 // The page texts of the library and the shared workspace pages: restored from the offline copy,
 // fetched one page at a time after a refresh, and the library lookups that say which text a page
 // shows. Every stop raises the run's generation, so a stopped run's late results are dropped; a run
-// also drops what arrives once the verified account is another.
+// also drops what arrives once the verified account is another. A library record whose offline copy
+// is provably still Notion's text is not fetched again, and a write pauses the run between pages.
 class PageContentLoader final : public QObject {
     Q_OBJECT
 
@@ -61,21 +63,29 @@ public:
     void setLibraryClock(std::function<QDateTime()> clock) { m_libraryClock = std::move(clock); }
     QDateTime libraryNow() const;
 
-    // Loading, started only by the model's refresh and stopped by it and the writes.
+    // Loading, started only by the model's refresh, stopped by it and paused by the writes.
     // Reads the cached texts of the library off the GUI thread; they show once read, unless loading
     // was stopped or the account changed meanwhile. Text already there is never replaced.
     QCoro::Task<> restoreCachedContent(PelmCore::NotionIdentity identity);
-    // Fetches every shared page and library record, from a later turn of the event loop.
+    // Fetches every shared page and library record, from a later turn of the event loop. A library
+    // record whose restored copy was read after its last edit, as the refresh's read lists it, counts
+    // as fetched without a read.
     void startContentLoading(const PelmCore::NotionIdentity &identity);
-    // Drops any run; `preserveCurrent` keeps which texts count as fetched by this run.
-    void stopContentLoading(bool preserveCurrent);
+    // Drops any run and which texts count as fetched by it.
+    void stopContentLoading();
+    // A write goes first: the page being read finishes and is applied as usual, but no other page
+    // starts until the resume, which goes on with the run's next page while the run is still
+    // current. A stop or a change of account meanwhile ends the run as ever.
+    void pauseContentLoading();
+    void resumeContentLoading();
     // Raised by every stop.
     int generation() const { return m_generation; }
     // Stops loading and drops the texts and their errors.
     void dropContent();
     // Drops the texts, their errors and which are current, leaving any run to find itself stale.
     void forgetContent();
-    // A write changed the record: its text shown may be older than the record until a refresh.
+    // A write changed the record: its text shown may be older than the record until it is read
+    // again, which a run still going does at its end.
     void recordWritten(const QString &recordID);
     // The preview's texts, all current and complete.
     void showPreview(QHash<QString, PelmCore::NotionPageContent> content);
@@ -94,17 +104,46 @@ Q_SIGNALS:
     void progressChanged();
 
 private:
+    // One page a run reads.
+    struct Target {
+        QString pageID;
+        PelmCore::NotionPageSource source;
+        // A library record's last edit as the refresh's collection read listed it, and when that
+        // read was made; absent for a shared page and for a page that must be read whatever its copy.
+        std::optional<QString> listedLastEditedAt;
+        std::optional<QDateTime> listedAt;
+    };
+    // The state of the run of one generation, which a write may add to and a pause may leave.
+    struct Run {
+        PelmCore::NotionIdentity identity;
+        int generation = 0;
+        QList<Target> targets;
+        // The first target not yet begun.
+        qsizetype next = 0;
+        // The target before `next` is being read, and whether a write changed its page meanwhile.
+        bool reading = false;
+        bool readingWritten = false;
+        // Left at a page boundary by a pause, to be gone on with by the resume.
+        bool parked = false;
+        // The check that ended the last page read, while nothing else has come between.
+        std::optional<PelmCore::IdentityCheck> lastCheck;
+    };
+
     std::optional<PelmCore::WorkRecord> currentLibraryRecord(const QString &pageID) const;
     // What `content` gives for a page that is the shared page `workspacePage`, else (with
     // `workspacePage` absent) the library's `record`.
     const PelmCore::NotionPageContent *shownContent(const std::optional<QString> &workspacePage,
                                                     const std::optional<PelmCore::WorkRecord> &record) const;
-    QCoro::Task<> loadContent(QList<std::pair<QString, PelmCore::NotionPageSource>> targets,
-                              PelmCore::NotionIdentity identity, int generation);
+    // Reads the targets of the run of `generation` from its next one, until they are done, the run
+    // is no longer current, or a pause leaves it parked.
+    QCoro::Task<> loadContent(int generation);
+    // The targets from the run's next one on whose copies are proven current, done as one step.
+    void takeProvenTargets();
     // The account check after a failed page did not confirm the run's account.
     QCoro::Task<> accountLost(PelmCore::NotionIdentityStatus status);
-    bool runIsCurrent(int generation, const PelmCore::NotionIdentity &identity) const;
+    bool runIsCurrent(int generation) const;
     void endRun(int generation);
+    void countCompleted(int pages);
 
     // Sets a field and announces it through `signal`, only when the value really changes.
     template <typename T, typename U>
@@ -151,6 +190,10 @@ private:
     int m_contentCompleted = 0;
     int m_contentTotal = 0;
     int m_generation = 0;
+    std::optional<Run> m_run;
+    bool m_paused = false;
+    // Raised by every pause: a read that saw one pass keeps no identity check for the next.
+    quint64 m_pauses = 0;
     std::function<QDateTime()> m_libraryClock;
 };
 

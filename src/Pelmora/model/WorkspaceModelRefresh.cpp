@@ -67,7 +67,7 @@ QCoro::Task<> WorkspaceModel::refresh()
 QCoro::Task<> WorkspaceModel::refreshOnce()
 {
     assign(m_syncing, true, Field::syncing);
-    m_content.stopContentLoading(false);
+    m_content.stopContentLoading();
     // The previous snapshots stay on screen while the reads run, none of them current.
     assign(m_currentCollections, QSet<PelmCollection>(), Field::currentCollections);
     m_content.dropContent();

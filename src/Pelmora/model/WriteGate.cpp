@@ -196,6 +196,8 @@ QCoro::Task<std::optional<NotionIdentity>> WriteGate::beginWrite(NotionService s
     // The notice tells outcomes: the last write's would read as this one's, which has none yet. The
     // place where the person acted shows the write going on.
     m_host.setNotice(std::nullopt);
+    // The write goes first: page texts wait at their next page until it ends.
+    m_content.pauseContentLoading();
     if (!m_host.state().verifiedIdentity()) {
         endWrite(ModelMessages::noIdentity());
         co_return std::nullopt;
@@ -233,6 +235,7 @@ void WriteGate::endWrite(const QString &notice)
 {
     m_host.setNotice(notice);
     setSaving(false);
+    m_content.resumeContentLoading();
 }
 
 QCoro::Task<bool> WriteGate::save(WorkDraft draft, std::optional<WorkRecord> existing)
@@ -314,7 +317,7 @@ QString WriteGate::publishSave(const CollectionSnapshot &reread, const WorkRecor
     }
     // The record now shows as saved; only the offline copy is still being written.
     setSavingRecord(std::nullopt);
-    // The page text shown may be older than the saved record until the next refresh.
+    // The page text shown may be older than the saved record until it is read again.
     m_content.recordWritten(saved.id);
     return notice;
 }

@@ -81,7 +81,13 @@ std::optional<Result<NotionPageContent, PelmDataError>>
 PageContentHelperTest::fetch(const QString &pageID, const NotionPageSource &source)
 {
     const NotionService service(std::nullopt);
-    return awaitTask(service.fetchContent(pageID, source, *NotionIdentity::fromID(alex, std::nullopt)));
+    const std::optional<Result<PageContentRead, PelmDataError>> read = awaitTask(
+        service.fetchContent(pageID, source, *NotionIdentity::fromID(alex, std::nullopt), std::nullopt));
+    if (!read)
+        return std::nullopt;
+    if (!*read)
+        return read->error();
+    return read->value().content;
 }
 
 void PageContentHelperTest::longRelationIsExpanded_data()

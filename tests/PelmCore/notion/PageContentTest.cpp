@@ -24,6 +24,7 @@ const QString contentTasksSource = u"1a2b3c4d-0000-4000-8000-00000000000a"_s;
 const QString contentCommandCenterID = u"c0c0c0c0-1111-4111-8111-111111111111"_s;
 const QString contentPlaybookID = u"c1c1c1c1-2222-4222-8222-222222222222"_s;
 const QString taskID = u"7a5c0000-0000-4000-8000-000000000001"_s;
+const QString secondTaskID = u"7a5c0000-0000-4000-8000-000000000002"_s;
 
 const QString truncatedText = u"Page text was truncated by Notion or the app limit."_s;
 const QString unknownBlocks = u"Some Notion blocks could not be represented."_s;
@@ -140,6 +141,41 @@ QStringList propertyRequest(const QString &pageID, const QString &encodedID,
     return api(path);
 }
 
+// The fake helper behind a transport that other readers share: while the `otherDuring`-th request
+// runs, someone else's run starts; a transport that does not count hides the count.
+class SharedTransport final : public NotionTransport {
+public:
+    SharedTransport(std::shared_ptr<FakeNotionTransport> fake, bool counts)
+        : m_fake(std::move(fake))
+        , m_counts(counts)
+    {}
+
+    void startOtherRunDuring(int request) { m_otherDuring = request; }
+
+    QCoro::Task<FakeNotionTransport::Answer> run(QStringList arguments,
+                                                 std::optional<QByteArray> input) const override
+    {
+        QCoro::Task<FakeNotionTransport::Answer> pending =
+            m_fake->run(std::move(arguments), std::move(input));
+        if (++m_requests == m_otherDuring)
+            ++m_others;
+        co_return co_await pending;
+    }
+    std::optional<quint64> runsStarted() const override
+    {
+        if (!m_counts)
+            return std::nullopt;
+        return *m_fake->runsStarted() + m_others;
+    }
+
+private:
+    std::shared_ptr<FakeNotionTransport> m_fake;
+    bool m_counts = true;
+    int m_otherDuring = 0;
+    mutable int m_requests = 0;
+    mutable quint64 m_others = 0;
+};
+
 struct ServiceUnderTest {
     std::shared_ptr<FakeNotionTransport> transport = std::make_shared<FakeNotionTransport>();
     NotionService service{transport, false};
@@ -155,10 +191,22 @@ struct ServiceUnderTest {
         transport->answer(api(u"v1/pages/"_s + requestedID + u"/markdown"_s), json(answer));
     }
 
+    std::optional<Result<PageContentRead, PelmDataError>>
+    read(const QString &pageID, const NotionPageSource &source, const std::optional<IdentityCheck> &previous)
+    {
+        return awaitTask(service.fetchContent(pageID, source, alexIdentity(), previous));
+    }
+
+    // A read that checks the account first.
     std::optional<Result<NotionPageContent, PelmDataError>> fetch(const QString &pageID,
                                                                   const NotionPageSource &source)
     {
-        return awaitTask(service.fetchContent(pageID, source, alexIdentity()));
+        const std::optional<Result<PageContentRead, PelmDataError>> done = read(pageID, source, std::nullopt);
+        if (!done)
+            return std::nullopt;
+        if (!*done)
+            return done->error();
+        return done->value().content;
     }
 
     QList<QStringList> arguments() const
@@ -210,6 +258,10 @@ private Q_SLOTS:
     void warningsKeepReadingOrder();
     void identityMustHoldThroughout_data();
     void identityMustHoldThroughout();
+    void lastCheckStandsOnlyWhenNothingRanSince_data();
+    void lastCheckStandsOnlyWhenNothingRanSince();
+    void editTimeIsKeptOnlyWhenTheReadProvesIt_data();
+    void editTimeIsKeptOnlyWhenTheReadProvesIt();
 
 private:
     BrandConfig m_savedBrand;
@@ -618,6 +670,106 @@ void PageContentTest::identityMustHoldThroughout()
     QCOMPARE(content->error(), PelmDataError::disconnected());
     QCOMPARE(content->error().message(), u"Sign in to Notion to load Acme work."_s);
     QCOMPARE(notion.transport->calls().size(), runs);
+}
+
+void PageContentTest::lastCheckStandsOnlyWhenNothingRanSince_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<bool>("checksFirst");
+
+    QTest::newRow("nothing ran since") << u"nothing"_s << false;
+    QTest::newRow("a run started between the reads") << u"run"_s << true;
+    QTest::newRow("a run started while the last check ran") << u"during check"_s << true;
+    QTest::newRow("a transport that cannot count") << u"uncounted"_s << true;
+    QTest::newRow("a check of another account") << u"account"_s << true;
+    QTest::newRow("a check on another transport") << u"transport"_s << true;
+}
+
+void PageContentTest::lastCheckStandsOnlyWhenNothingRanSince()
+{
+    QFETCH(QString, between);
+    QFETCH(bool, checksFirst);
+
+    ServiceUnderTest notion;
+    notion.answerPage(taskID, taskPage());
+    notion.answerText(taskID, markdown(taskID, u"First"_s));
+    notion.answerPage(secondTaskID, with(taskPage(), u"id"_s, secondTaskID));
+    notion.answerText(secondTaskID, markdown(secondTaskID, u"Second"_s));
+    const auto shared = std::make_shared<SharedTransport>(notion.transport, between != u"uncounted"_s);
+    if (between == u"during check"_s)
+        shared->startOtherRunDuring(4);
+    const NotionService service(shared, false);
+    const NotionPageSource tasks = PelmCollection(PelmCollection::tasks);
+
+    const auto first = awaitTask(service.fetchContent(taskID, tasks, alexIdentity(), std::nullopt));
+    QVERIFY(first);
+    if (!first->hasValue())
+        QFAIL(qPrintable(first->error().message()));
+    QCOMPARE(notion.transport->calls().size(), 4);
+    std::optional<IdentityCheck> previous = first->value().lastCheck;
+    if (between == u"run"_s)
+        QVERIFY(awaitTask(shared->run(api(u"v1/pages/"_s + secondTaskID), std::nullopt)));
+    else if (between == u"account"_s)
+        previous = IdentityCheck(*NotionIdentity::fromID(sam, std::nullopt), shared, shared->runsStarted());
+    else if (between == u"transport"_s)
+        previous =
+            IdentityCheck(alexIdentity(), std::make_shared<FakeNotionTransport>(), shared->runsStarted());
+
+    notion.transport->clearCalls();
+    const auto second = awaitTask(service.fetchContent(secondTaskID, tasks, alexIdentity(), previous));
+    QVERIFY(second);
+    if (!second->hasValue())
+        QFAIL(qPrintable(second->error().message()));
+    QCOMPARE(second->value().content.markdown, u"Second"_s);
+    QList<QStringList> expected{api(u"v1/pages/"_s + secondTaskID),
+                                api(u"v1/pages/"_s + secondTaskID + u"/markdown"_s), usersMe()};
+    if (checksFirst)
+        expected.prepend(usersMe());
+    QCOMPARE(notion.arguments(), expected);
+}
+
+void PageContentTest::editTimeIsKeptOnlyWhenTheReadProvesIt_data()
+{
+    QTest::addColumn<QJsonValue>("editTime"); // undefined: no last_edited_time
+    QTest::addColumn<QJsonObject>("extraProperties");
+    QTest::addColumn<bool>("kept");
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QJsonValue minutesAgo = now.addSecs(-120).toString(Qt::ISODateWithMs);
+    const QJsonObject badFormula{{u"id"_s, u"f"_s}, {u"type"_s, u"formula"_s}, {u"formula"_s, 3}};
+
+    QTest::newRow("edited two minutes before the read") << minutesAgo << QJsonObject() << true;
+    QTest::newRow("edited within the minute before the read")
+        << QJsonValue(now.addSecs(-30).toString(Qt::ISODateWithMs)) << QJsonObject() << false;
+    QTest::newRow("edited after the read began, by this clock")
+        << QJsonValue(now.addSecs(120).toString(Qt::ISODateWithMs)) << QJsonObject() << false;
+    QTest::newRow("no edit time") << QJsonValue(QJsonValue::Undefined) << QJsonObject() << false;
+    QTest::newRow("an edit time that is no time") << QJsonValue(u"yesterday"_s) << QJsonObject() << false;
+    QTest::newRow("an edit time that is a number") << QJsonValue(1'700'000'000) << QJsonObject() << false;
+    // Its item list has no answer: the next read may well read it whole.
+    QTest::newRow("a property that could not be read whole")
+        << minutesAgo << QJsonObject{{u"Linked"_s, relation(u"rel"_s, 30)}} << false;
+    QTest::newRow("a property this read cannot represent")
+        << minutesAgo << QJsonObject{{u"Formula"_s, badFormula}} << true;
+}
+
+void PageContentTest::editTimeIsKeptOnlyWhenTheReadProvesIt()
+{
+    QFETCH(QJsonValue, editTime);
+    QFETCH(QJsonObject, extraProperties);
+    QFETCH(bool, kept);
+
+    ServiceUnderTest notion;
+    notion.answerPage(taskID, with(taskPage(extraProperties), u"last_edited_time"_s, editTime));
+    notion.answerText(taskID, markdown(taskID, u"text"_s));
+    const auto content = notion.fetch(taskID, PelmCollection(PelmCollection::tasks));
+    QVERIFY(content);
+    if (!content->hasValue())
+        QFAIL(qPrintable(content->error().message()));
+    QCOMPARE(content->value().lastEditedAt, kept ? std::optional(editTime.toString()) : std::nullopt);
+    // Kept, it proves the text current for a later read that lists the same edit time, and only that.
+    QCOMPARE(content->value().isCurrentFor(editTime.toString()), kept);
+    QVERIFY(!content->value().isCurrentFor(u"2099-01-01T00:00:00.000Z"_s));
 }
 
 PELM_TEST_CLASS(PageContentTest)

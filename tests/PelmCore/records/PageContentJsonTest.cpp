@@ -114,6 +114,49 @@ private Q_SLOTS:
         QCOMPARE(read->checkedAt.toMSecsSinceEpoch(), content.checkedAt.toMSecsSinceEpoch());
     }
 
+    void editTimeIsStoredOnlyWhenKnown()
+    {
+        NotionPageContent content = pageContent();
+        QVERIFY(!content.toJson().contains("lastEditedAt"_L1));
+        QCOMPARE(NotionPageContent::fromJson(content.toJson())->lastEditedAt, std::nullopt);
+
+        content.lastEditedAt = u"2026-02-03T04:03:00.000Z"_s;
+        QCOMPARE(content.toJson().value("lastEditedAt"_L1), QJsonValue(u"2026-02-03T04:03:00.000Z"_s));
+        QCOMPARE(NotionPageContent::fromJson(content.toJson()), content);
+    }
+
+    // The text was checked at 04:05:06.789 on 3 February 2026 (pageContent).
+    void currentForAListedEditTime_data()
+    {
+        QTest::addColumn<std::optional<QString>>("kept");
+        QTest::addColumn<std::optional<QString>>("listed");
+        QTest::addColumn<bool>("current");
+
+        const std::optional<QString> early = u"2026-02-03T04:03:00.000Z"_s;
+        QTest::newRow("the same edit time") << early << early << true;
+        QTest::newRow("a later edit") << early << std::optional(u"2026-02-03T04:06:00.000Z"_s) << false;
+        QTest::newRow("the same time written otherwise")
+            << early << std::optional(u"2026-02-03T04:03:00Z"_s) << false;
+        QTest::newRow("none listed") << early << std::optional<QString>() << false;
+        QTest::newRow("none kept") << std::optional<QString>() << early << false;
+        QTest::newRow("none either way") << std::optional<QString>() << std::optional<QString>() << false;
+        const std::optional<QString> lastMinute = u"2026-02-03T04:04:07.000Z"_s;
+        QTest::newRow("checked within the minute after the edit") << lastMinute << lastMinute << false;
+        const std::optional<QString> fullMinute = u"2026-02-03T04:04:06.789Z"_s;
+        QTest::newRow("checked a full minute after the edit") << fullMinute << fullMinute << true;
+    }
+
+    void currentForAListedEditTime()
+    {
+        QFETCH(std::optional<QString>, kept);
+        QFETCH(std::optional<QString>, listed);
+        QFETCH(bool, current);
+
+        NotionPageContent content = pageContent();
+        content.lastEditedAt = kept;
+        QCOMPARE(content.isCurrentFor(listed), current);
+    }
+
     void contentEqualityComparesCheckedAtExactly()
     {
         NotionPageContent later = pageContent();
@@ -141,6 +184,9 @@ private Q_SLOTS:
         row("one unreadable property", "properties", QJsonArray{linkField().toJson(), QJsonObject{}}, false);
         row("no properties", "properties", QJsonArray{}, true);
         row("unknown key", "url", u"https://www.notion.so/x"_s, true);
+        row("lastEditedAt missing", "lastEditedAt", absentField, true);
+        row("lastEditedAt null", "lastEditedAt", QJsonValue::Null, true);
+        row("lastEditedAt number", "lastEditedAt", 1'700'000'000, false);
     }
 
     void contentReadRules()

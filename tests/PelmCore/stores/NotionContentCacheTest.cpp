@@ -88,6 +88,26 @@ private Q_SLOTS:
         QCOMPARE(loaded, (QHash<QString, NotionPageContent>{{id, page(id)}}));
     }
 
+    // A file written before pages kept their edit time reads as one that proves nothing.
+    void editTimeSurvivesTheFile_data()
+    {
+        QTest::addColumn<std::optional<QString>>("editTime");
+        QTest::newRow("with an edit time") << std::optional(u"2024-12-31T23:59:00.000Z"_s);
+        QTest::newRow("without one") << std::optional<QString>();
+    }
+
+    void editTimeSurvivesTheFile()
+    {
+        QFETCH(std::optional<QString>, editTime);
+        NotionPageContent content = page(pageID);
+        content.lastEditedAt = editTime;
+        QVERIFY(cache().save(content, contentPerson()));
+
+        const QByteArray stored = contents(folder() + u'/' + pageID + u".json"_s);
+        QCOMPARE(stored.contains("\"lastEditedAt\""), editTime.has_value());
+        QCOMPARE(cache().load({pageID}, contentPerson()).value(pageID), content);
+    }
+
     void idsDifferingInCaseShareOneFile()
     {
         QVERIFY(cache().save(page(pageID.toUpper()), contentPerson()));

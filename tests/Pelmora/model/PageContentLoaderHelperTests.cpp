@@ -27,6 +27,26 @@ const QString northstar = u"6b000003-0000-4000-8000-000000000001"_s;
 const QString harbor = u"6b000003-0000-4000-8000-000000000002"_s;
 const QString lumen = u"6b000003-0000-4000-8000-000000000003"_s;
 
+// The paths the emulator was asked for, in order.
+QStringList paths(const QList<NotionRequestRecord> &requests)
+{
+    QStringList all;
+    for (const NotionRequestRecord &request : requests)
+        all.append(request.path);
+    return all;
+}
+
+// The shared command centre and the three clients; the other enabled collections have no source,
+// so their reads fail without running the helper.
+void useClientsAndCommandCenter()
+{
+    BrandConfig brand = PelmTest::SeededWorkspace::brand({u"clients"_s});
+    brand.features = BrandFeatures();
+    brand.notion.workspacePages.clear();
+    brand.notion.workspacePages.insert(u"commandCenter"_s, {commandCenterID, u"Command Center"_s});
+    Brand::use(brand);
+}
+
 } // namespace
 
 // Page-content loading through the real ntn helper against the Notion emulator.
@@ -38,6 +58,7 @@ private Q_SLOTS:
     void cleanup();
 
     void pagesAreLoadedAndCachedForTheAccount();
+    void unchangedPagesAreNotReadAgain();
 
 private:
     QTemporaryDir m_home;
@@ -64,13 +85,7 @@ void PageContentLoaderHelperTests::cleanup()
 void PageContentLoaderHelperTests::pagesAreLoadedAndCachedForTheAccount()
 {
     QVERIFY(m_notion.emulator().signIn(u"person"_s));
-    // The shared command centre and the three clients; the other enabled collections have no
-    // source, so their reads fail without running the helper.
-    BrandConfig brand = PelmTest::SeededWorkspace::brand({u"clients"_s});
-    brand.features = BrandFeatures();
-    brand.notion.workspacePages.clear();
-    brand.notion.workspacePages.insert(u"commandCenter"_s, {commandCenterID, u"Command Center"_s});
-    Brand::use(brand);
+    useClientsAndCommandCenter();
     QSettings().clear();
 
     const QTemporaryDir cacheRoot;
@@ -97,6 +112,44 @@ void PageContentLoaderHelperTests::pagesAreLoadedAndCachedForTheAccount()
     QCOMPARE(cached.size(), 4);
     QCOMPARE(cached.value(northstar), model.content().contentByID().value(northstar));
     QCOMPARE(cached.value(commandCenterID), *model.content().content(commandCenterID));
+}
+
+// The real helper lists a page's edit time the same way in the collection read and in the page
+// read, so a second refresh with nothing edited reads only the shared page; the helper counts its
+// runs, so one check stands between two pages.
+void PageContentLoaderHelperTests::unchangedPagesAreNotReadAgain()
+{
+    QString error;
+    QVERIFY2(m_notion.reset(&error), qPrintable(error));
+    QVERIFY(m_notion.emulator().signIn(u"person"_s));
+    useClientsAndCommandCenter();
+    QSettings().clear();
+    const QTemporaryDir cacheRoot;
+    QVERIFY(cacheRoot.isValid());
+    WorkspaceModel model(HelperService::make(std::nullopt, m_runs), cacheRoot.path(), {});
+    const QString commandCenterText = u"/v1/pages/"_s + commandCenterID + u"/markdown"_s;
+
+    // First refresh: every page, one check before the first and one after each.
+    QVERIFY(awaitTask(finished(model.refresh()), HelperService::worstCaseMilliseconds(3)));
+    QTRY_VERIFY_WITH_TIMEOUT(!model.content().contentLoading(), HelperService::worstCaseMilliseconds(13));
+    QCOMPARE(model.content().contentCompleted(), 4);
+    QStringList asked = paths(m_notion.emulator().requests());
+    const qsizetype firstRun = asked.indexOf(u"/v1/pages/"_s + commandCenterID) - 1;
+    QCOMPARE(asked.size() - firstRun, 1 + 3 * 4);
+    QCOMPARE(asked.mid(firstRun).count(u"/v1/users/me"_s), 1 + 4);
+
+    // Second refresh, nothing edited: only the shared page is read.
+    m_notion.emulator().clearRequests();
+    QVERIFY(awaitTask(finished(model.refresh()), HelperService::worstCaseMilliseconds(3)));
+    QTRY_VERIFY_WITH_TIMEOUT(!model.content().contentLoading(), HelperService::worstCaseMilliseconds(4));
+    asked = paths(m_notion.emulator().requests());
+    for (const QString &client : {northstar, harbor, lumen})
+        QVERIFY2(!asked.contains(u"/v1/pages/"_s + client), qPrintable(asked.join(u' ')));
+    QCOMPARE(asked.count(commandCenterText), 1);
+    QCOMPARE(model.content().contentCompleted(), 4);
+    QCOMPARE(model.content().currentContentIDs(), (QSet<QString>{commandCenterID, northstar, harbor, lumen}));
+    QVERIFY(model.content().contentErrors().isEmpty());
+    QCOMPARE(model.content().content(northstar)->title, u"Northstar Studio"_s);
 }
 
 PELM_TEST_CLASS(PageContentLoaderHelperTests)

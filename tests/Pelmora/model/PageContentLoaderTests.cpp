@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -85,12 +86,16 @@ QJsonObject taskParent()
     return {{u"type"_s, u"data_source_id"_s}, {u"data_source_id"_s, tasksSource}};
 }
 
-QJsonObject taskPage(int n)
+// With `edited`, the page as Notion stamps its last edit.
+QJsonObject taskPage(int n, const std::optional<QString> &edited = std::nullopt)
 {
-    return {{u"object"_s, u"page"_s},
-            {u"id"_s, taskID(n)},
-            {u"parent"_s, taskParent()},
-            {u"properties"_s, QJsonObject{{u"Task"_s, titled(u"Task %1"_s.arg(n))}}}};
+    QJsonObject page{{u"object"_s, u"page"_s},
+                     {u"id"_s, taskID(n)},
+                     {u"parent"_s, taskParent()},
+                     {u"properties"_s, QJsonObject{{u"Task"_s, titled(u"Task %1"_s.arg(n))}}}};
+    if (edited)
+        page.insert(u"last_edited_time"_s, *edited);
+    return page;
 }
 
 QJsonObject markdown(const QString &id, const QString &text)
@@ -102,15 +107,22 @@ QJsonObject markdown(const QString &id, const QString &text)
             {u"unknown_block_ids"_s, QJsonArray()}};
 }
 
-NotionPageContent cachedPage(const QString &id, const QString &text)
+// A long-past edit stamp, and when a copy read after it was checked.
+const QString oldEdit = u"2025-01-06T09:00:00.000Z"_s;
+
+NotionPageContent cachedPage(const QString &id, const QString &text,
+                             const QDateTime &checkedAt = QDateTime::fromSecsSinceEpoch(1'700'000'000,
+                                                                                        Qt::UTC),
+                             const std::optional<QString> &lastEditedAt = std::nullopt)
 {
     return {.id = id,
             .title = u"Cached"_s,
             .markdown = text,
             .properties = {},
-            .checkedAt = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
+            .checkedAt = checkedAt,
             .complete = true,
-            .warnings = {}};
+            .warnings = {},
+            .lastEditedAt = lastEditedAt};
 }
 
 QStringList pageIDs(const QList<WorkRecord> &records)
@@ -202,7 +214,6 @@ private Q_SLOTS:
     void failedPageWithTheSameAccountMovesOn();
     void accountProblemAfterAFailedPageEndsTheRun_data();
     void accountProblemAfterAFailedPageEndsTheRun();
-    void stopDropsTheRunsLateResult_data();
     void stopDropsTheRunsLateResult();
     void newRefreshRestartsTheRunFromZero();
     void targetsStayFixedWhenCollectionsAgeDuringTheRun();
@@ -212,17 +223,25 @@ private Q_SLOTS:
     void lookupsMatchEveryFormOfAPageID();
     void libraryHoldsOnlyCurrentDataOfTheAccount();
     void failedPageHidesItsProperties();
+    void restoredCopyCountsOnlyWhenProvablyCurrent_data();
+    void restoredCopyCountsOnlyWhenProvablyCurrent();
+    void pauseFinishesThePageInFlightAndWaits();
+    void runPausedStaysEndedWhenItIsNoLongerCurrent_data();
+    void runPausedStaysEndedWhenItIsNoLongerCurrent();
+    void writtenPageIsReadAgainAtTheEnd_data();
+    void writtenPageIsReadAgainAtTheEnd();
 
 private:
     std::unique_ptr<WorkspaceModel> makeModel(const QString &cacheRoot = {});
-    void answerTask(int n, const QString &text);
-    void answerTasks(int count);
+    void answerTask(int n, const QString &text, const std::optional<QString> &edited = std::nullopt);
+    void answerTasks(int count, const std::optional<QString> &edited = std::nullopt);
     void answerCommandCenter();
     void useCommandCenter(const QString &configuredID);
     void refresh(WorkspaceModel &model);
     static void waitForRunEnd(const WorkspaceModel &model);
     void atRunStart(const WorkspaceModel &model, std::function<void()> action);
     QStringList fetchedPages() const;
+    qsizetype identityChecks() const;
     void afterCompleted(const WorkspaceModel &model, int completed, std::function<void()> action);
 
     QTemporaryDir m_home;
@@ -258,19 +277,19 @@ std::unique_ptr<WorkspaceModel> PageContentLoaderTests::makeModel(const QString 
                                             cacheRoot.isEmpty() ? m_cache->path() : cacheRoot, QStringList());
 }
 
-void PageContentLoaderTests::answerTask(int n, const QString &text)
+void PageContentLoaderTests::answerTask(int n, const QString &text, const std::optional<QString> &edited)
 {
-    m_transport->answer(pageRequest(taskID(n)), json(taskPage(n)));
+    m_transport->answer(pageRequest(taskID(n)), json(taskPage(n, edited)));
     m_transport->answer(api(u"v1/pages/"_s + taskID(n) + u"/markdown"_s), json(markdown(taskID(n), text)));
 }
 
 // The tasks query lists `count` tasks, and each of their pages reads.
-void PageContentLoaderTests::answerTasks(int count)
+void PageContentLoaderTests::answerTasks(int count, const std::optional<QString> &edited)
 {
     QJsonArray rows;
     for (int n = 1; n <= count; ++n) {
-        rows.append(taskPage(n));
-        answerTask(n, u"Text of task %1"_s.arg(n));
+        rows.append(taskPage(n, edited));
+        answerTask(n, u"Text of task %1"_s.arg(n), edited);
     }
     m_transport->answer({u"datasources"_s, u"query"_s, tasksSource, u"--limit"_s, u"100"_s, u"--json"_s},
                         json({{u"object"_s, u"list"_s},
@@ -345,6 +364,13 @@ QStringList PageContentLoaderTests::fetchedPages() const
     return pages;
 }
 
+// How often the signed-in account was asked for.
+qsizetype PageContentLoaderTests::identityChecks() const
+{
+    return std::count_if(m_transport->calls().cbegin(), m_transport->calls().cend(),
+                         [](const FakeNotionTransport::Call &call) { return call.arguments == usersMe(); });
+}
+
 void PageContentLoaderTests::runLoadsSharedPagesFirstThenLibraryAndCaches()
 {
     // Configured without hyphens, as a Notion link shows it.
@@ -363,6 +389,9 @@ void PageContentLoaderTests::runLoadsSharedPagesFirstThenLibraryAndCaches()
 
     QCOMPARE(loading, (QList<bool>{true, false}));
     QCOMPARE(fetchedPages(), (QStringList{plainCommandCenter, taskID(1), taskID(2)}));
+    // Two by the refresh; then one before the first page and one after each page, which stands for
+    // the next page's first check while nothing else runs between them.
+    QCOMPARE(identityChecks(), 2 + 1 + 3);
     QCOMPARE(model->content().contentCompleted(), 3);
     QCOMPARE(model->content().currentContentIDs(), (QSet<QString>{plainCommandCenter, taskID(1), taskID(2)}));
     QVERIFY(model->content().contentErrors().isEmpty());
@@ -449,6 +478,8 @@ void PageContentLoaderTests::failedPageWithTheSameAccountMovesOn()
     waitForRunEnd(*model);
 
     QCOMPARE(fetchedPages(), (QStringList{taskID(1), taskID(2), taskID(3)}));
+    // The check after the failure breaks the chain: task 3 checks first again.
+    QCOMPARE(identityChecks(), 2 + 2 + 1 + 2);
     QCOMPARE(model->content().contentError(taskID(2)),
              PelmDataError::sourceUnavailable(u"Task 2 is gone."_s).message());
     QVERIFY(!model->content().content(taskID(2)));
@@ -485,10 +516,9 @@ void PageContentLoaderTests::accountProblemAfterAFailedPageEndsTheRun()
 
     answerTasks(3);
     m_transport->answer(pageRequest(taskID(2)), PelmDataError::sourceUnavailable(u"Task 2 is gone."_s));
-    // Two checks by the refresh, two around task 1, one before task 2; the check after it sees the
-    // problem.
-    m_transport->answerInTurn(usersMe(),
-                              {person(alex), person(alex), person(alex), person(alex), person(alex), status});
+    // Two checks by the refresh, two around task 1, whose last stands for task 2's first; the check
+    // after task 2's failure sees the problem.
+    m_transport->answerInTurn(usersMe(), {person(alex), person(alex), person(alex), person(alex), status});
     const auto model = makeModel();
 
     // The run may end the account before the refresh has finished writing its cache.
@@ -514,21 +544,13 @@ void PageContentLoaderTests::accountProblemAfterAFailedPageEndsTheRun()
     QVERIFY(model->content().currentContentIDs().isEmpty());
 }
 
-void PageContentLoaderTests::stopDropsTheRunsLateResult_data()
-{
-    QTest::addColumn<bool>("preserveCurrent");
-    QTest::newRow("keeping the current pages") << true;
-    QTest::newRow("dropping the current pages") << false;
-}
-
 void PageContentLoaderTests::stopDropsTheRunsLateResult()
 {
-    QFETCH(bool, preserveCurrent);
     answerTasks(3);
     m_transport->answer(pageRequest(taskID(1)), PelmDataError::sourceUnavailable(u"Task 1 is gone."_s));
     const auto model = makeModel();
     // Stops while task 3 is being read: the timer fires before the helper's answer.
-    afterCompleted(*model, 2, [&] { model->content().stopContentLoading(preserveCurrent); });
+    afterCompleted(*model, 2, [&] { model->content().stopContentLoading(); });
     QHash<QString, NotionPageContent> contentAtStop;
     QHash<QString, QString> errorsAtStop;
     afterCompleted(*model, 2, [&] {
@@ -540,8 +562,7 @@ void PageContentLoaderTests::stopDropsTheRunsLateResult()
     QTRY_VERIFY_WITH_TIMEOUT(!model->content().contentLoading(), 10000);
     QCOMPARE(model->content().contentCompleted(), 0);
     QCOMPARE(model->content().contentTotal(), 0);
-    QCOMPARE(model->content().currentContentIDs(),
-             preserveCurrent ? QSet<QString>{taskID(2)} : QSet<QString>());
+    QVERIFY(model->content().currentContentIDs().isEmpty());
 
     // Task 3's read finishes and is dropped.
     QTRY_COMPARE_WITH_TIMEOUT(fetchedPages().size(), 3, 10000);
@@ -730,6 +751,193 @@ void PageContentLoaderTests::failedPageHidesItsProperties()
     QVERIFY(!library.at(0).properties.value_or(QList<NotionField>()).isEmpty());
     QVERIFY(model->content().visibleNamedProperties(library.at(1)).isEmpty());
     QVERIFY(!library.at(1).properties.value_or(QList<NotionField>()).isEmpty());
+}
+
+void PageContentLoaderTests::restoredCopyCountsOnlyWhenProvablyCurrent_data()
+{
+    QTest::addColumn<QDateTime>("copyChecked");
+    QTest::addColumn<std::optional<QString>>("copyEdit");
+    QTest::addColumn<QString>("listedEdit");
+    QTest::addColumn<bool>("writtenFirst");
+    QTest::addColumn<bool>("proven");
+
+    const QDateTime edited = QDateTime::fromString(oldEdit, Qt::ISODateWithMs);
+    const std::optional<QString> kept = oldEdit;
+    QTest::newRow("read a minute after the edit the refresh lists")
+        << edited.addSecs(120) << kept << oldEdit << false << true;
+    QTest::newRow("edited since the copy was read")
+        << edited.addSecs(120) << kept << u"2025-01-07T10:00:00.000Z"_s << false << false;
+    QTest::newRow("a copy that kept no edit time")
+        << edited.addSecs(120) << std::optional<QString>() << oldEdit << false << false;
+    QTest::newRow("read within the minute of the edit")
+        << edited.addSecs(30) << kept << oldEdit << false << false;
+    QTest::newRow("written before the run reached it")
+        << edited.addSecs(120) << kept << oldEdit << true << false;
+}
+
+void PageContentLoaderTests::restoredCopyCountsOnlyWhenProvablyCurrent()
+{
+    QFETCH(QDateTime, copyChecked);
+    QFETCH(std::optional<QString>, copyEdit);
+    QFETCH(QString, listedEdit);
+    QFETCH(bool, writtenFirst);
+    QFETCH(bool, proven);
+
+    // A shared page is read whatever it holds; task 2 has no copy.
+    useCommandCenter(commandCenterID);
+    answerCommandCenter();
+    answerTasks(2, listedEdit);
+    QVERIFY(NotionContentCache(m_cache->path())
+                .save(cachedPage(taskID(1), u"Cached task text"_s, copyChecked, copyEdit), alexIdentity()));
+    const auto model = makeModel();
+    if (writtenFirst)
+        atRunStart(*model, [&] { model->content().recordWritten(taskID(1)); });
+
+    refresh(*model);
+    waitForRunEnd(*model);
+
+    QCOMPARE(fetchedPages(), proven ? (QStringList{commandCenterID, taskID(2)})
+                                    : (QStringList{commandCenterID, taskID(1), taskID(2)}));
+    // No run for a proven page, and the chain of checks runs on over it.
+    QCOMPARE(identityChecks(), proven ? 2 + 2 + 1 : 2 + 2 + 1 + 1);
+    QCOMPARE(model->content().contentTotal(), 3);
+    QCOMPARE(model->content().contentCompleted(), 3);
+    QCOMPARE(model->content().currentContentIDs(), (QSet<QString>{commandCenterID, taskID(1), taskID(2)}));
+    QVERIFY(model->content().contentErrors().isEmpty());
+    const std::optional<NotionPageContent> shown = model->content().content(taskID(1));
+    QVERIFY(shown);
+    QCOMPARE(shown->markdown, proven ? u"Cached task text"_s : u"Text of task 1"_s);
+    if (proven) {
+        // The refresh's read of the tasks proved the text current: it was checked then.
+        QCOMPARE(shown->checkedAt, model->snapshots().value(PelmCollection::tasks).updatedAt);
+    }
+}
+
+void PageContentLoaderTests::pauseFinishesThePageInFlightAndWaits()
+{
+    answerTasks(3);
+    const auto model = makeModel();
+    // Task 2 is being read when the pause comes.
+    afterCompleted(*model, 1, [&] { model->content().pauseContentLoading(); });
+
+    refresh(*model);
+    QTRY_COMPARE_WITH_TIMEOUT(model->content().contentCompleted(), 2, 10000);
+    QTest::qWait(50);
+    QCOMPARE(fetchedPages(), (QStringList{taskID(1), taskID(2)}));
+    QVERIFY(model->content().contentLoading());
+    QVERIFY(model->content().contentIsCurrent(taskID(2)));
+    const qsizetype checksBefore = identityChecks();
+
+    model->content().resumeContentLoading();
+    waitForRunEnd(*model);
+    QCOMPARE(fetchedPages(), (QStringList{taskID(1), taskID(2), taskID(3)}));
+    QCOMPARE(model->content().contentCompleted(), 3);
+    QCOMPARE(model->content().currentContentIDs(), (QSet<QString>{taskID(1), taskID(2), taskID(3)}));
+    // Other runs may have come between: the page after a pause checks the account first.
+    QCOMPARE(identityChecks() - checksBefore, 2);
+}
+
+void PageContentLoaderTests::runPausedStaysEndedWhenItIsNoLongerCurrent_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("stopped") << u"stop"_s;
+    QTest::newRow("another account found after the page in flight failed") << u"failed"_s;
+    QTest::newRow("the verified account replaced") << u"replaced"_s;
+}
+
+void PageContentLoaderTests::runPausedStaysEndedWhenItIsNoLongerCurrent()
+{
+    QFETCH(QString, ending);
+    const NotionIdentity samIdentity = *NotionIdentity::fromID(sam, std::nullopt);
+    answerTasks(3);
+    if (ending == u"failed"_s) {
+        m_transport->answer(pageRequest(taskID(2)), PelmDataError::sourceUnavailable(u"Task 2 is gone."_s));
+        m_transport->answerInTurn(usersMe(),
+                                  {person(alex), person(alex), person(alex), person(alex), person(sam)});
+    }
+    const auto model = makeModel();
+    afterCompleted(*model, 1, [&] { model->content().pauseContentLoading(); });
+
+    refresh(*model);
+    if (ending == u"failed"_s) {
+        QTRY_COMPARE_WITH_TIMEOUT(model->verifiedIdentity(), std::optional(samIdentity), 10000);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(model->content().contentCompleted(), 2, 10000);
+        if (ending == u"stop"_s)
+            model->content().stopContentLoading();
+        else
+            ModelListsState::setIdentity(*model, samIdentity);
+    }
+
+    model->content().resumeContentLoading();
+    waitForRunEnd(*model);
+    QTest::qWait(50);
+    QCOMPARE(fetchedPages(), (QStringList{taskID(1), taskID(2)}));
+    QVERIFY(!model->content().contentLoading());
+}
+
+void PageContentLoaderTests::writtenPageIsReadAgainAtTheEnd_data()
+{
+    QTest::addColumn<int>("written");
+    QTest::addColumn<int>("afterPages"); // the write comes while the next page is read
+    QTest::addColumn<QStringList>("shownTexts");
+    QTest::addColumn<bool>("flagged");
+    QTest::addColumn<int>("total");
+
+    QTest::newRow("a page already read")
+        << 1 << 2 << QStringList{u"First read"_s, u"Second read"_s} << true << 4;
+    // Its text may be older than the write: it is not shown.
+    QTest::newRow("the page being read") << 3 << 2 << QStringList{u"Second read"_s} << false << 4;
+    QTest::newRow("a page not yet reached") << 3 << 1 << QStringList{u"First read"_s} << false << 3;
+}
+
+void PageContentLoaderTests::writtenPageIsReadAgainAtTheEnd()
+{
+    QFETCH(int, written);
+    QFETCH(int, afterPages);
+    QFETCH(QStringList, shownTexts);
+    QFETCH(bool, flagged);
+    QFETCH(int, total);
+
+    answerTasks(3);
+    m_transport->answerInTurn(api(u"v1/pages/"_s + taskID(written) + u"/markdown"_s),
+                              {json(markdown(taskID(written), u"First read"_s)),
+                               json(markdown(taskID(written), u"Second read"_s))});
+    const auto model = makeModel();
+    QStringList shown;
+    connect(&model->content(), &PageContentLoader::pagesChanged, this, [&] {
+        const auto found = model->content().contentByID().constFind(taskID(written));
+        if (found != model->content().contentByID().cend() &&
+            shown.value(shown.size() - 1) != found->markdown)
+            shown.append(found->markdown);
+    });
+    // As a save does it: paused when the write begins, told of the record, resumed when it ends.
+    std::optional<QString> errorAfterWrite;
+    afterCompleted(*model, afterPages, [&] {
+        PageContentLoader &content = model->content();
+        content.pauseContentLoading();
+        content.recordWritten(taskID(written));
+        errorAfterWrite = content.contentError(taskID(written));
+        QVERIFY(!content.contentIsCurrent(taskID(written)));
+        content.resumeContentLoading();
+    });
+
+    refresh(*model);
+    waitForRunEnd(*model);
+
+    QCOMPARE(errorAfterWrite.has_value(), flagged);
+    if (flagged)
+        QCOMPARE(*errorAfterWrite, u"Shared record changed. Refresh to check the latest page text."_s);
+    QStringList expectedPages{taskID(1), taskID(2), taskID(3)};
+    if (total == 4)
+        expectedPages.append(taskID(written));
+    QCOMPARE(fetchedPages(), expectedPages);
+    QCOMPARE(shown, shownTexts);
+    QCOMPARE(model->content().contentTotal(), total);
+    QCOMPARE(model->content().contentCompleted(), total);
+    // Read again, the page is current and its flag is gone.
+    QCOMPARE(model->content().currentContentIDs(), (QSet<QString>{taskID(1), taskID(2), taskID(3)}));
+    QVERIFY(model->content().contentErrors().isEmpty());
 }
 
 PELM_TEST_CLASS(PageContentLoaderTests)

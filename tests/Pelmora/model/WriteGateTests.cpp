@@ -6,11 +6,16 @@
 #include "support/UserFolders.h"
 #include "support/WritingFixture.h"
 
+#include <QCoro/QCoroFuture>
+#include <QPromise>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace PelmCore;
 using namespace PelmTest;
@@ -90,6 +95,43 @@ const QString mergedNotice =
     u"Saved and verified in the shared workspace, but this list could not refresh. Refresh before making another change."_s;
 const QString attention = u"Some sources need attention. Open their status below for details."_s;
 
+// The fake helper, steered by a test: an action runs when a chosen request is first asked, and a
+// write's answer waits for `release`, so other work can reach where it would go on meanwhile.
+class SteeredTransport final : public NotionTransport {
+public:
+    explicit SteeredTransport(std::shared_ptr<FakeNotionTransport> fake)
+        : m_fake(std::move(fake))
+    {
+        m_release.start();
+    }
+
+    void whenAsked(const QStringList &arguments, std::function<void()> action)
+    {
+        m_asked = arguments;
+        m_action = std::move(action);
+    }
+    void release() { m_release.finish(); }
+
+    QCoro::Task<FakeNotionTransport::Answer> run(QStringList arguments,
+                                                 std::optional<QByteArray> input) const override
+    {
+        const bool write = arguments.contains(u"-X"_s);
+        if (arguments == m_asked && m_action)
+            QTimer::singleShot(0, std::exchange(m_action, {}));
+        FakeNotionTransport::Answer answer = co_await m_fake->run(std::move(arguments), std::move(input));
+        if (write)
+            co_await m_release.future();
+        co_return answer;
+    }
+    std::optional<quint64> runsStarted() const override { return m_fake->runsStarted(); }
+
+private:
+    std::shared_ptr<FakeNotionTransport> m_fake;
+    QStringList m_asked;
+    mutable std::function<void()> m_action;
+    QPromise<void> m_release;
+};
+
 } // namespace
 
 // The model's guarded writes over an in-process workspace: the gate, the edit comparison, the checks
@@ -112,6 +154,7 @@ private Q_SLOTS:
     void editSendsOnlyWhatChanged_data();
     void editSendsOnlyWhatChanged();
     void completeRereadIsPublishedCachedAndFlagged();
+    void saveGoesBeforeThePageTextRun();
     void failedRereadMergesTheSavedRecord_data();
     void failedRereadMergesTheSavedRecord();
     void identityLostAfterTheWrite_data();
@@ -127,7 +170,7 @@ private:
     std::unique_ptr<WorkspaceModel> makeModel(const QStringList &arguments = {});
     // A model that refreshed as Alex over the served workspace.
     std::unique_ptr<WorkspaceModel> refreshedModel();
-    WorkRecord shownTask(const WorkspaceModel &model) const;
+    WorkRecord shownTask(const WorkspaceModel &model, const QString &id = taskID) const;
     QStringList patchedProperties() const;
     // The answers of an edit of the task by `change`, with the re-read that follows it.
     void serveEdit(const WorkChange &change, const FakeNotionTransport::Answer &reread);
@@ -176,10 +219,10 @@ std::unique_ptr<WorkspaceModel> WriteGateTests::refreshedModel()
     return model;
 }
 
-WorkRecord WriteGateTests::shownTask(const WorkspaceModel &model) const
+WorkRecord WriteGateTests::shownTask(const WorkspaceModel &model, const QString &id) const
 {
     for (const WorkRecord &record : model.snapshots().value(PelmCollection::tasks).records) {
-        if (record.id == taskID)
+        if (record.id == id)
             return record;
     }
     return {};
@@ -452,6 +495,74 @@ void WriteGateTests::completeRereadIsPublishedCachedAndFlagged()
     QVERIFY(!model->content().currentContentIDs().contains(taskID));
     QVERIFY(!model->content().contentLoading());
     QVERIFY(!model->writes().saving());
+}
+
+// A board drop while the refresh's page-text run reads the task: the page in flight finishes, no
+// other page starts until the write ends, and the saved record's text is read after it.
+void WriteGateTests::saveGoesBeforeThePageTextRun()
+{
+    // The two tasks are the run's only pages: the task first, the saved one next.
+    BrandConfig brand = Brand::current();
+    brand.notion.collections.remove(u"projects"_s);
+    brand.notion.collections.remove(u"clients"_s);
+    Brand::use(brand);
+    serveTaskWithPageText();
+    const QString otherText = u"api v1/pages/"_s + otherTaskID + u"/markdown"_s;
+    m_transport->answer({u"api"_s, u"v1/pages/"_s + otherTaskID + u"/markdown"_s},
+                        json({{u"object"_s, u"page_markdown"_s},
+                              {u"id"_s, otherTaskID},
+                              {u"markdown"_s, u"Renewal steps"_s},
+                              {u"truncated"_s, false},
+                              {u"unknown_block_ids"_s, QJsonArray()}}));
+    // The write begins while the run reads the task's page, and is held until the task's text is
+    // applied, where the run would go on to the next page.
+    const auto steered = std::make_shared<SteeredTransport>(m_transport);
+    const auto model =
+        std::make_unique<WorkspaceModel>(NotionService(steered, false), m_cache->path(), QStringList());
+    connect(&model->content(), &PageContentLoader::progressChanged, this, [&] {
+        if (model->content().contentCompleted() == 1)
+            QTimer::singleShot(0, this, [steered] { steered->release(); });
+    });
+    WorkChange change(PelmCollection::tasks, otherTaskID, false);
+    change.status = u"Done"_s;
+    change.expectedLastEditedAt = seenEdit;
+    qsizetype writeBegan = -1;
+    qsizetype writeEnded = -1;
+    connect(&model->writes(), &WriteGate::savingChanged, this,
+            [&] { (model->writes().saving() ? writeBegan : writeEnded) = m_transport->calls().size(); });
+    steered->whenAsked(pageRead(taskID), [&] {
+        serveUpdate(otherTask(), change);
+        m_transport->answer(query(PelmCollection::tasks),
+                            listOf({currentTask(), applied(otherTask(), change)}));
+        const WorkRecord record = shownTask(*model, otherTaskID);
+        WorkDraft draft = draftOf(record);
+        draft.status = u"Done"_s;
+        model->writes().save(draft, record);
+    });
+
+    QVERIFY(awaitTask(finished(model->refresh())));
+    QTRY_VERIFY_WITH_TIMEOUT(writeEnded >= 0 && !model->content().contentLoading(), 10000);
+    QCOMPARE(model->notice(), std::optional(savedNotice(otherTask().title)));
+
+    const QStringList lines = calls();
+    QVERIFY(writeBegan >= 0);
+    // Only the task's read was under way while the write ran.
+    const QStringList duringWrite = lines.mid(writeBegan, writeEnded - writeBegan);
+    QVERIFY(duringWrite.contains(u"api -X PATCH v1/pages/"_s + otherTaskID));
+    QVERIFY(duringWrite.contains(u"api v1/pages/"_s + taskID + u"/markdown"_s));
+    QVERIFY(!duringWrite.contains(otherText));
+    QVERIFY(lines.indexOf(otherText) >= writeEnded);
+    QCOMPARE(lines.count(otherText), 1);
+    // Each task once: the saved one was still ahead of the run.
+    QCOMPARE(model->content().contentTotal(), 2);
+    QCOMPARE(model->content().contentCompleted(), 2);
+    QCOMPARE(model->content().currentContentIDs(), (QSet<QString>{taskID, otherTaskID}));
+    QVERIFY(model->content().contentErrors().isEmpty());
+    // The text read after the write shows the record as written.
+    const QList<NotionField> properties = model->content().content(otherTaskID)->properties;
+    QVERIFY(std::any_of(properties.cbegin(), properties.cend(), [](const NotionField &field) {
+        return field.name == u"Status"_s && field.value == u"Done"_s;
+    }));
 }
 
 void WriteGateTests::failedRereadMergesTheSavedRecord_data()
