@@ -8,12 +8,12 @@
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/model/NotionLinkPolicy.h"
+#include "Pelmora/model/SystemBrowser.h"
 #include "Pelmora/settings/HairlineRule.h"
 #include "Pelmora/settings/SheetHeader.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
@@ -31,7 +31,7 @@ PelmLabel *fieldLabel(const QString &text)
 
 FeedbackView::OpenURL FeedbackView::systemBrowser()
 {
-    return [](const QUrl &url) { return NotionLinkPolicy::allowed(url) && QDesktopServices::openUrl(url); };
+    return [](const QUrl &url) { return NotionLinkPolicy::allowed(url) && SystemBrowser::open(url); };
 }
 
 FeedbackView::FeedbackView(FeedbackIssue::Context context, OpenURL openURL, QWidget *parent)

@@ -6,8 +6,12 @@
 #include "support/TestRegistry.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -138,6 +142,52 @@ private Q_SLOTS:
         QVERIFY(queryItems(opened.last())
                     .at(2)
                     .second.endsWith(u"App: Pelmora 1.4.0 (212)\nmacOS: Ubuntu 24.04"_s));
+    }
+
+    // The address carries the message: whether a browser opens or not, none of it is printed.
+    void browserIsHandedTheAddressWithoutAWordOnStandardError_data()
+    {
+        QTest::addColumn<bool>("opener");
+        QTest::newRow("no browser on the system") << false;
+        QTest::newRow("the desktop's opener") << true;
+    }
+
+    void browserIsHandedTheAddressWithoutAWordOnStandardError()
+    {
+        QFETCH(bool, opener);
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString handed = bin.filePath(u"handed"_s);
+        if (opener) {
+            // Notes the address it was handed and where its own messages would go.
+            QFile script(bin.filePath(u"xdg-open"_s));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n%s' \"$1\" \"$(readlink "
+                         "/proc/$$/fd/2)\" > \"$0.tmp\"\n"
+                         "mv \"$0.tmp\" \"" +
+                         QFile::encodeName(handed) + "\"\n");
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray browser = qgetenv("BROWSER");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        qunsetenv("BROWSER");
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            if (!browser.isEmpty())
+                qputenv("BROWSER", browser);
+        });
+
+        const QUrl address = FeedbackIssue::address(u"Bug"_s, u"My private words"_s, context);
+        QTest::failOnWarning(QRegularExpression(u"."_s));
+        QCOMPARE(FeedbackView::systemBrowser()(address), opener);
+        if (!opener)
+            return;
+        QTRY_VERIFY(QFile::exists(handed));
+        QFile file(handed);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), address.toEncoded() + "\n/dev/null");
     }
 
     void cancelAndCloseOpenNothing()
