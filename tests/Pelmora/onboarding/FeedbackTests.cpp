@@ -3,6 +3,7 @@
 #include "Pelmora/controls/PelmSegmented.h"
 #include "Pelmora/onboarding/FeedbackIssue.h"
 #include "Pelmora/onboarding/FeedbackView.h"
+#include "support/DesignSystemFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QCheckBox>
@@ -188,6 +189,51 @@ private Q_SLOTS:
         QFile file(handed);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), address.toEncoded() + "\n/dev/null");
+    }
+
+    // Nothing in the sheet overlaps anything else, in its fixed size, before and after the error
+    // line shows.
+    void controlsKeepTheirPlaceInTheFixedSize_data()
+    {
+        QTest::addColumn<bool>("failedSubmit");
+        QTest::newRow("as it opens") << false;
+        QTest::newRow("after no browser could be opened") << true;
+    }
+
+    void controlsKeepTheirPlaceInTheFixedSize()
+    {
+        QFETCH(bool, failedSubmit);
+        PelmTest::DesignSystem::registerBundleAssets();
+        FeedbackView sheet(context, [](const QUrl &) { return false; });
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        if (failedSubmit) {
+            sheet.findChild<QPlainTextEdit *>(u"feedback-message"_s)->setPlainText(u"Export is slow"_s);
+            sheet.findChild<PelmButton *>(u"feedback-submit"_s)->click();
+            QVERIFY(sheet.findChild<PelmLabel *>(u"feedback-error"_s)->isVisible());
+        }
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(sheet.size(), FeedbackView::sheetSize);
+
+        QList<std::pair<QString, QRect>> placed;
+        const QStringList names{u"feedback-category"_s,        u"feedback-message-area"_s,
+                                u"feedback-include-context"_s, u"feedback-submit"_s,
+                                u"feedback-cancel"_s,          u"feedback-error"_s,
+                                u"feedback-notice"_s};
+        for (const QString &name : names) {
+            const auto *widget = sheet.findChild<QWidget *>(name);
+            QVERIFY2(widget, qPrintable(name));
+            if (!widget->isVisible())
+                continue;
+            const QRect rect(widget->mapTo(&sheet, QPoint()), widget->size());
+            QVERIFY2(sheet.rect().contains(rect), qPrintable(name));
+            // A wrapped line gets the height its text needs at its width.
+            if (widget->hasHeightForWidth())
+                QVERIFY2(widget->height() >= widget->heightForWidth(widget->width()), qPrintable(name));
+            for (const auto &[other, otherRect] : placed)
+                QVERIFY2(!rect.intersects(otherRect), qPrintable(name + u" overlaps "_s + other));
+            placed.append({name, rect});
+        }
     }
 
     void cancelAndCloseOpenNothing()
