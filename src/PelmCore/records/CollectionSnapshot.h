@@ -23,6 +23,9 @@ struct CollectionSnapshot {
     bool complete = false;
     // Last-known data (from the cache, or kept after a failed check).
     bool stale = false;
+    // Made up for preview mode rather than read: there is no source it could fall behind, so it
+    // never ages. Never stored: a snapshot read back from disk was read from somewhere.
+    bool synthetic = false;
 
     QJsonObject toJson() const;
     static std::optional<CollectionSnapshot> fromJson(const QJsonValue &value);

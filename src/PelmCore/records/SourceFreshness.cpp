@@ -6,6 +6,8 @@ bool isCurrent(const std::optional<CollectionSnapshot> &snapshot, const QDateTim
 {
     if (!snapshot || !snapshot->complete || snapshot->stale || snapshot->error || !snapshot->updatedAt)
         return false;
+    if (snapshot->synthetic)
+        return true;
     // A date that is not a moment would otherwise read as zero seconds old.
     if (!snapshot->updatedAt->isValid())
         return false;

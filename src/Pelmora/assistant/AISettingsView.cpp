@@ -171,21 +171,27 @@ AISettingsView::AISettingsView(SecureStore secrets, QNetworkAccessManager &netwo
     key->addWidget(m_keyLink, 0, Qt::AlignLeft);
     column->addWidget(m_keySection);
 
+    // The status and error lines stand beside the buttons, where they are read without scrolling
+    // however long the form above them is.
     auto *actions = new QHBoxLayout;
     actions->setSpacing(10);
     actions->addWidget(m_test);
     actions->addWidget(m_save);
-    actions->addStretch(1);
-    column->addLayout(actions);
-
+    auto *outcome = new QVBoxLayout;
+    outcome->setSpacing(4);
     m_statusLine->setObjectName(u"ai-status"_s);
     m_statusLine->setWordWrap(true);
+    m_statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_statusLine->hide();
-    column->addWidget(m_statusLine);
+    outcome->addWidget(m_statusLine);
     m_errorLine->setObjectName(u"ai-error"_s);
     m_errorLine->setWordWrap(true);
+    m_errorLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_errorLine->hide();
-    column->addWidget(m_errorLine);
+    outcome->addWidget(m_errorLine);
+    actions->addLayout(outcome, 1);
+    actions->addStretch(0);
+    column->addLayout(actions);
     column->addWidget(
         note(u"The assistant can read the records this app has already loaded. It cannot create, "
              u"edit, send, deploy, or change permissions. Prompts are sent directly to the "

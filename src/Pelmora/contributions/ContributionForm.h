@@ -40,6 +40,9 @@ public:
                      Save save = {}, QWidget *parent = nullptr);
 
     QSize sizeHint() const override { return sheetSize; }
+    // Its height is the sheet's, not one worked out from its width: the wrapped lines in it would
+    // otherwise give the window a shorter sheet than this.
+    bool hasHeightForWidth() const override { return false; }
 
     const ContributionEntry &entry() const { return m_entry; }
     const std::optional<QString> &error() const { return m_error; }

@@ -24,6 +24,9 @@ public:
     explicit EvidenceSetupSheet(AutomaticContributions &state, QWidget *parent = nullptr);
 
     QSize sizeHint() const override { return sheetSize; }
+    // Its height is the sheet's, not one worked out from its width: the wrapped lines in it would
+    // otherwise give the window a shorter sheet than this.
+    bool hasHeightForWidth() const override { return false; }
 
 Q_SIGNALS:
     // The state no longer shows the sheet.

@@ -2,15 +2,30 @@
 
 #include "PelmCore/json/JsonWriter.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace Pelmora::ReviewFile {
+
+namespace {
+
+// Where the dialog starts: the user's documents folder, or the home folder where there is none.
+QString startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+} // namespace
 
 ChooseLocation saveDialog()
 {
     return [](QWidget *parent, const QString &fileName) -> std::optional<QString> {
-        const QString path = QFileDialog::getSaveFileName(parent, QString(), fileName);
+        const QString path =
+            QFileDialog::getSaveFileName(parent, QString(), QDir(startFolder()).filePath(fileName));
         if (path.isEmpty())
             return std::nullopt;
         return path;

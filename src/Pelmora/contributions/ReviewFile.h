@@ -18,7 +18,8 @@ namespace ReviewFile {
 
 // Asks where to save, proposing `fileName`; absent when the user cancels.
 using ChooseLocation = std::function<std::optional<QString>(QWidget *parent, const QString &fileName)>;
-// The platform's save dialog.
+// The platform's save dialog, opening in the user's documents folder (the home folder where there
+// is none).
 ChooseLocation saveDialog();
 
 // "2026-03-10T08:30:00Z": UTC, whole seconds.

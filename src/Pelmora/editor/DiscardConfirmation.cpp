@@ -32,9 +32,15 @@ DiscardConfirmation::DiscardConfirmation(QWidget *parent)
     setAccessibleName(u"Discard unsaved changes?"_s);
     hide();
 
+    // Centred by stretches rather than an alignment: aligned, the card got less height than its
+    // wrapped message needs, and the message's second line was cut.
     auto *outer = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(m_card);
+    row->addStretch(1);
     outer->addStretch(1);
-    outer->addWidget(m_card, 0, Qt::AlignHCenter);
+    outer->addLayout(row);
     outer->addStretch(1);
     m_card->setFixedWidth(cardWidth);
 

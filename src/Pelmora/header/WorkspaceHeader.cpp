@@ -175,9 +175,13 @@ void WorkspaceHeader::reload()
     m_syncing->setVisible(m_model.syncing());
     m_refresh->setEnabled(!m_model.syncing());
 
+    // The shortcut follows the same conditions, never the button's own state: the button reads as
+    // disabled while a sheet covers the header, and a change of area under a sheet must not keep
+    // the shortcut off once the sheet has gone.
+    const bool canRecordMeeting = !m_model.meetingCapture() && !m_model.writes().saving();
     m_recordMeeting->setVisible(hasRecordMeeting(area));
-    m_recordMeeting->setEnabled(!m_model.meetingCapture() && !m_model.writes().saving());
-    m_recordMeetingShortcut->setEnabled(!m_recordMeeting->isHidden() && m_recordMeeting->isEnabled());
+    m_recordMeeting->setEnabled(canRecordMeeting);
+    m_recordMeetingShortcut->setEnabled(hasRecordMeeting(area) && canRecordMeeting);
 
     m_create->setVisible(hasCreate(area));
     if (hasCreate(area))

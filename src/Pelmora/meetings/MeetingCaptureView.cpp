@@ -19,13 +19,13 @@
 #include "Pelmora/meetings/MeetingFormControls.h"
 #include "Pelmora/meetings/MeetingPrepPanel.h"
 #include "Pelmora/model/NotionLinkPolicy.h"
+#include "Pelmora/model/SystemBrowser.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/settings/HairlineRule.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -75,7 +75,7 @@ QStringList withoutSuperseded(QStringList statuses)
 
 MeetingCaptureView::OpenURL MeetingCaptureView::systemBrowser()
 {
-    return [](const QUrl &url) { return NotionLinkPolicy::allowed(url) && QDesktopServices::openUrl(url); };
+    return [](const QUrl &url) { return NotionLinkPolicy::allowed(url) && SystemBrowser::open(url); };
 }
 
 MeetingCaptureView::MeetingCaptureView(WorkspaceModel &model, MeetingCaptureRequest request, PageClock clock,

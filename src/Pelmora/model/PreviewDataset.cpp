@@ -273,6 +273,8 @@ PreviewDataset PreviewDataset::build(const QDateTime &now, const QTimeZone &zone
         }
         snapshot.updatedAt = now;
         snapshot.complete = true;
+        // Nothing was read, so nothing can go out of date: the preview stays current while it runs.
+        snapshot.synthetic = true;
         dataset.snapshots.insert(collection, snapshot);
     }
 

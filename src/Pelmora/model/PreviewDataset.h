@@ -19,7 +19,7 @@ struct PreviewDataset {
     // name the same persons in upper case, as the platform writes a UUID.
     QHash<QString, QString> memberNames;
     // A complete, error-free, non-stale snapshot for every collection, also for those without
-    // records and those the brand switches off.
+    // records and those the brand switches off; each is synthetic, so it never ages.
     QHash<PelmCore::PelmCollection, PelmCore::CollectionSnapshot> snapshots;
     // The knowledge page's text and the command-center page's text, by page id.
     QHash<QString, PelmCore::NotionPageContent> contentByID;

@@ -8,12 +8,12 @@
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/model/NotionLinkPolicy.h"
+#include "Pelmora/model/SystemBrowser.h"
 #include "Pelmora/settings/HairlineRule.h"
 #include "Pelmora/settings/SheetHeader.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +21,9 @@ using namespace Qt::StringLiterals;
 namespace Pelmora {
 
 namespace {
+
+// The message field takes whatever height the fixed sheet leaves it; below this the sheet grows.
+constexpr int messageMinimumHeight = 100;
 
 PelmLabel *fieldLabel(const QString &text)
 {
@@ -31,7 +34,7 @@ PelmLabel *fieldLabel(const QString &text)
 
 FeedbackView::OpenURL FeedbackView::systemBrowser()
 {
-    return [](const QUrl &url) { return NotionLinkPolicy::allowed(url) && QDesktopServices::openUrl(url); };
+    return [](const QUrl &url) { return NotionLinkPolicy::allowed(url) && SystemBrowser::open(url); };
 }
 
 FeedbackView::FeedbackView(FeedbackIssue::Context context, OpenURL openURL, QWidget *parent)
@@ -40,7 +43,7 @@ FeedbackView::FeedbackView(FeedbackIssue::Context context, OpenURL openURL, QWid
     , m_openURL(std::move(openURL))
     , m_categories(new PelmSegmented({u"Idea"_s, u"Bug"_s, u"Confusing"_s, u"Missing"_s}, m_category,
                                      [](const QVariant &option) { return option.toString(); }))
-    , m_message(new OutlinedTextArea(u"Feedback message"_s, 150,
+    , m_message(new OutlinedTextArea(u"Feedback message"_s, messageMinimumHeight,
                                      {.margins = QMargins(10, 10, 10, 10),
                                       .fontSize = 13,
                                       .cornerRadius = 8,
@@ -50,6 +53,7 @@ FeedbackView::FeedbackView(FeedbackIssue::Context context, OpenURL openURL, QWid
     , m_error(new PelmLabel(QString(), PelmFont::sans(11, QFont::Normal), &PelmColor::danger))
 {
     setObjectName(u"feedback"_s);
+    m_message->setObjectName(u"feedback-message-area"_s);
     m_message->editor()->setObjectName(u"feedback-message"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -79,7 +83,6 @@ FeedbackView::FeedbackView(FeedbackIssue::Context context, OpenURL openURL, QWid
     m_includeContext->setObjectName(u"feedback-include-context"_s);
     m_includeContext->setFont(PelmFont::sans(11, QFont::Normal));
     m_includeContext->setChecked(true);
-    m_includeContext->setMinimumHeight(24);
     form->addWidget(m_includeContext);
 
     auto *buttons = new QHBoxLayout;
@@ -89,18 +92,20 @@ FeedbackView::FeedbackView(FeedbackIssue::Context context, OpenURL openURL, QWid
     auto *cancel = new PelmButton(PelmButtonStyle::quiet, u"Cancel"_s);
     cancel->setObjectName(u"feedback-cancel"_s);
     buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    form->addLayout(buttons);
-
+    // The error stands beside the buttons it is about, so showing it moves nothing in the form.
     m_error->setObjectName(u"feedback-error"_s);
     m_error->setWordWrap(true);
+    m_error->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_error->hide();
-    form->addWidget(m_error);
+    buttons->addWidget(m_error, 1);
+    buttons->addStretch(0);
+    form->addLayout(buttons);
 
     auto *notice =
         new PelmLabel(u"This opens a public issue in the Pelmora repository. Do not include credentials "
                       u"or client records."_s,
                       PelmFont::mono(8.5, QFont::Normal), &BrandColors::muted);
+    notice->setObjectName(u"feedback-notice"_s);
     notice->setWordWrap(true);
     form->addWidget(notice);
     column->addLayout(form, 1);

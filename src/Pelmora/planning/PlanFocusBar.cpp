@@ -6,14 +6,9 @@
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/records/RecordsPageTexts.h"
-#include "Pelmora/records/RowText.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QFontMetricsF>
-#include <QPainter>
-
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 using PelmCore::PlanGrouping;
@@ -22,44 +17,6 @@ using PelmCore::WorkFocus;
 namespace Pelmora {
 
 namespace {
-
-// One muted line that ends in "…" where the row leaves it too little room; the tool tip has it all.
-class HelpLine final : public QWidget {
-public:
-    HelpLine() { setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); }
-
-    QString text() const { return m_text; }
-    void setText(const QString &text)
-    {
-        if (text == m_text)
-            return;
-        m_text = text;
-        setToolTip(text);
-        setAccessibleName(text);
-        update();
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF metrics(font());
-        return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height())));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QFont face = PelmFont::mono(9.5, QFont::Normal);
-        const QFontMetricsF metrics(face);
-        painter.setFont(face);
-        painter.setPen(BrandColors::muted().resolved(*this));
-        painter.drawText(QPointF(0, PelmFont::baselineIn(height(), metrics)),
-                         RowText::elided(m_text, face, width()));
-    }
-
-private:
-    QString m_text;
-};
 
 QVariantList focusOptions()
 {
@@ -76,7 +33,7 @@ PlanFocusBar::PlanFocusBar(WorkspaceModel &model, QWidget *parent)
     , m_model(model)
     , m_focus(new PelmSegmented(focusOptions(), model.workFocus().rawValue(),
                                 [](const QVariant &option) { return option.toString(); }))
-    , m_help(new HelpLine)
+    , m_help(new PelmLabel(QString(), PelmFont::mono(9.5, QFont::Normal), &BrandColors::muted))
     , m_groupingBox(new QWidget)
     , m_grouping(new QComboBox)
 {
@@ -92,7 +49,9 @@ PlanFocusBar::PlanFocusBar(WorkspaceModel &model, QWidget *parent)
             model.setWorkFocus(*focus);
     });
     m_help->setObjectName(u"planning-focus-help"_s);
-    m_help->setFont(PelmFont::mono(9.5, QFont::Normal));
+    // Wraps onto further lines where the row leaves it too little room, so it is always read whole.
+    m_help->setWordWrap(true);
+    m_help->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_help, 1);
 
     auto *grouping = new QHBoxLayout(m_groupingBox);
@@ -120,7 +79,7 @@ void PlanFocusBar::sync()
     const WorkFocus focus = m_model.workFocus();
     m_focus->setSelection(focus.rawValue());
     const std::optional<QString> help = RecordsPageTexts::focusHelp(focus);
-    static_cast<HelpLine *>(m_help)->setText(help.value_or(QString()));
+    m_help->setText(help.value_or(QString()));
     m_groupingBox->setVisible(m_model.planLayout() == PlanLayout::list);
     const QSignalBlocker quiet(m_grouping);
     m_grouping->setCurrentText(m_model.planGrouping().rawValue());
@@ -128,7 +87,7 @@ void PlanFocusBar::sync()
 
 QString PlanFocusBar::helpText() const
 {
-    return static_cast<const HelpLine *>(m_help)->text();
+    return m_help->text();
 }
 
 } // namespace Pelmora

@@ -6,6 +6,7 @@ class QComboBox;
 
 namespace Pelmora {
 
+class PelmLabel;
 class PelmSegmented;
 class WorkspaceModel;
 
@@ -28,7 +29,7 @@ public:
 private:
     WorkspaceModel &m_model;
     PelmSegmented *m_focus;
-    QWidget *m_help;
+    PelmLabel *m_help;
     QWidget *m_groupingBox;
     QComboBox *m_grouping;
 };

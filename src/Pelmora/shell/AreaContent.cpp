@@ -4,6 +4,7 @@
 #include "Pelmora/contributions/ContributionsPage.h"
 #include "Pelmora/controls/PelmScrollArea.h"
 #include "Pelmora/controls/PelmSurface.h"
+#include "Pelmora/controls/WorkspaceSearch.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/library/NotionLibraryView.h"
 #include "Pelmora/model/WorkspaceModel.h"
@@ -34,6 +35,11 @@ AreaContent::AreaContent(WorkspaceModel &model, WorkspaceNavigation &navigation,
     sync();
 }
 
+WorkspaceSearch *AreaContent::search() const
+{
+    return m_page->findChild<WorkspaceSearch *>();
+}
+
 void AreaContent::sync()
 {
     const WorkspaceArea area = m_model.area();
@@ -62,8 +68,13 @@ QWidget *AreaContent::makePage(WorkspaceArea area)
     }
     if (area == WorkspaceArea::timeline)
         return new TimelinePage(m_model);
-    if (area == WorkspaceArea::library)
-        return new NotionLibraryView(m_model);
+    if (area == WorkspaceArea::library) {
+        auto *library = new NotionLibraryView(m_model);
+        library->search()->setFocusRequest(m_navigation.searchFocusRequest());
+        connect(&m_navigation, &WorkspaceNavigation::searchFocusRequestChanged, library->search(),
+                &WorkspaceSearch::setFocusRequest);
+        return library;
+    }
     if (area == WorkspaceArea::support) {
         auto *desk = new SupportWorkspace(m_model, m_navigation);
         connect(desk, &SupportWorkspace::briefRequested, this, &AreaContent::supportBriefRequested);

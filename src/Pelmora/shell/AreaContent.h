@@ -11,6 +11,7 @@ namespace Pelmora {
 
 class WorkspaceModel;
 class WorkspaceNavigation;
+class WorkspaceSearch;
 
 // The detail column's page for the selected area. A page is built anew whenever its area is
 // entered and keeps its own state while the area stays selected; an area that is switched off
@@ -30,6 +31,8 @@ public:
     bool showsFallback() const { return m_shown->fallback; }
     // The page widget itself (inside its frame).
     QWidget *page() const { return m_page; }
+    // The page's own search field, which the search command focuses; none on a page without one.
+    WorkspaceSearch *search() const;
 
     // Follows the model's area and the brand's switches.
     void sync();

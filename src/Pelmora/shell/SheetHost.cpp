@@ -68,7 +68,12 @@ void SheetHost::focusSheet()
     // proxy, else its first control, else the frame, which still hears Escape.
     if (QWidget *focus = QApplication::focusWidget(); focus && m_frame->isAncestorOf(focus))
         return;
-    if (QWidget *proxy = m_sheet->focusProxy(); proxy && takesTab(*proxy)) {
+    // A proxy may hand focus on to its own proxy, as a framed text area does to its editor: the
+    // last of the chain is the control that takes it.
+    QWidget *proxy = m_sheet->focusProxy();
+    while (proxy && proxy->focusProxy())
+        proxy = proxy->focusProxy();
+    if (proxy && takesTab(*proxy)) {
         proxy->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -4,6 +4,7 @@
 #include "Pelmora/model/EditorRequest.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/shell/AboutDialog.h"
+#include "Pelmora/shell/AreaContent.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/shell/WorkspaceShortcuts.h"
 #include "Pelmora/update/UpdateController.h"
@@ -45,10 +46,11 @@ EditorRequest newRecord(PelmCollection collection)
 } // namespace
 
 WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, WorkspaceNavigation &navigation,
-                                     UpdateController &updates, QWidget &window)
+                                     UpdateController &updates, const AreaContent &content, QWidget &window)
     : QObject(&window)
     , m_model(model)
     , m_navigation(navigation)
+    , m_content(content)
     , m_window(window)
 {
     const QString appName = Brand::current().appName;
@@ -157,8 +159,9 @@ void WorkspaceCommands::updateEnabled()
 
 void WorkspaceCommands::searchWorkspace()
 {
-    // Areas without a collection have no search field: Team planning has one.
-    if (!m_model.area().collection())
+    // The page on screen keeps the search when it has a field of its own, as the library does;
+    // from any other page the search goes to Team planning's.
+    if (!m_content.search())
         m_model.navigate(WorkspaceArea::plan);
     m_navigation.requestSearchFocus();
 }

@@ -8,6 +8,7 @@ class QWidget;
 
 namespace Pelmora {
 
+class AreaContent;
 class UpdateController;
 class WorkspaceModel;
 class WorkspaceNavigation;
@@ -19,8 +20,10 @@ class WorkspaceCommands final : public QObject {
     Q_OBJECT
 
 public:
+    // `content` is the window's area content, whose page on screen the search command asks for its
+    // search field.
     WorkspaceCommands(WorkspaceModel &model, WorkspaceNavigation &navigation, UpdateController &updates,
-                      QWidget &window);
+                      const AreaContent &content, QWidget &window);
 
     // Fills the menu bar: the application menu, File and Workspace.
     void addMenus(QMenuBar &menuBar) const;
@@ -39,6 +42,7 @@ private:
 
     WorkspaceModel &m_model;
     WorkspaceNavigation &m_navigation;
+    const AreaContent &m_content;
     QWidget &m_window;
     QAction *m_about;
     QAction *m_checkForUpdates;

@@ -17,7 +17,7 @@ WorkspaceWindow::WorkspaceWindow(WorkspaceModel &model, WorkspaceNavigation &nav
     setWindowTitle(PelmCore::Brand::current().appName);
     m_view = new WorkspaceView(model, navigation, runningFromReadOnlyLocation, systemScheme);
     setCentralWidget(m_view);
-    m_commands = new WorkspaceCommands(model, navigation, updates, *this);
+    m_commands = new WorkspaceCommands(model, navigation, updates, *m_view->content(), *this);
     m_commands->addMenus(*menuBar());
     // The default size is the content's; a menu bar inside the window comes on top of it.
     resize(defaultSize + QSize(0, menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height()));

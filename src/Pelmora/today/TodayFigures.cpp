@@ -80,6 +80,9 @@ TodayFigures TodayFigures::of(const WorkspaceModel &model, const PageClock &cloc
             WorkspaceInsights::firstPrioritized(openSupport, supportRows, now, clock.zone);
     figures.tasksCurrent =
         SourceFreshness::isCurrent(ModelValues::snapshotOf(model.snapshots(), PelmCollection::tasks), now);
+    figures.countsCurrent =
+        figures.verified && figures.tasksCurrent &&
+        SourceFreshness::isCurrent(ModelValues::snapshotOf(model.snapshots(), PelmCollection::projects), now);
 
     figures.contextRecords = lists.contextRecords().mid(0, contextRows);
     return figures;

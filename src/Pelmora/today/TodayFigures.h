@@ -26,6 +26,8 @@ struct TodayFigures {
     QString dateLine;
     PelmCore::WorkspaceScope scope = PelmCore::WorkspaceScope::mine;
     bool verified = false;
+    // Whether the four tiles' counts are numbers: the projects and tasks sources are current.
+    bool countsCurrent = false;
     bool supportShown = false;
 
     // The four tiles' guarded counts.

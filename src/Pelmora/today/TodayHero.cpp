@@ -17,14 +17,14 @@ using namespace Qt::StringLiterals;
 
 namespace Pelmora {
 
-// The connection's dot: ok while Notion is verified, a warning otherwise.
+// The connection's dot: ok while Notion is verified and the counts are current, a warning otherwise.
 class TodayHero::ConnectionDot final : public QWidget {
 public:
     ConnectionDot() { setFixedSize(5, 5); }
 
-    void setVerified(bool verified)
+    void setConnected(bool connected)
     {
-        m_verified = verified;
+        m_connected = connected;
         update();
     }
 
@@ -34,12 +34,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush((m_verified ? PelmColor::ok() : PelmColor::warn()).resolved(*this));
+        painter.setBrush((m_connected ? PelmColor::ok() : PelmColor::warn()).resolved(*this));
         painter.drawEllipse(QRectF(rect()));
     }
 
 private:
-    bool m_verified = false;
+    bool m_connected = false;
 };
 
 TodayHero::TodayHero(WorkspaceModel &model, QWidget *parent)
@@ -95,8 +95,11 @@ void TodayHero::show(const TodayFigures &figures)
     showDate(figures.dateLine);
     m_title->setText(figures.scope == PelmCore::WorkspaceScope::team ? u"What needs our attention?"_s
                                                                      : u"What needs your attention?"_s);
-    m_dot->setVerified(figures.verified);
-    m_connection->setText(figures.verified ? u"Notion connected"_s : u"Notion unverified"_s);
+    // "Connected" heads the counts below it, so it is said only while they are numbers.
+    m_dot->setConnected(figures.countsCurrent);
+    m_connection->setText(!figures.verified       ? u"Notion unverified"_s
+                          : figures.countsCurrent ? u"Notion connected"_s
+                                                  : u"Notion needs a refresh"_s);
     m_commandCenter->setVisible(
         OutsideLink::parsed(PelmCore::Brand::current().links.commandCenterURL).has_value());
 }

@@ -77,6 +77,31 @@ private Q_SLOTS:
         QCOMPARE(SourceFreshness::isCurrent(snapshot, now), current);
     }
 
+    // A synthetic snapshot keeps every test but the age.
+    void syntheticSnapshotNeverAges_data()
+    {
+        QTest::addColumn<qint64>("ageSeconds");
+        QTest::addColumn<bool>("stale");
+        QTest::addColumn<std::optional<QString>>("error");
+        QTest::addColumn<bool>("current");
+        QTest::newRow("16 minutes old") << qint64(16 * 60) << false << std::optional<QString>() << true;
+        QTest::newRow("a week old") << qint64(7 * 86400) << false << std::optional<QString>() << true;
+        QTest::newRow("stale") << qint64(0) << true << std::optional<QString>() << false;
+        QTest::newRow("with an error") << qint64(0) << false << std::optional<QString>(u"Failed."_s) << false;
+    }
+
+    void syntheticSnapshotNeverAges()
+    {
+        QFETCH(qint64, ageSeconds);
+        QFETCH(bool, stale);
+        QFETCH(std::optional<QString>, error);
+        QFETCH(bool, current);
+        const QDateTime now(QDate(2026, 1, 1), QTime(12, 0), QTimeZone::utc());
+        CollectionSnapshot snapshot{PelmCollection::tasks, {}, now.addSecs(-ageSeconds), error, true, stale};
+        snapshot.synthetic = true;
+        QCOMPARE(SourceFreshness::isCurrent(snapshot, now), current);
+    }
+
     void invalidTimeIsNoTime()
     {
         const CollectionSnapshot snapshot{PelmCollection::tasks, {}, QDateTime(), std::nullopt, true, false};

@@ -3,9 +3,12 @@
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/settings/TokenField.h"
+#include "support/DesignSystemFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 using namespace PelmTest;
@@ -43,6 +46,8 @@ private Q_SLOTS:
     void testsWithWhatIsTyped_data();
     void testsWithWhatIsTyped();
     void theKeyPageOpensThroughTheLinkRule();
+    void outcomeLinesShowWithoutScrolling_data();
+    void outcomeLinesShowWithoutScrolling();
 
 private:
     std::unique_ptr<AISettingsView> makeSheet()
@@ -299,6 +304,41 @@ void AISettingsViewTests::theKeyPageOpensThroughTheLinkRule()
     QCOMPARE(m_opened.size(), 1);
     QCOMPARE(m_opened.constFirst().scheme(), u"https"_s);
     QCOMPARE(m_opened.constFirst(), *AISettingsView::keyURL(AIProvider::openAI));
+}
+
+void AISettingsViewTests::outcomeLinesShowWithoutScrolling_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("a key saved") << u"ai-status"_s;
+    QTest::newRow("a test refused") << u"ai-error"_s;
+}
+
+// What an action came to is read where the action was taken, in the sheet's fixed size.
+void AISettingsViewTests::outcomeLinesShowWithoutScrolling()
+{
+    QFETCH(QString, line);
+    PelmTest::DesignSystem::registerBundleAssets();
+    m_secrets->items.clear();
+    const auto sheet = makeSheet();
+    QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
+    QCOMPARE(sheet->size(), AISettingsView::sheetSize);
+    if (line == u"ai-status"_s) {
+        child<TokenField>(*sheet, u"ai-key"_s)->setText(u"sk-new"_s);
+        child<PelmButton>(*sheet, u"save-ai-key"_s)->click();
+    } else {
+        child<TokenField>(*sheet, u"ai-model"_s)->clear();
+        Q_EMIT child<TokenField>(*sheet, u"ai-model"_s)->textEdited(QString());
+        child<PelmButton>(*sheet, u"test-ai-connection"_s)->click();
+    }
+    auto *label = child<PelmLabel>(*sheet, line);
+    QTRY_VERIFY_WITH_TIMEOUT(label->isVisible(), 10000);
+    QCoreApplication::sendPostedEvents();
+
+    auto *scroll = sheet->findChild<QScrollArea *>();
+    QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+    const QRect shown(label->mapTo(scroll->viewport(), QPoint()), label->size());
+    QVERIFY2(scroll->viewport()->rect().contains(shown), qPrintable(line));
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
 }
 
 PELM_TEST_CLASS(AISettingsViewTests)

@@ -8,6 +8,7 @@
 #include "Pelmora/contributions/ContributionForm.h"
 #include "Pelmora/contributions/ContributionsPage.h"
 #include "Pelmora/contributions/EvidenceSetupSheet.h"
+#include "Pelmora/contributions/ReviewFile.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmSpinner.h"
@@ -20,15 +21,21 @@
 #include "support/TestRegistry.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -119,6 +126,8 @@ private Q_SLOTS:
     void previewLedgerTotalsAndRows();
     void kindFilterLeavesDashes();
     void exportWritesWhatIsShownAndCancelWritesNothing();
+    void saveDialogOpensInTheDocumentsFolder_data();
+    void saveDialogOpensInTheDocumentsFolder();
     void noTasksSnapshotShowsTheUnavailableLine();
     void previewCardDisablesCheckAndSave();
     void formFallsBackWhenTheNoticeIsNotThisSaves();
@@ -187,6 +196,44 @@ void ContributionsPageTests::exportWritesWhatIsShownAndCancelWritesNothing()
         makePage(*fixture->model, folder.filePath(u"no/such/file.json"_s)));
     failing->exportSnapshot();
     QVERIFY(failing->exportError()->startsWith(u"Could not save the snapshot: "_s));
+}
+
+void ContributionsPageTests::saveDialogOpensInTheDocumentsFolder_data()
+{
+    QTest::addColumn<bool>("documentsFolder");
+    QTest::newRow("with a documents folder") << true;
+    QTest::newRow("without one, the home folder") << false;
+}
+
+void ContributionsPageTests::saveDialogOpensInTheDocumentsFolder()
+{
+    QFETCH(bool, documentsFolder);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    if (documentsFolder)
+        QVERIFY(QDir(home.path()).mkdir(u"Documents"_s));
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restore = qScopeGuard([&realHome] { qputenv("HOME", realHome); });
+    const QString expected = documentsFolder ? home.filePath(u"Documents"_s) : home.path();
+
+    // The dialog runs modally: what it shows is read, and it is cancelled, once it is up.
+    QString shownFolder;
+    QString shownName;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        shownFolder = dialog->directory().absolutePath();
+        shownName = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        dialog->reject();
+    });
+    poll.start(10);
+    QCOMPARE(ReviewFile::saveDialog()(nullptr, u"Pelm-contributions-2026-03-10.json"_s), std::nullopt);
+    QCOMPARE(shownFolder, QDir(expected).absolutePath());
+    QCOMPARE(shownName, u"Pelm-contributions-2026-03-10.json"_s);
 }
 
 void ContributionsPageTests::noTasksSnapshotShowsTheUnavailableLine()

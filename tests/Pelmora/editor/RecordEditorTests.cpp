@@ -10,6 +10,7 @@
 #include "Pelmora/editor/RecordEditor.h"
 #include "Pelmora/editor/RecordEditorForm.h"
 #include "Pelmora/shell/SheetHost.h"
+#include "support/DesignSystemFixture.h"
 #include "support/ModelListsState.h"
 #include "support/ShellFixture.h"
 #include "support/TestRegistry.h"
@@ -115,6 +116,7 @@ private Q_SLOTS:
     void notesCounterTurnsRedPastTheLimit_data();
     void notesCounterTurnsRedPastTheLimit();
     void typingRebuildsNoControl();
+    void discardAlertShowsItsWholeText();
 
 private:
     // The window with an editor for `request`, its options read.
@@ -355,6 +357,26 @@ void RecordEditorTests::typingRebuildsNoControl()
     QTest::keyClicks(editor->form()->titleField(), u" and agenda"_s);
     QTest::keyClicks(editor->form()->notesField()->editor(), u"More context"_s);
     QCOMPARE(editor->findChildren<QWidget *>(), before);
+}
+
+// The alert's card is as tall as its wrapped lines need: none of its text is cut.
+void RecordEditorTests::discardAlertShowsItsWholeText()
+{
+    PelmTest::DesignSystem::registerBundleAssets();
+    Shell shell(m_folder.path(), {});
+    QVERIFY(showActive(shell));
+    RecordEditor *editor = openEditor(shell, EditorRequest());
+    QVERIFY(editor);
+    QTest::keyClicks(editor->form()->titleField(), u"Call the printer company"_s);
+    editor->cancelButton()->click();
+    QVERIFY(editor->confirmingDiscard());
+
+    const QList<PelmLabel *> lines = editor->confirmation()->findChildren<PelmLabel *>();
+    QCOMPARE(lines.size(), 2);
+    for (const PelmLabel *line : lines) {
+        QVERIFY2(line->height() >= line->heightForWidth(line->width()), qPrintable(line->text()));
+        QVERIFY2(line->parentWidget()->rect().contains(line->geometry()), qPrintable(line->text()));
+    }
 }
 
 PELM_TEST_CLASS(RecordEditorTests)

@@ -1,6 +1,8 @@
 #include "PelmCore/brand/Brand.h"
+#include "PelmCore/records/SourceFreshness.h"
 #include "PelmCore/stores/WorkspaceCache.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/pages/PageTexts.h"
 #include "RefreshFixture.h"
 #include "support/FakeNotionTransport.h"
 #include "support/MemorySecretBackend.h"
@@ -177,6 +179,8 @@ private Q_SLOTS:
     void modelGoneMidRefreshStopsQuietly();
     void connectionReloadedMidRefreshPublishesNothingOfIt();
     void previewRefreshInstallsTheDatasetWithoutHelper();
+    void previewStaysCurrentWhileTheWindowRuns_data();
+    void previewStaysCurrentWhileTheWindowRuns();
     void loadDemoResetsOnlyForAnotherPerson();
     void loadDemoOutsidePreviewChangesNothing();
 
@@ -613,6 +617,33 @@ void ModelRefreshTests::previewRefreshInstallsTheDatasetWithoutHelper()
     // Nothing is written: neither the snapshot cache nor anything in the data folder.
     QVERIFY(filesUnder(cacheRoot()).isEmpty());
     QVERIFY(filesUnder(m_data.filePath(u"xdg"_s)).isEmpty());
+}
+
+void ModelRefreshTests::previewStaysCurrentWhileTheWindowRuns_data()
+{
+    QTest::addColumn<qint64>("laterSeconds");
+    QTest::newRow("a moment later") << qint64(1);
+    QTest::newRow("16 minutes later") << qint64(16 * 60);
+    QTest::newRow("a day later") << qint64(86400);
+}
+
+void ModelRefreshTests::previewStaysCurrentWhileTheWindowRuns()
+{
+    QFETCH(qint64, laterSeconds);
+    // Every area on, so the preview's page text is in the library.
+    Brand::use(BrandConfig::pelm());
+    auto model = makeModel({u"--demo"_s});
+    QVERIFY(refreshed(*model));
+    const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(laterSeconds);
+    model->content().setLibraryClock([later] { return later; });
+
+    // What the counts, the library and the page texts each ask of the preview.
+    for (const PelmCollection collection : PelmCollection::allCases())
+        QVERIFY2(SourceFreshness::isCurrent(model->snapshots().value(collection), later),
+                 qPrintable(collection.rawValue()));
+    QCOMPARE(PageTexts::knownCount(*model, PelmCollection::tasks, 3, later), u"3"_s);
+    QVERIFY(!model->content().libraryRecords().isEmpty());
+    QVERIFY(model->content().contentIsCurrent(u"demo-knowledge"_s));
 }
 
 void ModelRefreshTests::loadDemoResetsOnlyForAnotherPerson()

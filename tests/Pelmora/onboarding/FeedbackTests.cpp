@@ -3,11 +3,16 @@
 #include "Pelmora/controls/PelmSegmented.h"
 #include "Pelmora/onboarding/FeedbackIssue.h"
 #include "Pelmora/onboarding/FeedbackView.h"
+#include "support/DesignSystemFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -138,6 +143,97 @@ private Q_SLOTS:
         QVERIFY(queryItems(opened.last())
                     .at(2)
                     .second.endsWith(u"App: Pelmora 1.4.0 (212)\nmacOS: Ubuntu 24.04"_s));
+    }
+
+    // The address carries the message: whether a browser opens or not, none of it is printed.
+    void browserIsHandedTheAddressWithoutAWordOnStandardError_data()
+    {
+        QTest::addColumn<bool>("opener");
+        QTest::newRow("no browser on the system") << false;
+        QTest::newRow("the desktop's opener") << true;
+    }
+
+    void browserIsHandedTheAddressWithoutAWordOnStandardError()
+    {
+        QFETCH(bool, opener);
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString handed = bin.filePath(u"handed"_s);
+        if (opener) {
+            // Notes the address it was handed and where its own messages would go.
+            QFile script(bin.filePath(u"xdg-open"_s));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n%s' \"$1\" \"$(readlink "
+                         "/proc/$$/fd/2)\" > \"$0.tmp\"\n"
+                         "mv \"$0.tmp\" \"" +
+                         QFile::encodeName(handed) + "\"\n");
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray browser = qgetenv("BROWSER");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        qunsetenv("BROWSER");
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            if (!browser.isEmpty())
+                qputenv("BROWSER", browser);
+        });
+
+        const QUrl address = FeedbackIssue::address(u"Bug"_s, u"My private words"_s, context);
+        QTest::failOnWarning(QRegularExpression(u"."_s));
+        QCOMPARE(FeedbackView::systemBrowser()(address), opener);
+        if (!opener)
+            return;
+        QTRY_VERIFY(QFile::exists(handed));
+        QFile file(handed);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), address.toEncoded() + "\n/dev/null");
+    }
+
+    // Nothing in the sheet overlaps anything else, in its fixed size, before and after the error
+    // line shows.
+    void controlsKeepTheirPlaceInTheFixedSize_data()
+    {
+        QTest::addColumn<bool>("failedSubmit");
+        QTest::newRow("as it opens") << false;
+        QTest::newRow("after no browser could be opened") << true;
+    }
+
+    void controlsKeepTheirPlaceInTheFixedSize()
+    {
+        QFETCH(bool, failedSubmit);
+        PelmTest::DesignSystem::registerBundleAssets();
+        FeedbackView sheet(context, [](const QUrl &) { return false; });
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        if (failedSubmit) {
+            sheet.findChild<QPlainTextEdit *>(u"feedback-message"_s)->setPlainText(u"Export is slow"_s);
+            sheet.findChild<PelmButton *>(u"feedback-submit"_s)->click();
+            QVERIFY(sheet.findChild<PelmLabel *>(u"feedback-error"_s)->isVisible());
+        }
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(sheet.size(), FeedbackView::sheetSize);
+
+        QList<std::pair<QString, QRect>> placed;
+        const QStringList names{u"feedback-category"_s,        u"feedback-message-area"_s,
+                                u"feedback-include-context"_s, u"feedback-submit"_s,
+                                u"feedback-cancel"_s,          u"feedback-error"_s,
+                                u"feedback-notice"_s};
+        for (const QString &name : names) {
+            const auto *widget = sheet.findChild<QWidget *>(name);
+            QVERIFY2(widget, qPrintable(name));
+            if (!widget->isVisible())
+                continue;
+            const QRect rect(widget->mapTo(&sheet, QPoint()), widget->size());
+            QVERIFY2(sheet.rect().contains(rect), qPrintable(name));
+            // A wrapped line gets the height its text needs at its width.
+            if (widget->hasHeightForWidth())
+                QVERIFY2(widget->height() >= widget->heightForWidth(widget->width()), qPrintable(name));
+            for (const auto &[other, otherRect] : placed)
+                QVERIFY2(!rect.intersects(otherRect), qPrintable(name + u" overlaps "_s + other));
+            placed.append({name, rect});
+        }
     }
 
     void cancelAndCloseOpenNothing()

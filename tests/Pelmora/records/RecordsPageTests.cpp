@@ -18,6 +18,8 @@
 #include "Pelmora/records/RecordsPage.h"
 #include "Pelmora/records/RecordsToolbar.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
+#include "Pelmora/shell/WorkspaceView.h"
+#include "Pelmora/shell/WorkspaceWindow.h"
 #include "support/DesignSystemFixture.h"
 #include "support/PageFixture.h"
 #include "support/ShellFixture.h"
@@ -26,11 +28,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -87,6 +91,23 @@ QStringList ids(const QList<WorkRecord> &records)
     return ids;
 }
 
+// The lines of text a widget paints: runs of pixel rows with anything on them.
+int paintedLines(QWidget &widget)
+{
+    const QImage image = widget.grab().toImage();
+    const QRgb ground = image.pixel(image.width() - 1, image.height() - 1);
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = image.pixel(x, y) != ground;
+        lines += ink && !inLine ? 1 : 0;
+        inLine = ink;
+    }
+    return lines;
+}
+
 // A page of `area` over a model the test fills.
 struct Page {
     std::unique_ptr<PelmTest::PageFixture::Model> fixture;
@@ -129,6 +150,8 @@ private Q_SLOTS:
     void badgeCountsFiveFiltersClearResetsAllButLayout();
     void blankSearchIsNoFilter();
     void focusAloneShowsClearAndNoMatching();
+    void focusHelpShowsItsWholeText_data();
+    void focusHelpShowsItsWholeText();
     void boardWithoutRecordsShowsTheEmptyState();
     void layoutChoosesBoardOrGroupedPlan();
     void groupedByOwnerListsARecordUnderEachOwner();
@@ -296,6 +319,42 @@ void RecordsPageTests::focusAloneShowsClearAndNoMatching()
     // The focus bar stays while the board gives way to the empty state.
     QVERIFY(!page.page->focusBar()->isHidden());
     QVERIFY(page.page->board()->isHidden());
+}
+
+void RecordsPageTests::focusHelpShowsItsWholeText_data()
+{
+    QTest::addColumn<int>("pageWidth");
+    QTest::addColumn<PlanLayout>("layout");
+    // The page's width in a window of the default and of the least size, beside the sidebar.
+    const int defaultWidth = WorkspaceWindow::defaultSize.width() - WorkspaceView::sidebarWidth - 2 * 28;
+    const int leastWidth = WorkspaceView::minimumWindowSize.width() - WorkspaceView::sidebarWidth - 2 * 28;
+    QTest::newRow("default window, list") << defaultWidth << PlanLayout(PlanLayout::list);
+    QTest::newRow("default window, board") << defaultWidth << PlanLayout(PlanLayout::board);
+    QTest::newRow("least window, list") << leastWidth << PlanLayout(PlanLayout::list);
+}
+
+// The line on what "Needs attention" shows wraps where the row is too short for it, rather than
+// ending mid-sentence.
+void RecordsPageTests::focusHelpShowsItsWholeText()
+{
+    QFETCH(int, pageWidth);
+    QFETCH(PlanLayout, layout);
+    Page page = Page::chosen(WorkspaceArea::plan, workspace({task(u"t1"_s, u"One"_s)}));
+    page.model().setPlanLayout(layout);
+    page.model().setWorkFocus(WorkFocus::attention);
+    page.settle();
+    page.page->resize(pageWidth, page.page->sizeHint().height());
+    page.page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.page.get()));
+
+    QWidget *help = page.page->focusBar()->findChild<QWidget *>(u"planning-focus-help"_s);
+    QVERIFY(help);
+    const QString text = page.page->focusBar()->helpText();
+    QVERIFY(text.endsWith(u"Each item counts once."_s));
+    const QFontMetrics metrics(help->font());
+    const QRect needed = metrics.boundingRect(QRect(0, 0, help->width(), 10000), Qt::TextWordWrap, text);
+    QVERIFY(needed.width() <= help->width() && needed.height() <= help->height());
+    QCOMPARE(paintedLines(*help), int(std::ceil(needed.height() / double(metrics.lineSpacing()))));
 }
 
 void RecordsPageTests::boardWithoutRecordsShowsTheEmptyState()

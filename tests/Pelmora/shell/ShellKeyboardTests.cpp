@@ -3,6 +3,7 @@
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/shell/AreaContent.h"
 #include "Pelmora/shell/SheetHost.h"
+#include "Pelmora/shell/WorkspaceShortcuts.h"
 #include "Pelmora/shell/WorkspaceView.h"
 #include "Pelmora/sidebar/SidebarNavItem.h"
 #include "Pelmora/sidebar/WorkspaceSidebar.h"
@@ -74,6 +75,10 @@ private Q_SLOTS:
     void returnOpensAFocusedRow();
     void pickerChangeChangesWhatIsHeard();
     void minimumWindowShowsTheWholeSidebar();
+    void sheetOpensWhereTypingStarts_data();
+    void sheetOpensWhereTypingStarts();
+    void areaShortcutsWorkAfterTheFinderGoes_data();
+    void areaShortcutsWorkAfterTheFinderGoes();
 
 private:
     QTemporaryDir m_folder;
@@ -286,6 +291,56 @@ void ShellKeyboardTests::minimumWindowShowsTheWholeSidebar()
     // A taller window gives the column its full spacing back.
     shell.view.resize(1320, 900);
     QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+}
+
+void ShellKeyboardTests::sheetOpensWhereTypingStarts_data()
+{
+    QTest::addColumn<WorkspaceView::Sheet>("sheet");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("feedback, its message") << WorkspaceView::Sheet::feedback << u"feedback-message"_s;
+    QTest::newRow("finder, its search") << WorkspaceView::Sheet::finder << u"finder-search"_s;
+    QTest::newRow("assistant, the question") << WorkspaceView::Sheet::assistant << u"assistant-input"_s;
+}
+
+void ShellKeyboardTests::sheetOpensWhereTypingStarts()
+{
+    QFETCH(WorkspaceView::Sheet, sheet);
+    QFETCH(QString, control);
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(std::nullopt);
+    QVERIFY(showActive(shell));
+    shell.view.setShowing(sheet, true);
+    QCOMPARE(shell.view.shownSheet(), std::optional(sheet));
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), control);
+}
+
+void ShellKeyboardTests::areaShortcutsWorkAfterTheFinderGoes_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<WorkspaceArea>("area");
+    QTest::newRow("Meetings") << u"Meetings"_s << WorkspaceArea(WorkspaceArea::meetings);
+    QTest::newRow("Decisions, by its description")
+        << u"Keep the why"_s << WorkspaceArea(WorkspaceArea::decisions);
+}
+
+void ShellKeyboardTests::areaShortcutsWorkAfterTheFinderGoes()
+{
+    QFETCH(QString, query);
+    QFETCH(WorkspaceArea, area);
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(std::nullopt);
+    QVERIFY(showActive(shell));
+
+    // The area is reached the keyboard's way: the finder, its name, Return.
+    shell.navigation.setShowingFinder(true);
+    QTest::keyClicks(QApplication::focusWidget(), query);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(shell.model.area(), area);
+    QCOMPARE(shell.view.shownSheet(), std::nullopt);
+
+    QTest::keySequence(&shell.view, WorkspaceShortcuts::recordMeeting());
+    QVERIFY(shell.model.meetingCapture());
 }
 
 PELM_TEST_CLASS(ShellKeyboardTests)

@@ -2,7 +2,9 @@
 #include "Pelmora/assistant/AISettingsView.h"
 #include "Pelmora/assistant/WorkspaceAssistantView.h"
 #include "Pelmora/contributions/AutomaticContributions.h"
+#include "Pelmora/contributions/ContributionForm.h"
 #include "Pelmora/contributions/ContributionsPage.h"
+#include "Pelmora/contributions/EvidenceSetupSheet.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmEmptyState.h"
 #include "Pelmora/controls/PelmPlainButton.h"
@@ -23,6 +25,7 @@
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/shell/WorkspaceView.h"
 #include "Pelmora/sidebar/WorkspaceSidebar.h"
+#include "support/DesignSystemFixture.h"
 #include "support/FakeNotionTransport.h"
 #include "support/ModelListsState.h"
 #include "support/ShellFixture.h"
@@ -128,6 +131,8 @@ private Q_SLOTS:
     void eachSheetShowsWithItsTitleAndWidth_data();
     void eachSheetShowsWithItsTitleAndWidth();
     void sheetsTakePrecedenceInTheirOrder();
+    void fixedSheetsShowAtTheirSizeInTheDefaultWindow_data();
+    void fixedSheetsShowAtTheirSizeInTheDefaultWindow();
     void editorWaitsForTheDetailToClose();
     void finderTakesTheKeyboard();
     void finderPickOpensTheDetailAfterTheFinderCloses();
@@ -419,6 +424,33 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth()
     QVERIFY(!shell.view.isShowing(sheet));
     QCOMPARE(shell.view.shownSheet(), std::nullopt);
     QCOMPARE(shell.view.sheetHost()->sheet(), nullptr);
+}
+
+void WorkspaceViewTests::fixedSheetsShowAtTheirSizeInTheDefaultWindow_data()
+{
+    using Sheet = WorkspaceView::Sheet;
+    QTest::addColumn<Sheet>("sheet");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("contribution form") << Sheet::contributionForm << ContributionForm::sheetSize;
+    QTest::newRow("evidence setup") << Sheet::contributionSetup << EvidenceSetupSheet::sheetSize;
+    QTest::newRow("feedback") << Sheet::feedback << FeedbackView::sheetSize;
+    QTest::newRow("AI settings") << Sheet::aiSettings << AISettingsView::sheetSize;
+}
+
+// A window of the default size has the room for each of these sheets whole.
+void WorkspaceViewTests::fixedSheetsShowAtTheirSizeInTheDefaultWindow()
+{
+    QFETCH(WorkspaceView::Sheet, sheet);
+    QFETCH(QSize, size);
+    PelmTest::DesignSystem::registerBundleAssets();
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(std::nullopt);
+    shell.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell.view));
+    askFor(shell, sheet);
+    QCOMPARE(shell.view.shownSheet(), std::optional(sheet));
+    QWidget *view = shell.view.sheetHost()->sheet();
+    QTRY_COMPARE(view->size(), size);
 }
 
 void WorkspaceViewTests::sheetsTakePrecedenceInTheirOrder()

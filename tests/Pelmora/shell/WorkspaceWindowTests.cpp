@@ -1,6 +1,8 @@
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/platform/AppBundle.h"
+#include "Pelmora/controls/WorkspaceSearch.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/shell/AreaContent.h"
 #include "Pelmora/shell/WorkspaceCommands.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/shell/WorkspaceView.h"
@@ -165,8 +167,10 @@ void WorkspaceWindowTests::searchCommandFocusesTheAreaSearch_data()
     QTest::addColumn<QString>("to");
     QTest::newRow("Today") << u"Today"_s << u"Team planning"_s;
     QTest::newRow("Settings") << u"Settings"_s << u"Team planning"_s;
+    QTest::newRow("Contributions") << u"Contributions"_s << u"Team planning"_s;
     QTest::newRow("Support") << u"Support"_s << u"Support"_s;
     QTest::newRow("Projects") << u"Projects"_s << u"Projects"_s;
+    QTest::newRow("Notion library, a page with its own search") << u"Notion library"_s << u"Notion library"_s;
 }
 
 void WorkspaceWindowTests::searchCommandFocusesTheAreaSearch()
@@ -179,6 +183,10 @@ void WorkspaceWindowTests::searchCommandFocusesTheAreaSearch()
     window.press(QKeySequence(Qt::CTRL | Qt::Key_F));
     QCOMPARE(window.model.area().rawValue(), to);
     QCOMPARE(window.navigation.searchFocusRequest(), 1);
+    // The keyboard is in the search field of the page on screen.
+    const auto *search = window.window.view()->content()->page()->findChild<WorkspaceSearch *>();
+    QVERIFY(search);
+    QTRY_VERIFY(search->focused());
 }
 
 void WorkspaceWindowTests::commandsAreDisabledWhileSheetsAreOpen()

@@ -89,6 +89,8 @@ private Q_SLOTS:
     void windowShowsTodayForItsArea();
     void previewDatasetFillsThePage();
     void unverifiedPageSaysSo();
+    void connectionChipHeadsTheCounts_data();
+    void connectionChipHeadsTheCounts();
     void tileNavigatesThenSetsItsOneFilter_data();
     void tileNavigatesThenSetsItsOneFilter();
     void footersLeadToTheirPages_data();
@@ -190,6 +192,46 @@ void TodayPageTests::unverifiedPageSaysSo()
     QCOMPARE(page.metrics()->openWork()->count(), u"1"_s);
     QVERIFY(!page.nextActions()->emptyState());
     QCOMPARE(rowIDs(*page.nextActions()->list()), QStringList{u"t"_s});
+}
+
+void TodayPageTests::connectionChipHeadsTheCounts_data()
+{
+    QTest::addColumn<bool>("verified");
+    // How long before the pinned moment the tasks and the projects were read.
+    QTest::addColumn<qint64>("tasksAge");
+    QTest::addColumn<qint64>("projectsAge");
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<QString>("openWork");
+
+    QTest::newRow("both current") << true << qint64(60) << qint64(60) << u"Notion connected"_s << u"1"_s;
+    QTest::newRow("tasks 16 minutes old")
+        << true << qint64(16 * 60) << qint64(60) << u"Notion needs a refresh"_s << u"—"_s;
+    QTest::newRow("projects 16 minutes old")
+        << true << qint64(60) << qint64(16 * 60) << u"Notion needs a refresh"_s << u"1"_s;
+    QTest::newRow("unverified") << false << qint64(60) << qint64(60) << u"Notion unverified"_s << u"—"_s;
+}
+
+void TodayPageTests::connectionChipHeadsTheCounts()
+{
+    QFETCH(bool, verified);
+    QFETCH(qint64, tasksAge);
+    QFETCH(qint64, projectsAge);
+    QFETCH(QString, chip);
+    QFETCH(QString, openWork);
+    PelmTest::PageFixture::Model fixture;
+    const QHash<PelmCollection, CollectionSnapshot> snapshots{
+        {PelmCollection::tasks,
+         PelmTest::PageFixture::snapshot(PelmCollection::tasks, {task(u"t"_s, u"Open"_s)},
+                                         now().addSecs(-tasksAge))},
+        {PelmCollection::projects,
+         PelmTest::PageFixture::snapshot(PelmCollection::projects, {}, now().addSecs(-projectsAge))}};
+    if (verified)
+        fixture.load(snapshots);
+    else
+        ModelListsState::setSnapshots(*fixture.model, snapshots);
+    TodayPage page(*fixture.model, pinnedClock());
+    QCOMPARE(labelText(page, u"today-connection"_s), chip);
+    QCOMPARE(page.metrics()->openWork()->count(), openWork);
 }
 
 void TodayPageTests::tileNavigatesThenSetsItsOneFilter_data()
