@@ -85,6 +85,23 @@ std::optional<QUrl> AISettingsView::keyURL(AIProvider provider)
     return std::nullopt;
 }
 
+QString AISettingsView::keyLinkText(AIProvider provider)
+{
+    QString article;
+    switch (provider.value()) {
+    case AIProvider::openAI:
+    case AIProvider::anthropic:
+    case AIProvider::ollama:
+    case AIProvider::compatible:
+        article = u"an"_s;
+        break;
+    case AIProvider::deepSeek:
+        article = u"a"_s;
+        break;
+    }
+    return u"Create "_s + article + u' ' + provider.title() + u" API key"_s;
+}
+
 AISettingsView::AISettingsView(SecureStore secrets, QNetworkAccessManager &network, OpenLink openLink,
                                QWidget *parent)
     : QWidget(parent)
@@ -229,7 +246,7 @@ void AISettingsView::syncProvider()
     m_keySection->setVisible(provider.requiresKey());
     const std::optional<QUrl> page = keyURL(provider);
     m_keyLink->setVisible(page.has_value());
-    m_keyLink->setText(u"Create a "_s + provider.title() + u" API key"_s);
+    m_keyLink->setText(keyLinkText(provider));
 }
 
 void AISettingsView::providerChosen(int index)

@@ -45,6 +45,8 @@ public:
 
     // The provider's page for creating API keys; none for the local and compatible providers.
     static std::optional<QUrl> keyURL(PelmCore::AIProvider provider);
+    // The key page link's text: "Create a" or "Create an" as the provider's name is spoken.
+    static QString keyLinkText(PelmCore::AIProvider provider);
 
 Q_SIGNALS:
     // "Save" stored the configuration and any typed key; the view then asks to close.

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void testsWithWhatIsTyped_data();
     void testsWithWhatIsTyped();
     void theKeyPageOpensThroughTheLinkRule();
+    void theKeyPageLinkNamesTheProvider_data();
+    void theKeyPageLinkNamesTheProvider();
 
 private:
     std::unique_ptr<AISettingsView> makeSheet()
@@ -299,6 +301,28 @@ void AISettingsViewTests::theKeyPageOpensThroughTheLinkRule()
     QCOMPARE(m_opened.size(), 1);
     QCOMPARE(m_opened.constFirst().scheme(), u"https"_s);
     QCOMPARE(m_opened.constFirst(), *AISettingsView::keyURL(AIProvider::openAI));
+}
+
+void AISettingsViewTests::theKeyPageLinkNamesTheProvider_data()
+{
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("OpenAI") << u"openai"_s << u"Create an OpenAI API key"_s;
+    QTest::newRow("Anthropic") << u"anthropic"_s << u"Create an Anthropic API key"_s;
+    QTest::newRow("DeepSeek") << u"deepseek"_s << u"Create a DeepSeek V4.1 Flash API key"_s;
+}
+
+void AISettingsViewTests::theKeyPageLinkNamesTheProvider()
+{
+    QFETCH(QString, provider);
+    QFETCH(QString, text);
+    const auto sheet = makeSheet();
+    chooseProvider(*sheet, AIProvider::compatible);
+    chooseProvider(*sheet, *AIProvider::fromRawValue(provider));
+    auto *link = child<PelmButton>(*sheet, u"ai-key-page"_s);
+    QVERIFY(link->isVisible());
+    QCOMPARE(link->text(), text);
 }
 
 PELM_TEST_CLASS(AISettingsViewTests)
