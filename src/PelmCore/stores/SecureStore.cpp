@@ -20,6 +20,17 @@ std::optional<QByteArray> utf8(const QString &text)
     return bytes;
 }
 
+// The bytes a secret is stored as, or why it cannot be.
+Result<QByteArray, SecureStoreError> storable(const QString &value)
+{
+    if (value.isEmpty() || value.contains(QChar(u'\0')))
+        return SecureStoreError::invalidValue();
+    std::optional<QByteArray> bytes = utf8(value);
+    if (!bytes)
+        return SecureStoreError::invalidValue();
+    return std::move(*bytes);
+}
+
 std::optional<QString> fromUtf8(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8,
@@ -51,11 +62,9 @@ std::optional<QString> SecureStore::get(const QString &service, const QString &a
 Result<void, SecureStoreError> SecureStore::set(const QString &value, const QString &service,
                                                 const QString &account) const
 {
-    if (value.isEmpty())
-        return SecureStoreError::invalidValue();
-    const std::optional<QByteArray> bytes = utf8(value);
+    const Result<QByteArray, SecureStoreError> bytes = storable(value);
     if (!bytes)
-        return SecureStoreError::invalidValue();
+        return bytes.error();
     // One replacing write, never a delete followed by an add: a refused write must not cost the
     // user the secret they already had.
     return m_backend->write(service, account, *bytes);

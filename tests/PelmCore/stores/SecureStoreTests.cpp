@@ -44,7 +44,6 @@ private Q_SLOTS:
         QTest::newRow("single blank, not trimmed") << u" "_s;
         QTest::newRow("blanks and a line break kept") << u"  sk-123 \n"_s;
         QTest::newRow("non-ASCII") << u"cl\u00e9 \u2713 \U0001F511"_s;
-        QTest::newRow("NUL character") << QString::fromUtf16(u"a\u0000b", 3);
         QTest::newRow("leading byte-order mark") << u"\uFEFFtoken"_s;
     }
 
@@ -62,6 +61,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString();
         QTest::newRow("lone high surrogate") << QString(QChar(0xD83D));
         QTest::newRow("lone low surrogate inside text") << (u"ab"_s + QChar(0xDC00) + u"cd"_s);
+        // A keyring keeps text, which ends at a NUL character.
+        QTest::newRow("NUL character") << QString::fromUtf16(u"a\u0000b", 3);
     }
 
     void refusedValuesChangeNothing()
