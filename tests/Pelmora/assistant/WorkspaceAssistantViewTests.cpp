@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QTextFragment>
@@ -101,7 +102,9 @@ void WorkspaceAssistantViewTests::theAreaFollowsTheKeyAndTheConversation()
     button(*sheet, u"connect-assistant-model"_s)->click();
     QVERIFY(sheet->settings());
     sheet->settings()->findChild<TokenField *>(u"ai-key"_s)->setText(u"sk-now"_s);
+    QSignalSpy keySaved(sheet->settings(), &AISettingsView::keySaveFinished);
     sheet->settings()->findChild<PelmButton *>(u"save-ai-key"_s)->click();
+    QVERIFY(keySaved.wait(10000));
     sheet->settings()->findChild<PelmButton *>(u"close-ai-settings"_s)->click();
     QVERIFY(!sheet->settings());
     QVERIFY(area(*sheet)->currentWidget()->findChild<QWidget *>(u"assistant-prompt-1"_s));
