@@ -1,5 +1,6 @@
 #include "PelmCore/assistant/AIConfiguration.h"
 
+#include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/json/JsonFieldReader.h"
 #include "PelmCore/platform/Settings.h"
 
@@ -43,6 +44,13 @@ AIConfiguration AIConfiguration::current()
 void AIConfiguration::save() const
 {
     Settings().setValue(SettingKey::aiConfiguration, toJson());
+}
+
+QString AIConfiguration::providerLabel() const
+{
+    if (TextFolding::trimmed(model).isEmpty())
+        return provider.title();
+    return provider.title() + u" · "_s + model;
 }
 
 QByteArray AIConfiguration::toJson() const

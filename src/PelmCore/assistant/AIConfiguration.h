@@ -32,6 +32,9 @@ struct AIConfiguration {
     // Replaces the stored configuration.
     void save() const;
 
+    // The provider's title, then " · " and the model when one is set; a blank model adds nothing.
+    QString providerLabel() const;
+
     // The stored form and its reading (the old DeepSeek model names read as the current one).
     QByteArray toJson() const;
     static std::optional<AIConfiguration> fromJson(const QByteArray &bytes);

@@ -1,6 +1,9 @@
 #include "PelmCore/stores/KeychainSecretBackend.h"
 
 #include "PelmCore/stores/StoreMessages.h"
+#ifdef PELM_SECRET_SERVICE
+#include "PelmCore/stores/LegacySecretItems.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -73,7 +76,7 @@ struct Outcome {
 
 using JobFactory = std::function<QKeychain::Job *()>;
 
-Outcome ask(JobFactory makeJob, std::chrono::milliseconds timeout)
+Outcome ask(JobFactory makeJob, QDeadlineTimer deadline)
 {
     KeychainThread &worker = keychainThread();
     if (worker.stopped)
@@ -90,6 +93,10 @@ Outcome ask(JobFactory makeJob, std::chrono::milliseconds timeout)
                 const QMutexLocker lock(&answer->mutex);
                 answer->error = done->error();
                 answer->errorText = done->errorString();
+                // The item's own mode decides how its value is read: a text item gives its
+                // UTF-8 bytes, an item of the binary mode (base64 text, as earlier builds wrote
+                // every secret) its decoded bytes. Nothing is guessed from the value itself,
+                // which could read a key that happens to be valid base64 as other bytes.
                 if (const auto *read = qobject_cast<const QKeychain::ReadPasswordJob *>(done))
                     answer->data = read->binaryData();
                 answer->finished = true;
@@ -99,7 +106,6 @@ Outcome ask(JobFactory makeJob, std::chrono::milliseconds timeout)
         },
         Qt::QueuedConnection);
 
-    const QDeadlineTimer deadline(timeout);
     QMutexLocker lock(&answer->mutex);
     while (!answer->finished) {
         if (!answer->arrived.wait(&answer->mutex, deadline))
@@ -128,7 +134,7 @@ Result<std::optional<QByteArray>, SecureStoreError> KeychainSecretBackend::read(
             job->setKey(account);
             return job;
         },
-        m_answerTimeout);
+        QDeadlineTimer(m_answerTimeout));
     switch (outcome.error) {
     case QKeychain::NoError:
         return std::optional<QByteArray>(outcome.data);
@@ -142,17 +148,23 @@ Result<std::optional<QByteArray>, SecureStoreError> KeychainSecretBackend::read(
 Result<void, SecureStoreError> KeychainSecretBackend::write(const QString &service, const QString &account,
                                                             const QByteArray &data)
 {
-    // Binary data: the Secret Service back end would cut a text value at its first NUL character.
+    const QDeadlineTimer deadline(m_answerTimeout);
+    // Text, so that the keyring's own tools show the secret as it is. The text mode ends a value
+    // at its first NUL character; the store refuses such secrets before they come here.
+    const QString text = QString::fromUtf8(data);
     const Outcome outcome = ask(
-        [service, account, data] {
+        [service, account, text] {
             auto *job = new QKeychain::WritePasswordJob(service);
             job->setKey(account);
-            job->setBinaryData(data);
+            job->setTextData(text);
             return job;
         },
-        m_answerTimeout);
+        deadline);
     if (outcome.error != QKeychain::NoError)
         return failure(outcome);
+#ifdef PELM_SECRET_SERVICE
+    LegacySecretItems::remove(service, account, deadline);
+#endif
     return {};
 }
 
@@ -164,7 +176,7 @@ Result<void, SecureStoreError> KeychainSecretBackend::remove(const QString &serv
             job->setKey(account);
             return job;
         },
-        m_answerTimeout);
+        QDeadlineTimer(m_answerTimeout));
     if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound)
         return failure(outcome);
     return {};

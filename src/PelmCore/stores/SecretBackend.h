@@ -19,8 +19,8 @@ public:
     // The item's value data; absent when there is no such item.
     virtual Result<std::optional<QByteArray>, SecureStoreError> read(const QString &service,
                                                                      const QString &account) const = 0;
-    // Stores `data` as the item's value in one step, replacing an existing item: when the write
-    // fails, the earlier value is still there.
+    // Stores `data`, UTF-8 text without NUL characters, as the item's value in one step, replacing
+    // an existing item: when the write fails, the earlier value is still there.
     virtual Result<void, SecureStoreError> write(const QString &service, const QString &account,
                                                  const QByteArray &data) = 0;
     // Removes the item; removing an absent item succeeds.

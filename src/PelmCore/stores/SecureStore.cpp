@@ -2,8 +2,14 @@
 
 #include "PelmCore/stores/KeychainSecretBackend.h"
 
+#include <QCoro/QCoroFuture>
+#include <QFuture>
+#include <QPromise>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <system_error>
+#include <thread>
 
 namespace PelmCore {
 
@@ -18,6 +24,38 @@ std::optional<QByteArray> utf8(const QString &text)
     if (encoder.hasError())
         return std::nullopt;
     return bytes;
+}
+
+// The bytes a secret is stored as, or why it cannot be.
+Result<QByteArray, SecureStoreError> storable(const QString &value)
+{
+    if (value.isEmpty() || value.contains(QChar(u'\0')))
+        return SecureStoreError::invalidValue();
+    std::optional<QByteArray> bytes = utf8(value);
+    if (!bytes)
+        return SecureStoreError::invalidValue();
+    return std::move(*bytes);
+}
+
+// The backend's write on a thread of its own, which waits for the keychain as long as the backend
+// does. Detached: an application that quits does not wait for a keychain that never answers.
+QFuture<Result<void, SecureStoreError>> startWrite(std::shared_ptr<SecretBackend> backend, QString service,
+                                                   QString account, QByteArray data)
+{
+    QPromise<Result<void, SecureStoreError>> promise;
+    QFuture<Result<void, SecureStoreError>> future = promise.future();
+    promise.start();
+    try {
+        std::thread([promise = std::move(promise), backend = std::move(backend), service = std::move(service),
+                     account = std::move(account), data = std::move(data)]() mutable {
+            promise.addResult(backend->write(service, account, data));
+            promise.finish();
+        }).detach();
+    } catch (const std::system_error &error) {
+        return QtFuture::makeReadyFuture(Result<void, SecureStoreError>(
+            SecureStoreError::keychain(error.code().value(), QString::fromLocal8Bit(error.what()))));
+    }
+    return future;
 }
 
 std::optional<QString> fromUtf8(const QByteArray &bytes)
@@ -51,14 +89,22 @@ std::optional<QString> SecureStore::get(const QString &service, const QString &a
 Result<void, SecureStoreError> SecureStore::set(const QString &value, const QString &service,
                                                 const QString &account) const
 {
-    if (value.isEmpty())
-        return SecureStoreError::invalidValue();
-    const std::optional<QByteArray> bytes = utf8(value);
+    const Result<QByteArray, SecureStoreError> bytes = storable(value);
     if (!bytes)
-        return SecureStoreError::invalidValue();
+        return bytes.error();
     // One replacing write, never a delete followed by an add: a refused write must not cost the
     // user the secret they already had.
     return m_backend->write(service, account, *bytes);
+}
+
+QCoro::Task<Result<void, SecureStoreError>> SecureStore::setAsync(QString value, QString service,
+                                                                  QString account) const
+{
+    Result<QByteArray, SecureStoreError> bytes = storable(value);
+    if (!bytes)
+        co_return bytes.error();
+    co_return co_await startWrite(m_backend, std::move(service), std::move(account),
+                                  std::move(bytes).value());
 }
 
 void SecureStore::remove(const QString &service, const QString &account) const

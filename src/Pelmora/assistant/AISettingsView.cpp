@@ -85,6 +85,23 @@ std::optional<QUrl> AISettingsView::keyURL(AIProvider provider)
     return std::nullopt;
 }
 
+QString AISettingsView::keyLinkText(AIProvider provider)
+{
+    QString article;
+    switch (provider.value()) {
+    case AIProvider::openAI:
+    case AIProvider::anthropic:
+    case AIProvider::ollama:
+    case AIProvider::compatible:
+        article = u"an"_s;
+        break;
+    case AIProvider::deepSeek:
+        article = u"a"_s;
+        break;
+    }
+    return u"Create "_s + article + u' ' + provider.title() + u" API key"_s;
+}
+
 AISettingsView::AISettingsView(SecureStore secrets, QNetworkAccessManager &network, OpenLink openLink,
                                QWidget *parent)
     : QWidget(parent)
@@ -209,14 +226,14 @@ AISettingsView::AISettingsView(SecureStore secrets, QNetworkAccessManager &netwo
     connect(m_endpoint, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_configuration.baseURL = text; });
     connect(m_key, &QLineEdit::textChanged, this, [this] { m_saveKey->setEnabled(!typedKey().isEmpty()); });
-    connect(m_saveKey, &PelmButton::clicked, this, [this] { (void)saveKey(); });
+    connect(m_saveKey, &PelmButton::clicked, this, [this] { saveKey(m_saveKey); });
     connect(m_removeKey, &PelmButton::clicked, this, &AISettingsView::removeKey);
     connect(m_keyLink, &PelmButton::clicked, this, [this] {
         if (const std::optional<QUrl> url = keyURL(m_configuration.provider))
             m_openLink(*url);
     });
     connect(m_test, &PelmButton::clicked, this, [this] { test(); });
-    connect(m_save, &PelmButton::clicked, this, &AISettingsView::save);
+    connect(m_save, &PelmButton::clicked, this, [this] { save(); });
 
     m_saveKey->setEnabled(false);
     syncProvider();
@@ -235,7 +252,7 @@ void AISettingsView::syncProvider()
     m_keySection->setVisible(provider.requiresKey());
     const std::optional<QUrl> page = keyURL(provider);
     m_keyLink->setVisible(page.has_value());
-    m_keyLink->setText(u"Create a "_s + provider.title() + u" API key"_s);
+    m_keyLink->setText(keyLinkText(provider));
 }
 
 void AISettingsView::providerChosen(int index)
@@ -263,22 +280,45 @@ void AISettingsView::refreshKeyState()
     m_removeKey->setVisible(m_hasKey);
 }
 
-bool AISettingsView::saveKey()
+QCoro::Task<bool> AISettingsView::saveKey(PelmButton *shownOn)
 {
     const QString key = typedKey();
     if (key.isEmpty())
-        return true;
+        co_return true;
+    // The keychain may take its time to answer, or never: the sheet waits without holding up the
+    // window, and nothing that would change what is being stored can be used meanwhile.
+    setSaving(shownOn, true);
+    const QPointer<AISettingsView> self(this);
+    const SecureStore secrets = m_secrets;
     const Result<void, SecureStoreError> stored =
-        AppSecrets::saveAIKey(m_secrets, key, m_configuration.provider.rawValue());
-    if (!stored) {
+        co_await secrets.setAsync(key, AppSecrets::aiService(), m_configuration.provider.rawValue());
+    if (!self)
+        co_return stored.hasValue();
+    setSaving(shownOn, false);
+    if (stored) {
+        m_key->clear();
+        refreshKeyState();
+        setStatus(u"Key saved in the macOS Keychain."_s);
+        setError(std::nullopt);
+    } else {
         setError(stored.error().message());
-        return false;
     }
-    m_key->clear();
-    refreshKeyState();
-    setStatus(u"Key saved in the macOS Keychain."_s);
-    setError(std::nullopt);
-    return true;
+    Q_EMIT keySaveFinished();
+    co_return stored.hasValue();
+}
+
+void AISettingsView::setSaving(PelmButton *shownOn, bool saving)
+{
+    m_saving = saving;
+    if (shownOn == m_saveKey)
+        m_saveKey->setText(saving ? u"Saving…"_s : u"Save key"_s);
+    else
+        m_save->setText(saving ? u"Saving…"_s : u"Save"_s);
+    m_saveKey->setEnabled(!saving && !typedKey().isEmpty());
+    m_save->setEnabled(!saving);
+    m_removeKey->setEnabled(!saving);
+    m_provider->setEnabled(!saving);
+    m_key->setReadOnly(saving);
 }
 
 void AISettingsView::removeKey()
@@ -289,12 +329,16 @@ void AISettingsView::removeKey()
     setStatus(u"Key removed."_s);
 }
 
-void AISettingsView::save()
+QCoro::Task<> AISettingsView::save()
 {
     // Stored as shown, unchecked: the assistant's own checks say what is wrong when it is asked.
     m_configuration.save();
-    if (!typedKey().isEmpty() && !saveKey())
-        return;
+    if (!typedKey().isEmpty()) {
+        const QPointer<AISettingsView> self(this);
+        const bool stored = co_await saveKey(m_save);
+        if (!self || !stored)
+            co_return;
+    }
     Q_EMIT saved();
     Q_EMIT closeRequested();
 }

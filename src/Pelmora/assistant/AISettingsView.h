@@ -40,11 +40,15 @@ public:
     const PelmCore::AIConfiguration &configuration() const { return m_configuration; }
     bool hasKey() const { return m_hasKey; }
     bool testing() const { return m_testing; }
+    // A key is on its way to the secure store.
+    bool saving() const { return m_saving; }
     const std::optional<QString> &status() const { return m_status; }
     const std::optional<QString> &error() const { return m_error; }
 
     // The provider's page for creating API keys; none for the local and compatible providers.
     static std::optional<QUrl> keyURL(PelmCore::AIProvider provider);
+    // The key page link's text: "Create a" or "Create an" as the provider's name is spoken.
+    static QString keyLinkText(PelmCore::AIProvider provider);
 
 Q_SIGNALS:
     // "Save" stored the configuration and any typed key; the view then asks to close.
@@ -52,13 +56,17 @@ Q_SIGNALS:
     void closeRequested();
     // A connection test ended, whichever way.
     void testFinished();
+    // Storing a typed key ended, whichever way.
+    void keySaveFinished();
 
 private:
     void providerChosen(int index);
     void refreshKeyState();
-    bool saveKey();
+    // Stores the typed key; `shownOn` reads "Saving…" until the store answers.
+    QCoro::Task<bool> saveKey(PelmButton *shownOn);
     void removeKey();
-    void save();
+    QCoro::Task<> save();
+    void setSaving(PelmButton *shownOn, bool saving);
     QCoro::Task<> test();
     QString typedKey() const;
     void setStatus(const std::optional<QString> &status);
@@ -71,6 +79,7 @@ private:
     PelmCore::AIConfiguration m_configuration;
     bool m_hasKey = false;
     bool m_testing = false;
+    bool m_saving = false;
     std::optional<QString> m_status;
     std::optional<QString> m_error;
 

@@ -19,6 +19,14 @@ namespace {
 constexpr qreal blockGap = 10;
 constexpr qreal lineGap = 5;
 
+// The look of a block's text before its inline marks.
+struct TextStyle {
+    qreal size;
+    QFont::Weight weight;
+    QColor color;
+    bool italic = false;
+};
+
 class Builder {
 public:
     Builder(AssistantAnswerDocument &document, QList<QString> &links, ColorScheme scheme)
@@ -33,12 +41,12 @@ public:
         switch (block.kind) {
         case Kind::paragraph:
             startBlock(0);
-            addInline(block.text, textFormat(PelmFont::sans(14.5, QFont::Normal), ink()));
+            addInline(block.text, body());
             break;
         case Kind::heading: {
             const bool large = block.level <= 2;
             startBlock(large ? 6 : 3);
-            addInline(block.text, textFormat(PelmFont::sans(large ? 17 : 15.5, QFont::DemiBold), ink()));
+            addInline(block.text, {large ? 17 : 15.5, QFont::DemiBold, ink()});
             break;
         }
         case Kind::bullet: {
@@ -48,7 +56,7 @@ public:
             m_cursor.setBlockFormat(format);
             m_cursor.insertText(u"•\u2002"_s, textFormat(PelmFont::sans(14.5, QFont::Normal),
                                                          BrandColors::subtle().resolved(m_scheme)));
-            addInline(block.text, textFormat(PelmFont::sans(14.5, QFont::Normal), ink()));
+            addInline(block.text, body());
             break;
         }
         case Kind::numbered: {
@@ -60,7 +68,7 @@ public:
             m_cursor.insertText(
                 block.marker + u'\u2002',
                 textFormat(PelmFont::mono(11, QFont::Medium), BrandColors::muted().resolved(m_scheme)));
-            addInline(block.text, textFormat(PelmFont::sans(14.5, QFont::Normal), ink()));
+            addInline(block.text, body());
             break;
         }
         case Kind::quote: {
@@ -68,9 +76,7 @@ public:
             format.setLeftMargin(12);
             format.setBottomMargin(2);
             m_cursor.setBlockFormat(format);
-            QFont font = PelmFont::sans(14, QFont::Normal);
-            font.setItalic(true);
-            addInline(block.text, textFormat(font, BrandColors::muted().resolved(m_scheme)));
+            addInline(block.text, {14, QFont::Normal, BrandColors::muted().resolved(m_scheme), true});
             break;
         }
         case Kind::code:
@@ -93,6 +99,7 @@ public:
 
 private:
     QColor ink() const { return BrandColors::ink().resolved(m_scheme); }
+    TextStyle body() const { return {14.5, QFont::Normal, ink()}; }
 
     static QTextCharFormat textFormat(const QFont &font, const QColor &color)
     {
@@ -116,23 +123,22 @@ private:
         return format;
     }
 
-    void addInline(const QString &text, const QTextCharFormat &base)
+    void addInline(const QString &text, const TextStyle &style)
     {
         for (const InlineSpan &span : AssistantMarkdown::inlineSpans(text)) {
-            QTextCharFormat format = base;
-            QFont font = base.font();
-            if (span.strong)
-                font.setWeight(QFont::DemiBold);
-            if (span.emphasis)
-                font.setItalic(true);
-            if (span.strike)
-                font.setStrikeOut(true);
-            if (span.code) {
-                const qreal size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
-                font = PelmFont::mono(size * 0.88, QFont::Normal);
+            // A brand face is chosen by its name, which outranks a weight set on top: strong text
+            // needs the heavier face itself. The weight is set as well, so the format says what
+            // it draws.
+            const QFont::Weight weight = span.strong ? QFont::Bold : style.weight;
+            QFont font = span.code ? PelmFont::mono(style.size * 0.88, QFont::Normal)
+                                   : PelmFont::sans(style.size, weight);
+            if (!span.code)
+                font.setWeight(weight);
+            font.setItalic(style.italic || span.emphasis);
+            font.setStrikeOut(span.strike);
+            QTextCharFormat format = textFormat(font, style.color);
+            if (span.code)
                 format.setBackground(BrandColors::ink().opacity(0.07).resolved(m_scheme));
-            }
-            format.setFont(font);
             if (span.link) {
                 format.setAnchor(true);
                 format.setAnchorHref(QString::number(m_links.size()));

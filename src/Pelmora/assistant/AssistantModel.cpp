@@ -81,7 +81,7 @@ bool AssistantModel::hasCredential() const
 
 QString AssistantModel::providerLabel() const
 {
-    return m_configuration.provider.title() + u" · "_s + m_configuration.model;
+    return m_configuration.providerLabel();
 }
 
 QCoro::Task<> AssistantModel::restore(quint64 generation)

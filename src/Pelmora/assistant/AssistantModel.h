@@ -78,7 +78,7 @@ public:
 
     // Whether the configured provider can be asked, by the rule the Settings card shows.
     bool hasCredential() const;
-    // The provider's title, " · " and the model.
+    // The provider's title, " · " and the model; the title alone while the model is blank.
     QString providerLabel() const;
 
     // Asks `text`, or the composer's `input` when none is given. A blank question, a running

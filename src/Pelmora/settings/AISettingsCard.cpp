@@ -75,7 +75,7 @@ void AISettingsCard::refresh()
     m_dot->setTone(connection.connected ? PelmColor::ok() : PelmColor::warn());
     m_dot->setAccessibleName(connection.connected ? u"Assistant connected"_s : u"Assistant not connected"_s);
     if (connection.connected)
-        m_description->setText(provider + u" · "_s + connection.configuration.model +
+        m_description->setText(connection.configuration.providerLabel() +
                                u". Read-only tools over loaded workspace records."_s);
     else
         m_description->setText(u"Connect "_s + provider +

@@ -111,10 +111,11 @@ private Q_SLOTS:
         QCOMPARE(runProbe(environment, QStringList{u"get"_s} + item).output, u"value:"_s + second);
         QCOMPARE(itemCount(environment), 1);
 
-        // A NUL character survives the keyring (a text item would end there).
+        // A keyring item holds text, which a NUL character would end: refused, the secret kept.
         const QString withNul = QString::fromUtf16(u"a\u0000b", 3);
-        QCOMPARE(runProbe(environment, QStringList{u"set"_s} + item, withNul.toUtf8()).output, u"stored"_s);
-        QCOMPARE(runProbe(environment, QStringList{u"get"_s} + item).output, u"value:"_s + withNul);
+        QCOMPARE(runProbe(environment, QStringList{u"set"_s} + item, withNul.toUtf8()).output,
+                 u"error:The secret is empty or could not be encoded."_s);
+        QCOMPARE(runProbe(environment, QStringList{u"get"_s} + item).output, u"value:"_s + second);
 
         QCOMPARE(runProbe(environment, QStringList{u"remove"_s} + item).output, u"removed"_s);
         const ProbeRun removed = runProbe(environment, QStringList{u"get"_s} + item);
@@ -123,6 +124,58 @@ private Q_SLOTS:
         QCOMPARE(itemCount(environment), 0);
         QCOMPARE(runProbe(environment, {u"get"_s, secretService, u"never-stored"_s}).output, u"absent"_s);
         QCOMPARE(runProbe(environment, {u"remove"_s, secretService, u"never-stored"_s}).exitCode, 0);
+    }
+
+    // Secrets are kept as text, as the keyring's own tools show them; a secret an earlier build
+    // kept in qtkeychain's binary mode (base64 text) is still read, and replaced by text.
+    void secretsAreKeptAsText()
+    {
+        const bool required = qEnvironmentVariable("CI") == u"true"_s;
+        if (const QByteArray missing = PelmTest::missingKeyringTools(); !missing.isEmpty()) {
+            if (required)
+                QFAIL(missing.constData());
+            QSKIP(missing.constData());
+        }
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(makeFolders(root.path()));
+        KeyringSession session(root.path());
+        const QString address = session.start();
+        if (address.isEmpty()) {
+            const QByteArray reason = "The keyring session did not start: " + session.diagnostics().toUtf8();
+            if (required)
+                QFAIL(reason.constData());
+            QSKIP(reason.constData());
+        }
+        QProcessEnvironment environment = isolatedEnvironment(root.path());
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address);
+        const QStringList item{secretService, secretAccount};
+        const auto run = [&environment, &item](const QString &command, const QByteArray &input = {}) {
+            return runProbe(environment, QStringList{command} + item, input).output;
+        };
+
+        QCOMPARE(run(u"set"_s, "sk-test-123"), u"stored"_s);
+        QCOMPARE(run(u"shown"_s), u"sk-test-123"_s);
+        // Text that is also valid base64 is read as the text it is.
+        QCOMPARE(run(u"set"_s, "c2stdGVzdC0xMjM="), u"stored"_s);
+        QCOMPARE(run(u"shown"_s), u"c2stdGVzdC0xMjM="_s);
+        QCOMPARE(run(u"get"_s), u"value:c2stdGVzdC0xMjM="_s);
+        QCOMPARE(run(u"remove"_s), u"removed"_s);
+
+        // Kept the old way: qtkeychain marks the item as binary and reads it back decoded.
+        QCOMPARE(run(u"set-binary"_s, u"sk-old ✓"_s.toUtf8()), u"stored"_s);
+        QCOMPARE(run(u"shown"_s), QString::fromLatin1(u"sk-old ✓"_s.toUtf8().toBase64()));
+        QCOMPARE(run(u"get"_s), u"value:sk-old ✓"_s);
+        // Replaced by text, with no copy of the old secret left beside it.
+        QCOMPARE(run(u"set"_s, "sk-new-456"), u"stored"_s);
+        QCOMPARE(run(u"shown"_s), u"sk-new-456"_s);
+        QCOMPARE(run(u"get"_s), u"value:sk-new-456"_s);
+        QCOMPARE(itemCount(environment), 1);
+
+        QCOMPARE(run(u"set-binary"_s, "sk-old"), u"stored"_s);
+        QCOMPARE(run(u"remove"_s), u"removed"_s);
+        QCOMPARE(run(u"get"_s), u"absent"_s);
+        QCOMPARE(itemCount(environment), 0);
     }
 
     void withoutABusTheStoreFailsAtOnce()

@@ -1,5 +1,7 @@
 #include "PelmCore/stores/SecureStore.h"
+#include "support/HeldSecretBackend.h"
 #include "support/MemorySecretBackend.h"
+#include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>
@@ -44,7 +46,6 @@ private Q_SLOTS:
         QTest::newRow("single blank, not trimmed") << u" "_s;
         QTest::newRow("blanks and a line break kept") << u"  sk-123 \n"_s;
         QTest::newRow("non-ASCII") << u"cl\u00e9 \u2713 \U0001F511"_s;
-        QTest::newRow("NUL character") << QString::fromUtf16(u"a\u0000b", 3);
         QTest::newRow("leading byte-order mark") << u"\uFEFFtoken"_s;
     }
 
@@ -62,6 +63,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString();
         QTest::newRow("lone high surrogate") << QString(QChar(0xD83D));
         QTest::newRow("lone low surrogate inside text") << (u"ab"_s + QChar(0xDC00) + u"cd"_s);
+        // A keyring keeps text, which ends at a NUL character.
+        QTest::newRow("NUL character") << QString::fromUtf16(u"a\u0000b", 3);
     }
 
     void refusedValuesChangeNothing()
@@ -74,8 +77,48 @@ private Q_SLOTS:
         QVERIFY(!stored);
         QCOMPARE(stored.error(), SecureStoreError::invalidValue());
         QCOMPARE(stored.error().message(), u"The secret is empty or could not be encoded."_s);
+        const auto storedLater = PelmTest::awaitTask(m_store->setAsync(value, service, account));
+        QVERIFY(storedLater && !*storedLater);
+        QCOMPARE(storedLater->error(), SecureStoreError::invalidValue());
         QVERIFY(m_backend->operations.isEmpty());
         QCOMPARE(shown(m_store->get(service, account)), u"earlier"_s);
+    }
+
+    // The awaited write leaves its caller's thread free while the keychain takes its time, and
+    // brings back the keychain's own answer.
+    void anAwaitedWriteWaitsForTheKeychain_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("stored") << true;
+        QTest::newRow("no answer") << false;
+    }
+
+    void anAwaitedWriteWaitsForTheKeychain()
+    {
+        QFETCH(bool, answered);
+        const auto keychain = std::make_shared<PelmTest::HeldSecretBackend>(std::chrono::seconds(30));
+        const SecureStore store(keychain);
+        std::optional<Result<void, SecureStoreError>> outcome;
+        auto awaited = [](const SecureStore &store,
+                          std::optional<Result<void, SecureStoreError>> &outcome) -> QCoro::Task<> {
+            outcome.emplace(co_await store.setAsync(u"sk-later"_s, service, account));
+        };
+        const QCoro::Task<> running = awaited(store, outcome);
+        QVERIFY(QTest::qWaitFor([&keychain] { return keychain->waiting(); }, 10000));
+        QVERIFY(!outcome);
+
+        if (answered)
+            keychain->answer();
+        else
+            keychain->timeOut();
+        QVERIFY(QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 10000));
+        QCOMPARE(outcome->hasValue(), answered);
+        if (answered) {
+            QCOMPARE(keychain->item(service, account), std::optional(QByteArray("sk-later")));
+        } else {
+            QCOMPARE(outcome->error(), PelmTest::HeldSecretBackend::timedOut());
+            QCOMPARE(keychain->item(service, account), std::nullopt);
+        }
     }
 
     void storingReplacesWithOneWrite()

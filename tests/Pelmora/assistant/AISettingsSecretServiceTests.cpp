@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QNetworkAccessManager>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,7 +77,9 @@ private Q_SLOTS:
             sheet.show();
             QVERIFY(!sheet.hasKey());
             sheet.findChild<TokenField *>(u"ai-key"_s)->setText(u"  sk-through-the-keyring \n"_s);
+            QSignalSpy saved(&sheet, &AISettingsView::keySaveFinished);
             sheet.findChild<PelmButton *>(u"save-ai-key"_s)->click();
+            QVERIFY(saved.wait(60000));
             QCOMPARE(sheet.error(), std::nullopt);
             QVERIFY(sheet.hasKey());
         }

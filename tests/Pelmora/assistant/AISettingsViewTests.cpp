@@ -4,12 +4,14 @@
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/settings/TokenField.h"
 #include "support/DesignSystemFixture.h"
+#include "support/HeldSecretBackend.h"
 #include "support/TestRegistry.h"
 
 #include <QComboBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace PelmTest;
 using namespace PelmTest::AssistantFixture;
@@ -41,6 +43,8 @@ private Q_SLOTS:
     void theLocalProviderHasNoKeySection();
     void savesAndRemovesAKey();
     void aRefusedKeyKeepsTheSheetOpen();
+    void savingWaitsForTheKeychainWithoutHoldingTheWindow_data();
+    void savingWaitsForTheKeychainWithoutHoldingTheWindow();
     void savesTheConfigurationAndATypedKey();
     void closingSavesNothing();
     void testsWithWhatIsTyped_data();
@@ -48,14 +52,24 @@ private Q_SLOTS:
     void theKeyPageOpensThroughTheLinkRule();
     void outcomeLinesShowWithoutScrolling_data();
     void outcomeLinesShowWithoutScrolling();
+    void theKeyPageLinkNamesTheProvider_data();
+    void theKeyPageLinkNamesTheProvider();
 
 private:
-    std::unique_ptr<AISettingsView> makeSheet()
+    std::unique_ptr<AISettingsView> makeSheet() { return makeSheet(SecureStore(m_secrets)); }
+    std::unique_ptr<AISettingsView> makeSheet(SecureStore secrets)
     {
-        auto sheet = std::make_unique<AISettingsView>(SecureStore(m_secrets), m_network,
+        auto sheet = std::make_unique<AISettingsView>(std::move(secrets), m_network,
                                                       [this](const QUrl &url) { m_opened.append(url); });
         sheet->show();
         return sheet;
+    }
+    // Clicks `button` and waits until the key it stores has been stored or refused.
+    static bool clickAndAwaitTheKey(AISettingsView &sheet, PelmButton *button)
+    {
+        QSignalSpy finished(&sheet, &AISettingsView::keySaveFinished);
+        button->click();
+        return finished.size() == 1 || finished.wait(10000);
     }
     template <typename T>
     static T *child(const AISettingsView &sheet, const QString &name)
@@ -112,7 +126,7 @@ void AISettingsViewTests::switchingProviderResetsItsFields()
     QTest::keyClicks(child<TokenField>(*sheet, u"ai-model"_s), u"-typed"_s);
     QTest::keyClicks(child<TokenField>(*sheet, u"ai-key"_s), u"sk-typed-for-deepseek"_s);
     // A status from before stays.
-    child<PelmButton>(*sheet, u"save-ai-key"_s)->click();
+    QVERIFY(clickAndAwaitTheKey(*sheet, child<PelmButton>(*sheet, u"save-ai-key"_s)));
     QCOMPARE(line(*sheet, u"ai-status"_s), u"Key saved in the macOS Keychain."_s);
 
     QTest::keyClicks(child<TokenField>(*sheet, u"ai-key"_s), u"typed-again"_s);
@@ -163,7 +177,7 @@ void AISettingsViewTests::savesAndRemovesAKey()
 
     field->setText(u"  sk-new \n"_s);
     QVERIFY(save->isEnabled());
-    save->click();
+    QVERIFY(clickAndAwaitTheKey(*sheet, save));
     QCOMPARE(key(*m_secrets, AIProvider::openAI), u"sk-new"_s);
     QCOMPARE(field->text(), QString());
     QCOMPARE(field->placeholderText(), u"Key saved in Keychain — paste to replace"_s);
@@ -194,7 +208,7 @@ void AISettingsViewTests::aRefusedKeyKeepsTheSheetOpen()
     QSignalSpy closing(sheet.get(), &AISettingsView::closeRequested);
     child<TokenField>(*sheet, u"ai-key"_s)->setText(u"sk-refused"_s);
     m_secrets->nextWriteFailure = SecureStoreError::keychain(-25308, u"User interaction is not allowed."_s);
-    child<PelmButton>(*sheet, u"save-ai-settings"_s)->click();
+    QVERIFY(clickAndAwaitTheKey(*sheet, child<PelmButton>(*sheet, u"save-ai-settings"_s)));
     QCOMPARE(line(*sheet, u"ai-error"_s),
              SecureStoreError::keychain(-25308, u"User interaction is not allowed."_s).message());
     QVERIFY(line(*sheet, u"ai-error"_s).startsWith(u"Could not use the macOS Keychain: "_s));
@@ -202,6 +216,73 @@ void AISettingsViewTests::aRefusedKeyKeepsTheSheetOpen()
     QCOMPARE(saved.size(), 0);
     QCOMPARE(closing.size(), 0);
     QCOMPARE(key(*m_secrets, AIProvider::openAI), u"sk-test"_s);
+}
+
+void AISettingsViewTests::savingWaitsForTheKeychainWithoutHoldingTheWindow_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("answered");
+
+    QTest::newRow("Save key, stored") << u"save-ai-key"_s << true;
+    QTest::newRow("Save key, no answer") << u"save-ai-key"_s << false;
+    QTest::newRow("Save, stored") << u"save-ai-settings"_s << true;
+    QTest::newRow("Save, no answer") << u"save-ai-settings"_s << false;
+}
+
+// A keychain that takes its time, or never answers, as a Secret Service that is not running: the
+// click returns at once, the sheet shows that it is saving, and the answer or the time-out comes
+// to the sheet when the keychain gives it.
+void AISettingsViewTests::savingWaitsForTheKeychainWithoutHoldingTheWindow()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, answered);
+    const auto keychain = std::make_shared<HeldSecretBackend>(std::chrono::seconds(3));
+    const auto sheet = makeSheet(SecureStore(keychain));
+    QSignalSpy finished(sheet.get(), &AISettingsView::keySaveFinished);
+    QSignalSpy closing(sheet.get(), &AISettingsView::closeRequested);
+    auto *pressed = child<PelmButton>(*sheet, button);
+    const QString label = pressed->text();
+    auto *field = child<TokenField>(*sheet, u"ai-key"_s);
+    field->setText(u" sk-slow "_s);
+
+    pressed->click();
+    QCOMPARE(pressed->text(), u"Saving…"_s);
+    QVERIFY(sheet->saving());
+    for (const QString &waiting : {u"save-ai-key"_s, u"save-ai-settings"_s, u"remove-ai-key"_s})
+        QVERIFY2(!child<PelmButton>(*sheet, waiting)->isEnabled(), qPrintable(waiting));
+    QVERIFY(!child<QComboBox>(*sheet, u"ai-provider"_s)->isEnabled());
+    QVERIFY(field->isReadOnly());
+    // The window goes on with its events while the keychain keeps the write waiting.
+    QTRY_VERIFY(keychain->waiting());
+    bool ticked = false;
+    QTimer::singleShot(0, sheet.get(), [&ticked] { ticked = true; });
+    QTRY_VERIFY(ticked);
+    QVERIFY(sheet->saving());
+    QCOMPARE(finished.size(), 0);
+
+    if (answered)
+        keychain->answer();
+    else
+        keychain->timeOut();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QVERIFY(!sheet->saving());
+    QCOMPARE(pressed->text(), label);
+    QVERIFY(child<PelmButton>(*sheet, u"save-ai-settings"_s)->isEnabled());
+    QVERIFY(child<QComboBox>(*sheet, u"ai-provider"_s)->isEnabled());
+    QVERIFY(!field->isReadOnly());
+    if (answered) {
+        QCOMPARE(keychain->item(AppSecrets::aiService(), u"openai"_s), std::optional(QByteArray("sk-slow")));
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(line(*sheet, u"ai-status"_s), u"Key saved in the macOS Keychain."_s);
+        QCOMPARE(line(*sheet, u"ai-error"_s), QString());
+    } else {
+        QCOMPARE(keychain->item(AppSecrets::aiService(), u"openai"_s), std::nullopt);
+        QCOMPARE(field->text(), u" sk-slow "_s);
+        QVERIFY(child<PelmButton>(*sheet, u"save-ai-key"_s)->isEnabled());
+        QCOMPARE(line(*sheet, u"ai-error"_s),
+                 u"Could not use the macOS Keychain: The keychain service did not answer in time."_s);
+    }
+    QCOMPARE(closing.size(), answered && button == u"save-ai-settings"_s ? 1 : 0);
 }
 
 void AISettingsViewTests::savesTheConfigurationAndATypedKey()
@@ -212,7 +293,7 @@ void AISettingsViewTests::savesTheConfigurationAndATypedKey()
     chooseProvider(*sheet, AIProvider::anthropic);
     QTest::keyClicks(child<TokenField>(*sheet, u"ai-model"_s), u"-x"_s);
     child<TokenField>(*sheet, u"ai-key"_s)->setText(u" sk-ant \n"_s);
-    child<PelmButton>(*sheet, u"save-ai-settings"_s)->click();
+    QVERIFY(clickAndAwaitTheKey(*sheet, child<PelmButton>(*sheet, u"save-ai-settings"_s)));
     const AIConfiguration stored = AIConfiguration::current();
     QCOMPARE(stored.provider, AIProvider(AIProvider::anthropic));
     QCOMPARE(stored.model, AIProvider(AIProvider::anthropic).defaultModel() + u"-x"_s);
@@ -339,6 +420,28 @@ void AISettingsViewTests::outcomeLinesShowWithoutScrolling()
     const QRect shown(label->mapTo(scroll->viewport(), QPoint()), label->size());
     QVERIFY2(scroll->viewport()->rect().contains(shown), qPrintable(line));
     QVERIFY(label->height() >= label->heightForWidth(label->width()));
+}
+
+void AISettingsViewTests::theKeyPageLinkNamesTheProvider_data()
+{
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("OpenAI") << u"openai"_s << u"Create an OpenAI API key"_s;
+    QTest::newRow("Anthropic") << u"anthropic"_s << u"Create an Anthropic API key"_s;
+    QTest::newRow("DeepSeek") << u"deepseek"_s << u"Create a DeepSeek V4.1 Flash API key"_s;
+}
+
+void AISettingsViewTests::theKeyPageLinkNamesTheProvider()
+{
+    QFETCH(QString, provider);
+    QFETCH(QString, text);
+    const auto sheet = makeSheet();
+    chooseProvider(*sheet, AIProvider::compatible);
+    chooseProvider(*sheet, *AIProvider::fromRawValue(provider));
+    auto *link = child<PelmButton>(*sheet, u"ai-key-page"_s);
+    QVERIFY(link->isVisible());
+    QCOMPARE(link->text(), text);
 }
 
 PELM_TEST_CLASS(AISettingsViewTests)

@@ -1,7 +1,12 @@
+#include "Pelmora/assistant/AssistantAnswerDocument.h"
 #include "Pelmora/assistant/AssistantMarkdown.h"
+#include "support/DesignSystemFixture.h"
 #include "support/TestRegistry.h"
 
+#include <QFontInfo>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextFragment>
 
 using namespace Qt::StringLiterals;
 using namespace Pelmora;
@@ -69,6 +74,27 @@ QString spans(const QList<InlineSpan> &runs)
     return out;
 }
 
+// The face the font database gives for the first fragment of `document` that reads `text`, as
+// "family style", with " italic" and " struck" where they apply; empty when no fragment reads so.
+QString drawnFace(const QTextDocument &document, const QString &text)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text() != text)
+                continue;
+            const QFont font = it.fragment().charFormat().font();
+            const QFontInfo drawn(font);
+            QString face = drawn.family() + u' ' + drawn.styleName();
+            if (drawn.italic())
+                face += u" italic"_s;
+            if (font.strikeOut())
+                face += u" struck"_s;
+            return face;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 // The answers' Markdown: the line rules in their order, the table reader, and the inline marks,
@@ -82,6 +108,8 @@ private Q_SLOTS:
     void readsInlineMarks_data();
     void readsInlineMarks();
     void aCrowdedTextIsShownAsWritten();
+    void answersDrawTheirMarks_data();
+    void answersDrawTheirMarks();
 };
 
 void AssistantMarkdownTests::readsBlocks_data()
@@ -183,6 +211,45 @@ void AssistantMarkdownTests::aCrowdedTextIsShownAsWritten()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.constFirst().text, crowded);
     QVERIFY(!shown.constFirst().emphasis);
+}
+
+void AssistantMarkdownTests::answersDrawTheirMarks_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("plainFace");
+
+    const QString regular = u"IBM Plex Sans Regular"_s;
+    const QString bold = u"IBM Plex Sans Bold"_s;
+    QTest::newRow("strong in a paragraph") << u"Done **ok**"_s << u"ok"_s << bold << regular;
+    QTest::newRow("strong in a bullet") << u"- Done **ok**"_s << u"ok"_s << bold << regular;
+    QTest::newRow("strong in a numbered item") << u"1. Done __ok__"_s << u"ok"_s << bold << regular;
+    QTest::newRow("strong in a heading, over its semibold")
+        << u"## Done **ok**"_s << u"ok"_s << bold << u"IBM Plex Sans Medium"_s;
+    QTest::newRow("strong in a quote stays italic")
+        << u"> Done **ok**"_s << u"ok"_s << u"IBM Plex Sans Bold italic"_s
+        << u"IBM Plex Sans Regular italic"_s;
+    QTest::newRow("strong emphasis") << u"Done ***ok***"_s << u"ok"_s << u"IBM Plex Sans Bold italic"_s
+                                     << regular;
+    QTest::newRow("strong link") << u"Done [**ok**](https://example.com)"_s << u"ok"_s << bold << regular;
+    QTest::newRow("emphasis") << u"Done *ok*"_s << u"ok"_s << u"IBM Plex Sans Regular italic"_s << regular;
+    QTest::newRow("code") << u"Done `ok`"_s << u"ok"_s << u"IBM Plex Mono Regular"_s << regular;
+    QTest::newRow("strike") << u"Done ~~ok~~"_s << u"ok"_s << u"IBM Plex Sans Regular struck"_s << regular;
+}
+
+// What is drawn, not only what the format asks for: a brand face chosen by name ignores a weight
+// set on top of it.
+void AssistantMarkdownTests::answersDrawTheirMarks()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, marked);
+    QFETCH(QString, face);
+    QFETCH(QString, plainFace);
+    PelmTest::DesignSystem::registerBundleAssets();
+    const auto document = AssistantAnswerDocument::build(answer, ColorScheme::light);
+    QCOMPARE(drawnFace(*document, marked), face);
+    QCOMPARE(drawnFace(*document, u"Done "_s), plainFace);
 }
 
 PELM_TEST_CLASS(AssistantMarkdownTests)

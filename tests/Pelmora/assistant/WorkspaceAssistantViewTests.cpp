@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QTextFragment>
@@ -61,6 +62,8 @@ private Q_SLOTS:
     }
 
     void theAreaFollowsTheKeyAndTheConversation();
+    void theHeaderNamesTheProviderAndModel_data();
+    void theHeaderNamesTheProviderAndModel();
     void aQuestionWithAToolCallAndABoldAnswer();
     void sixToolRoundsEndInTheErrorLine();
     void stopsDuringADelayedReply();
@@ -99,7 +102,9 @@ void WorkspaceAssistantViewTests::theAreaFollowsTheKeyAndTheConversation()
     button(*sheet, u"connect-assistant-model"_s)->click();
     QVERIFY(sheet->settings());
     sheet->settings()->findChild<TokenField *>(u"ai-key"_s)->setText(u"sk-now"_s);
+    QSignalSpy keySaved(sheet->settings(), &AISettingsView::keySaveFinished);
     sheet->settings()->findChild<PelmButton *>(u"save-ai-key"_s)->click();
+    QVERIFY(keySaved.wait(10000));
     sheet->settings()->findChild<PelmButton *>(u"close-ai-settings"_s)->click();
     QVERIFY(!sheet->settings());
     QVERIFY(area(*sheet)->currentWidget()->findChild<QWidget *>(u"assistant-prompt-1"_s));
@@ -134,6 +139,28 @@ void WorkspaceAssistantViewTests::theAreaFollowsTheKeyAndTheConversation()
     button(*sheet, u"assistant-ai-settings"_s)->click();
     QTest::keyClick(sheet->settings()->findChild<TokenField *>(u"ai-model"_s), Qt::Key_Escape);
     QVERIFY(!sheet->settings());
+}
+
+void WorkspaceAssistantViewTests::theHeaderNamesTheProviderAndModel_data()
+{
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("with a model") << u"openai"_s << u"model-x"_s << u"OpenAI · model-x"_s;
+    QTest::newRow("blank model") << u"ollama"_s << QString() << u"Ollama (local)"_s;
+    QTest::newRow("model of blanks") << u"ollama"_s << u"  "_s << u"Ollama (local)"_s;
+}
+
+void WorkspaceAssistantViewTests::theHeaderNamesTheProviderAndModel()
+{
+    QFETCH(QString, provider);
+    QFETCH(QString, model);
+    QFETCH(QString, label);
+    AIConfiguration{*AIProvider::fromRawValue(provider), model, m_server->base(), 2500}.save();
+    const auto assistant = makeAssistant(*m_workspace);
+    const auto sheet = makeSheet(*assistant, *m_workspace, SecureStore(m_secrets), m_network);
+    QCOMPARE(sheet->findChild<PelmLabel *>(u"assistant-provider"_s)->text(), label);
 }
 
 void WorkspaceAssistantViewTests::aQuestionWithAToolCallAndABoldAnswer()

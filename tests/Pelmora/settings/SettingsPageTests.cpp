@@ -287,6 +287,9 @@ void SettingsPageTests::assistantCardFollowsTheStoredProviderAndKey_data()
     QTest::newRow("Ollama with no key at all")
         << configured(AIProvider::ollama) << StoredKeys() << false << true
         << u"Ollama (local) · llama3.2. Read-only tools over loaded workspace records."_s;
+    QTest::newRow("Ollama with a blank model")
+        << configured(AIProvider::ollama, QString()) << StoredKeys() << false << true
+        << u"Ollama (local). Read-only tools over loaded workspace records."_s;
 }
 
 void SettingsPageTests::assistantCardFollowsTheStoredProviderAndKey()
