@@ -2,13 +2,13 @@
 
 #include "PelmCore/brand/PelmWorkspacePage.h"
 #include "PelmCore/foundation/WorkerRun.h"
+#include "PelmCore/records/NotionID.h"
 #include "PelmCore/records/RecordHeaders.h"
 #include "PelmCore/records/SourceFreshness.h"
 #include "Pelmora/model/ModelCaches.h"
 #include "Pelmora/model/ModelHost.h"
 #include "Pelmora/model/ModelMessages.h"
 #include "Pelmora/model/ModelValues.h"
-#include "Pelmora/model/PageIDs.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
 #include <QPointer>
@@ -69,7 +69,7 @@ std::optional<QString> workspacePageID(const QString &pageID)
 {
     for (const PelmWorkspacePage page : PelmWorkspacePage::allCases()) {
         const QString configured = page.pageID();
-        if (!configured.isEmpty() && PageIDs::samePageID(configured, pageID))
+        if (!configured.isEmpty() && NotionID(configured) == NotionID(pageID))
             return configured;
     }
     return std::nullopt;
@@ -111,7 +111,7 @@ std::optional<WorkRecord> PageContentLoader::currentLibraryRecord(const WorkReco
 {
     const WorkRecord *found =
         findLibraryRecord(m_host.state(), libraryNow(), [&record](const WorkRecord &candidate) {
-            return candidate.collection == record.collection && PageIDs::samePageID(candidate.id, record.id);
+            return candidate.collection == record.collection && NotionID(candidate.id) == NotionID(record.id);
         });
     return found ? std::optional(*found) : std::nullopt;
 }
@@ -120,7 +120,7 @@ std::optional<WorkRecord> PageContentLoader::currentLibraryRecord(const QString 
 {
     const WorkRecord *found =
         findLibraryRecord(m_host.state(), libraryNow(), [&pageID](const WorkRecord &candidate) {
-            return PageIDs::samePageID(candidate.id, pageID);
+            return NotionID(candidate.id) == NotionID(pageID);
         });
     return found ? std::optional(*found) : std::nullopt;
 }
@@ -293,7 +293,7 @@ QCoro::Task<> PageContentLoader::loadContent(QList<std::pair<QString, NotionPage
 
         if (fetched) {
             // Notion names the page in its own hyphenated form; any other page is refused.
-            if (!PageIDs::samePageID(fetched->id, pageID))
+            if (NotionID(fetched->id) != NotionID(pageID))
                 break;
             const NotionPageContent &page = *fetched;
             self->insert(self->m_contentByID, pageID, page, &PageContentLoader::pagesChanged);

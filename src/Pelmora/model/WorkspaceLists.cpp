@@ -5,6 +5,7 @@
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/planning/PlanningRules.h"
 #include "PelmCore/planning/WorkspaceInsights.h"
+#include "PelmCore/records/NotionID.h"
 #include "PelmCore/records/RecordHeaders.h"
 #include "PelmCore/support/WorkSupport.h"
 #include "Pelmora/model/ListFilters.h"
@@ -16,7 +17,6 @@
 
 #include <QDateTime>
 #include <QTimeZone>
-#include <QUuid>
 
 #include <algorithm>
 #include <numeric>
@@ -618,8 +618,9 @@ QList<WorkRecord> WorkspaceLists::searchRecords(const QString &query, const QLis
 QString WorkspaceLists::contextNames(const WorkRecord &record) const
 {
     const auto titleOf = [](const QList<WorkRecord> &records, const QString &id) -> std::optional<QString> {
+        const NotionID linked(id);
         for (const WorkRecord &candidate : records) {
-            if (candidate.id == id)
+            if (NotionID(candidate.id) == linked)
                 return candidate.title;
         }
         return std::nullopt;
@@ -638,12 +639,12 @@ std::optional<QString> WorkspaceLists::currentPersonID() const
 {
     if (!m_model.verifiedIdentity())
         return std::nullopt;
-    const QString id = m_model.verifiedIdentity()->id().toString(QUuid::WithoutBraces).toLower();
-    // Keys differing only in case are one person; the lowest key answers, so the answer is stable.
+    const NotionID id = m_model.verifiedIdentity()->notionID();
+    // Keys in different forms of one id are one person; the lowest key answers, so the answer is
+    // stable.
     std::optional<QString> match;
     for (auto member = m_model.memberNames().cbegin(); member != m_model.memberNames().cend(); ++member) {
-        if (member.key().compare(id, Qt::CaseInsensitive) == 0 &&
-            (!match || PlainTextOrder::less(member.key(), *match)))
+        if (NotionID(member.key()) == id && (!match || PlainTextOrder::less(member.key(), *match)))
             match = member.key();
     }
     return match;

@@ -1,5 +1,6 @@
 #include "Pelmora/records/RecordsPageTexts.h"
 
+#include "PelmCore/records/NotionID.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
 #include <algorithm>
@@ -64,9 +65,11 @@ std::optional<QString> focusHelp(WorkFocus focus)
 
 QString linkedProjectTitle(const QList<PelmCore::WorkRecord> &projects, const QString &projectID)
 {
+    const PelmCore::NotionID linked(projectID);
     const auto found =
-        std::find_if(projects.cbegin(), projects.cend(),
-                     [&](const PelmCore::WorkRecord &project) { return project.id == projectID; });
+        std::find_if(projects.cbegin(), projects.cend(), [&](const PelmCore::WorkRecord &project) {
+            return PelmCore::NotionID(project.id) == linked;
+        });
     return found == projects.cend() ? u"Linked project"_s : found->title;
 }
 

@@ -1,6 +1,7 @@
 #include "Pelmora/support/SupportDeskTexts.h"
 
 #include "PelmCore/planning/DueFilter.h"
+#include "PelmCore/records/NotionID.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
 using namespace Qt::StringLiterals;
@@ -17,7 +18,7 @@ QList<Option> recordOptions(const QString &all, const QList<WorkRecord> &records
     bool listed = false;
     for (const WorkRecord &record : records) {
         options.append({record.title, record.id});
-        listed = listed || record.id == filter;
+        listed = listed || NotionID(record.id) == NotionID(filter);
     }
     // A filter set elsewhere for a record that is not loaded still shows as the choice.
     if (!filter.isEmpty() && !listed)

@@ -275,9 +275,15 @@ void WorkspaceListsTests::filters_data()
                                 << QStringList();
     QTest::newRow("project") << allStatuses << everyone << allPriorities << projectNorth << QString() << all
                              << QStringList({u"alpha"_s});
+    QTest::newRow("project in another form of its id")
+        << allStatuses << everyone << allPriorities << QString(projectNorth).remove(u'-').toUpper()
+        << QString() << all << QStringList({u"alpha"_s});
     // Directly linked, or through a project of the client; not through another client's project.
     QTest::newRow("client") << allStatuses << everyone << allPriorities << QString() << clientNorth << all
                             << QStringList({u"alpha"_s, u"gamma"_s});
+    QTest::newRow("client in another form of its id")
+        << allStatuses << everyone << allPriorities << QString() << clientNorth.toUpper() << all
+        << QStringList({u"alpha"_s, u"gamma"_s});
     QTest::newRow("overdue") << allStatuses << everyone << allPriorities << QString() << QString()
                              << int(DueFilter::overdue) << QStringList({u"alpha"_s});
     QTest::newRow("no date") << allStatuses << everyone << allPriorities << QString() << QString()
@@ -642,12 +648,19 @@ void WorkspaceListsTests::lookupsAndLabels()
     linked.projectIDs = {u"aaaaaaaa-0000-0000-0000-00000000ffff"_s, projectNorth};
     linked.clientIDs = {clientContoso};
     QCOMPARE(model->lists().contextNames(linked), u"Linked project · North rollout · Contoso"_s);
+    // Links in another form of the ids name the same records.
+    linked.projectIDs = {QString(projectNorth).remove(u'-').toUpper()};
+    linked.clientIDs = {clientContoso.toUpper()};
+    QCOMPARE(model->lists().contextNames(linked), u"North rollout · Contoso"_s);
     linked.projectIDs.clear();
     linked.clientIDs = {u"unknown"_s};
     QCOMPARE(model->lists().contextNames(linked), u"Linked client"_s);
 
     ModelListsState::setMembers(*model, {{alexID.toUpper(), u"Alex"_s}, {samID, u"Sam"_s}});
     QCOMPARE(model->lists().currentPersonID(), alexID.toUpper());
+    const QString bareAlex = QString(alexID).remove(u'-');
+    ModelListsState::setMembers(*model, {{bareAlex, u"Alex"_s}, {samID, u"Sam"_s}});
+    QCOMPARE(model->lists().currentPersonID(), bareAlex);
     ModelListsState::setIdentity(*model,
                                  NotionIdentity::fromID(u"99999999-2222-3333-4444-555555555555"_s, {}));
     QCOMPARE(model->lists().currentPersonID(), std::nullopt);

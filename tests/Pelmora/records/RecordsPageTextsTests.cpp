@@ -176,7 +176,9 @@ void RecordsPageTextsTests::linkedProjectTitle_data()
     QTest::newRow("loaded project") << u"p2"_s << u"Second"_s;
     QTest::newRow("first of two with the id") << u"p1"_s << u"First"_s;
     QTest::newRow("unknown id") << u"p9"_s << u"Linked project"_s;
-    QTest::newRow("ids compare exactly") << u"P2"_s << u"Linked project"_s;
+    QTest::newRow("another case of a text id") << u"P2"_s << u"Second"_s;
+    QTest::newRow("a text id keeps its hyphens") << u"p-2"_s << u"Linked project"_s;
+    QTest::newRow("a Notion id in another form") << u"7A5C0000000040008000000000000003"_s << u"Third"_s;
 }
 
 void RecordsPageTextsTests::linkedProjectTitle()
@@ -184,9 +186,11 @@ void RecordsPageTextsTests::linkedProjectTitle()
     QFETCH(QString, id);
     QFETCH(QString, title);
     using PelmTest::PageFixture::record;
-    const QList<WorkRecord> projects = {record(PelmCollection::projects, u"p1"_s, u"First"_s),
-                                        record(PelmCollection::projects, u"p2"_s, u"Second"_s),
-                                        record(PelmCollection::projects, u"p1"_s, u"Duplicate"_s)};
+    const QList<WorkRecord> projects = {
+        record(PelmCollection::projects, u"p1"_s, u"First"_s),
+        record(PelmCollection::projects, u"p2"_s, u"Second"_s),
+        record(PelmCollection::projects, u"p1"_s, u"Duplicate"_s),
+        record(PelmCollection::projects, u"7a5c0000-0000-4000-8000-000000000003"_s, u"Third"_s)};
     QCOMPARE(RecordsPageTexts::linkedProjectTitle(projects, id), title);
 }
 
