@@ -62,17 +62,9 @@ bool ListFilters::matches(const WorkRecord &record) const
         return false;
     if (due != DueFilter::all && !due.matches(record, days))
         return false;
-    if (status != WorkspaceModel::allStatuses() &&
-        record.status.value_or(WorkspaceLists::unspecified()) != status)
-        return false;
-    if (priority != WorkspaceModel::allPriorities() &&
-        record.priority.value_or(WorkspaceLists::unspecified()) != priority)
-        return false;
-    if (owner == WorkspaceModel::everyone())
-        return true;
-    if (owner == WorkspaceLists::unassigned())
-        return record.owners.isEmpty() && record.ownerIDs.isEmpty();
-    return record.owners.contains(owner);
+    return status.matches(record, FieldFilter::Field::status) &&
+           priority.matches(record, FieldFilter::Field::priority) &&
+           owner.matches(record, FieldFilter::Field::owner);
 }
 
 } // namespace Pelmora

@@ -3,6 +3,7 @@
 #include "PelmCore/planning/DueFilter.h"
 #include "PelmCore/records/NotionID.h"
 #include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/model/FieldFilter.h"
 #include "Pelmora/model/SupportQueue.h"
 
 #include <QDateTime>
@@ -26,9 +27,9 @@ struct ListFilters {
     QSet<PelmCore::NotionID> clientProjectIDs;
     PelmCore::DueFilter due = PelmCore::DueFilter::all;
     PelmCore::DueFilter::Days days;
-    QString status;
-    QString priority;
-    QString owner;
+    FieldFilter status;
+    FieldFilter priority;
+    FieldFilter owner;
 
     // The model's filters at `now`, the client's projects looked up in `projects`.
     static ListFilters of(const WorkspaceModel &model, const QList<PelmCore::WorkRecord> &projects,

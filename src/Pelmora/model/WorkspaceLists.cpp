@@ -559,10 +559,8 @@ QList<WorkRecord> WorkspaceLists::searchedWithRepeatedIDs(const Narrowing &narro
 
 bool WorkspaceLists::hasSupportFilters() const
 {
-    return !TextFolding::trimmed(m_model.search()).isEmpty() ||
-           m_model.statusFilter() != WorkspaceModel::allStatuses() ||
-           m_model.ownerFilter() != WorkspaceModel::everyone() ||
-           m_model.priorityFilter() != WorkspaceModel::allPriorities() ||
+    return !TextFolding::trimmed(m_model.search()).isEmpty() || !m_model.statusFilter().isAny() ||
+           !m_model.ownerFilter().isAny() || !m_model.priorityFilter().isAny() ||
            m_model.dueFilter() != DueFilter::all || !m_model.projectFilter().isEmpty() ||
            !m_model.clientFilter().isEmpty();
 }
@@ -584,12 +582,22 @@ QStringList WorkspaceLists::sourceOwners() const
     return sortedDistinct(std::move(owners));
 }
 
-QStringList WorkspaceLists::sourceStatuses() const
+QList<FieldFilter> WorkspaceLists::sourceStatuses() const
 {
     QSet<QString> statuses;
-    for (const WorkRecord &record : sourceRecords())
-        statuses.insert(record.status.value_or(unspecified()));
-    return sortedDistinct(std::move(statuses));
+    bool someWithout = false;
+    for (const WorkRecord &record : sourceRecords()) {
+        if (record.status)
+            statuses.insert(*record.status);
+        else
+            someWithout = true;
+    }
+    QList<FieldFilter> filters;
+    for (const QString &status : sortedDistinct(std::move(statuses)))
+        filters.append(FieldFilter::of(status));
+    if (someWithout)
+        filters.append(FieldFilter::without());
+    return filters;
 }
 
 int WorkspaceLists::unavailableSources() const

@@ -72,9 +72,9 @@ void WorkspaceModel::navigate(WorkspaceArea area)
 void WorkspaceModel::clearSupportFilters()
 {
     setSearch(QString());
-    setStatusFilter(allStatuses());
-    setOwnerFilter(everyone());
-    setPriorityFilter(allPriorities());
+    setStatusFilter(FieldFilter::any());
+    setOwnerFilter(FieldFilter::any());
+    setPriorityFilter(FieldFilter::any());
     setDueFilter(DueFilter::all);
     setProjectFilter(QString());
     setClientFilter(QString());
