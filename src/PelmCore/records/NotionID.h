@@ -36,6 +36,10 @@ public:
     // marked apart so that it never meets them.
     const QString &key() const { return m_key; }
 
+    // Whether both are written alike, character for character: stricter than naming the same
+    // thing, for links that count only when written exactly as the record's id.
+    bool writtenAs(const NotionID &other) const { return m_text == other.m_text; }
+
     friend bool operator==(const NotionID &left, const NotionID &right) { return left.m_key == right.m_key; }
     friend bool operator!=(const NotionID &left, const NotionID &right) { return !(left == right); }
 
