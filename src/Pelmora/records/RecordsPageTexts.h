@@ -33,7 +33,7 @@ std::optional<QString> dueNote(PelmCore::DueFilter due);
 // The line beside the focus chips; absent for "All work".
 std::optional<QString> focusHelp(PelmCore::WorkFocus focus);
 
-// The title of the first loaded project with exactly this id, else "Linked project".
+// The title of the first loaded project this id names, in whichever form, else "Linked project".
 QString linkedProjectTitle(const QList<PelmCore::WorkRecord> &projects, const QString &projectID);
 
 // The filter menus' choices, in order, each named by `FieldFilter::title`. The Status menu keeps the
