@@ -1,6 +1,7 @@
 #include "support/NotionPropertyValues.h"
 
 #include "support/NotionReply.h"
+#include "support/NotionWorkspaceStore.h"
 
 #include <QUuid>
 
@@ -58,9 +59,18 @@ std::optional<QJsonValue> storedIDs(const QJsonValue &value, const QHash<QString
         if (!id.isString())
             return std::nullopt;
         if (users) {
-            const QJsonObject known = users->value(id.toString());
-            result.append(known.isEmpty() ? QJsonObject{{key("object"), key("user")}, {key("id"), id}}
-                                          : known);
+            // Notion knows a person by any form of the id; the answer keeps the form it was given.
+            QJsonObject known{{key("object"), key("user")}, {key("id"), id}};
+            const QString person = NotionWorkspaceStore::normalizedID(id.toString());
+            for (const QJsonObject &user : *users) {
+                if (!person.isEmpty() &&
+                    NotionWorkspaceStore::normalizedID(user.value(key("id")).toString()) == person) {
+                    known = user;
+                    known.insert(key("id"), id);
+                    break;
+                }
+            }
+            result.append(known);
         } else {
             result.append(QJsonObject{{key("id"), id}});
         }

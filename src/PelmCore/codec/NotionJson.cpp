@@ -2,6 +2,7 @@
 
 #include "PelmCore/codec/CodecMessages.h"
 #include "PelmCore/json/JsonSyntax.h"
+#include "PelmCore/records/NotionID.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -53,22 +54,6 @@ Result<JsonTree, PelmDataError> jsonTree(const QByteArray &answer)
     return std::move(*tree);
 }
 
-bool validID(QStringView text)
-{
-    qsizetype digits = 0;
-    for (const QChar character : text) {
-        const char16_t code = character.unicode();
-        if (code == u'-')
-            continue;
-        const bool hex = (code >= u'0' && code <= u'9') || (code >= u'a' && code <= u'f') ||
-                         (code >= u'A' && code <= u'F');
-        if (!hex)
-            return false;
-        ++digits;
-    }
-    return digits == 32;
-}
-
 bool isArrayOfObjects(const QJsonValue &value)
 {
     if (!value.isArray())
@@ -104,7 +89,7 @@ Result<QString, PelmDataError> createdPageID(const QByteArray &answer)
     if (!created)
         return created.error();
     const QJsonValue id = created->value(QLatin1String("id"));
-    if (!id.isString() || !validID(id.toString()))
+    if (!id.isString() || !NotionID(id.toString()).isUUID())
         return PelmDataError::readbackFailed();
     return id.toString();
 }

@@ -24,9 +24,6 @@ Result<QJsonObject, PelmDataError> jsonObject(const QByteArray &answer);
 // otherwise Qt's parser decides, and what it accepts is read in the form Qt writes it back.
 Result<JsonTree, PelmDataError> jsonTree(const QByteArray &answer);
 
-// A Notion id: 32 hexadecimal digits, either case, once every "-" is removed.
-bool validID(QStringView text);
-
 // The shapes Notion's answers must have before their members are read.
 bool isArrayOfObjects(const QJsonValue &value);
 bool isArrayOfObjects(const JsonNode &value);

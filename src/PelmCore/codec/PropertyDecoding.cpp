@@ -4,6 +4,7 @@
 #include "PelmCore/codec/CodecMessages.h"
 #include "PelmCore/foundation/Graphemes.h"
 #include "PelmCore/json/JsonReading.h"
+#include "PelmCore/records/NotionID.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -342,18 +343,11 @@ bool isListKind(Kind kind)
     return kind == Kind::title || kind == Kind::richText || kind == Kind::people || kind == Kind::relation;
 }
 
-QString normalizedID(QStringView id)
-{
-    QString normalized = id.toString();
-    normalized.remove(u'-');
-    return normalized.toLower();
-}
-
 // Both ids name the same thing; an id that is not configured names nothing.
-bool sameID(QStringView given, QStringView configured)
+bool sameID(const QString &given, const QString &configured)
 {
-    const QString key = normalizedID(configured);
-    return !key.isEmpty() && normalizedID(given) == key;
+    const NotionID configuredID(configured);
+    return !configuredID.isBlank() && NotionID(given) == configuredID;
 }
 
 bool isAllowedByte(char byte)
@@ -532,12 +526,11 @@ bool allowedParent(const QJsonObject &parent, const NotionPageSource &source, QS
 
     if (const PelmCollection *collection = std::get_if<PelmCollection>(&source)) {
         const std::optional<QString> dataSourceID = stringAt(parent, "data_source_id"_L1);
-        return type == "data_source_id"_L1 && dataSourceID &&
-               sameID(*dataSourceID, collection->dataSourceID());
+        return type == "data_source_id"_L1 && dataSourceID && collection->isDataSource(*dataSourceID);
     }
 
     const PelmWorkspacePage page = std::get<PelmWorkspacePage>(source);
-    if (!sameID(pageID, page.pageID()))
+    if (!sameID(pageID.toString(), page.pageID()))
         return false;
     if (page == PelmWorkspacePage::commandCenter) {
         // The command centre must be a top-level page of the workspace.

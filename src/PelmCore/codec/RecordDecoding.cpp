@@ -5,6 +5,7 @@
 #include "PelmCore/codec/PropertyDecoding.h"
 #include "PelmCore/foundation/NameOrder.h"
 #include "PelmCore/json/JsonReading.h"
+#include "PelmCore/records/NotionID.h"
 
 #include <QUrl>
 
@@ -191,16 +192,14 @@ template <typename Object>
 Result<WorkRecord, PelmDataError> decodedRecord(const Object &page, PelmCollection collection)
 {
     using Value = decltype(page.value("id"_L1));
-    // The configured id is compared as written: Notion writes data-source ids in lower case with
-    // hyphens, so that is how a binding must name them. An empty id names no source.
     const std::optional<QString> dataSourceID =
         stringAt(page.value("parent"_L1).toObject(), "data_source_id"_L1);
-    if (!dataSourceID || dataSourceID->isEmpty() || dataSourceID->toLower() != collection.dataSourceID()) {
+    if (!dataSourceID || !collection.isDataSource(*dataSourceID)) {
         return PelmDataError::invalidResponse(CodecMessages::recordOutsideSource(collection.displayName()));
     }
 
     const std::optional<QString> id = stringAt(page, "id"_L1);
-    if (!id || !NotionJson::validID(*id))
+    if (!id || !NotionID(*id).isUUID())
         return withoutIDOrTitle();
 
     const Value propertiesValue = page.value("properties"_L1);

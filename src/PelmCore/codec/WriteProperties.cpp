@@ -5,6 +5,7 @@
 #include "PelmCore/foundation/DayString.h"
 #include "PelmCore/foundation/Graphemes.h"
 #include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/records/NotionID.h"
 #include "PelmCore/records/WorkChange.h"
 #include "PelmCore/records/WorkDraft.h"
 
@@ -95,10 +96,14 @@ Result<QJsonObject, PelmDataError> dateProperty(const QString &day)
 Result<QJsonObject, PelmDataError> idsProperty(const QStringList &ids, IdsKind kind)
 {
     const QString key = kindText(kind);
-    const bool allValid =
-        std::all_of(ids.cbegin(), ids.cend(), [](const QString &id) { return NotionJson::validID(id); });
-    if (!allValid || QSet<QString>(ids.cbegin(), ids.cend()).size() != ids.size())
-        return PelmDataError::invalidEdit(CodecMessages::duplicateIDs(key));
+    // The same person or page written twice, in whatever form, is one id given twice.
+    QSet<NotionID> distinct;
+    for (const QString &id : ids) {
+        const NotionID notionID(id);
+        if (!notionID.isUUID() || distinct.contains(notionID))
+            return PelmDataError::invalidEdit(CodecMessages::duplicateIDs(key));
+        distinct.insert(notionID);
+    }
 
     QJsonArray items;
     for (const QString &id : ids)

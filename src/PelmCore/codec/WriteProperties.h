@@ -35,8 +35,8 @@ QJsonObject titleProperty(const QString &text);
 // A date value of an exact "yyyy-MM-dd" calendar day, written unchanged.
 Result<QJsonObject, PelmDataError> dateProperty(const QString &day);
 
-// A people or relation value of valid, pairwise different Notion ids (compared as exact texts),
-// in the given order and written unchanged.
+// A people or relation value of valid Notion ids naming pairwise different pages or people (one
+// written in two forms is given twice), in the given order and written unchanged.
 Result<QJsonObject, PelmDataError> idsProperty(const QStringList &ids, IdsKind kind);
 
 // A rich-text value of the validated notes text; an empty text empties the property.

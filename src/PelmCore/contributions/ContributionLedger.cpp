@@ -21,55 +21,56 @@ ContributionLedger::ContributionLedger(const QList<WorkRecord> &records)
     }
 
     QList<Entry> valid;
-    QSet<QString> validIDs;
+    QSet<NotionID> validIDs;
     m_contributions.reserve(m_records.size());
     for (const WorkRecord &record : std::as_const(m_records)) {
         m_contributions.append(Contribution::parse(record));
         if (const std::optional<Contribution> &contribution = m_contributions.constLast()) {
             valid.append({&record, *contribution});
-            validIDs.insert(record.id);
+            validIDs.insert(NotionID(record.id));
         } else {
-            m_excludedIDs.insert(record.id);
+            m_excludedIDs.insert(NotionID(record.id));
         }
     }
 
-    // Corrections by the id they name, compared as exact text.
-    QHash<QString, QList<const Entry *>> corrections;
+    // Corrections by the id they name, in whichever form it is written.
+    QHash<NotionID, QList<const Entry *>> corrections;
     for (const Entry &entry : std::as_const(valid)) {
         if (entry.contribution.supersedes)
-            corrections[*entry.contribution.supersedes].append(&entry);
+            corrections[NotionID(*entry.contribution.supersedes)].append(&entry);
     }
     // Only one correction of an existing entry by another record stands; competing corrections
     // and corrections of nothing are set aside together with what they name.
     for (auto it = corrections.cbegin(); it != corrections.cend(); ++it) {
-        const QString &target = it.key();
+        const NotionID &target = it.key();
         const QList<const Entry *> &group = it.value();
-        if (validIDs.contains(target) && group.size() == 1 && group.constFirst()->record->id != target)
+        if (validIDs.contains(target) && group.size() == 1 &&
+            NotionID(group.constFirst()->record->id) != target)
             continue;
         m_excludedIDs.insert(target);
         for (const Entry *correction : group)
-            m_excludedIDs.insert(correction->record->id);
+            m_excludedIDs.insert(NotionID(correction->record->id));
     }
     // A correction must name an entry that is not itself a correction: a chain is set aside whole.
     for (const Entry &entry : std::as_const(valid)) {
-        const auto chained = corrections.constFind(entry.record->id);
+        const auto chained = corrections.constFind(NotionID(entry.record->id));
         if (!entry.contribution.supersedes || chained == corrections.cend())
             continue;
-        m_excludedIDs.insert(entry.record->id);
-        m_excludedIDs.insert(*entry.contribution.supersedes);
+        m_excludedIDs.insert(NotionID(entry.record->id));
+        m_excludedIDs.insert(NotionID(*entry.contribution.supersedes));
         for (const Entry *correction : *chained)
-            m_excludedIDs.insert(correction->record->id);
+            m_excludedIDs.insert(NotionID(correction->record->id));
     }
 
-    QSet<QString> supersededIDs;
+    QSet<NotionID> supersededIDs;
     for (const Entry &entry : std::as_const(valid)) {
-        if (entry.contribution.supersedes && !m_excludedIDs.contains(entry.record->id))
-            supersededIDs.insert(*entry.contribution.supersedes);
+        if (entry.contribution.supersedes && !m_excludedIDs.contains(NotionID(entry.record->id)))
+            supersededIDs.insert(NotionID(*entry.contribution.supersedes));
     }
     QList<const Entry *> current;
     QHash<QString, QList<const Entry *>> byEvidence;
     for (const Entry &entry : std::as_const(valid)) {
-        const QString &id = entry.record->id;
+        const NotionID id(entry.record->id);
         if (m_excludedIDs.contains(id) || supersededIDs.contains(id))
             continue;
         current.append(&entry);
@@ -80,11 +81,11 @@ ContributionLedger::ContributionLedger(const QList<WorkRecord> &records)
         if (group.size() < 2)
             continue;
         for (const Entry *entry : group)
-            m_excludedIDs.insert(entry->record->id);
+            m_excludedIDs.insert(NotionID(entry->record->id));
     }
 
     for (const Entry *entry : std::as_const(current)) {
-        if (m_excludedIDs.contains(entry->record->id))
+        if (m_excludedIDs.contains(NotionID(entry->record->id)))
             continue;
         m_active.append(*entry->record);
         m_activeContributions.append(entry->contribution);

@@ -3,6 +3,7 @@
 #include "PelmCore/contributions/Contribution.h"
 #include "PelmCore/contributions/ContributionKind.h"
 #include "PelmCore/foundation/Decimal.h"
+#include "PelmCore/records/NotionID.h"
 #include "PelmCore/records/WorkRecord.h"
 
 #include <QList>
@@ -29,7 +30,7 @@ public:
     const QList<std::optional<Contribution>> &contributions() const { return m_contributions; }
     const QList<WorkRecord> &active() const { return m_active; }
     // May name ids that no record has: the target of a correction that points nowhere.
-    const QSet<QString> &excludedIDs() const { return m_excludedIDs; }
+    const QSet<NotionID> &excludedIDs() const { return m_excludedIDs; }
 
     // One partner's total of one kind over the active entries.
     Decimal total(ContributionKind kind, bool toMeris) const;
@@ -40,7 +41,7 @@ private:
     QList<WorkRecord> m_active;
     // The contribution read from each active record, at the same index.
     QList<Contribution> m_activeContributions;
-    QSet<QString> m_excludedIDs;
+    QSet<NotionID> m_excludedIDs;
 };
 
 } // namespace PelmCore

@@ -1,8 +1,8 @@
 #include "PelmCore/markup/NotionMarkupDisplay.h"
 
 #include "PelmCore/brand/PelmWorkspacePage.h"
-#include "PelmCore/markup/NotionRelationDisplay.h"
 #include "PelmCore/notion/NotionWeb.h"
+#include "PelmCore/records/NotionID.h"
 #include "PelmCore/records/PelmCollection.h"
 
 #include <QHash>
@@ -101,15 +101,15 @@ public:
 
     QString pageTitle(const QString &pageID)
     {
-        const std::optional<QString> key = NotionRelationDisplay::canonicalID(pageID);
-        if (!key)
+        const NotionID id(pageID);
+        if (!id.isUUID())
             return u"Notion page"_s;
         if (!m_indexed)
             index();
-        if (const auto found = m_firstByID.constFind(*key); found != m_firstByID.cend())
+        if (const auto found = m_firstByID.constFind(id); found != m_firstByID.cend())
             return m_records.at(*found).title;
         for (const PelmWorkspacePage page : PelmWorkspacePage::allCases()) {
-            if (NotionRelationDisplay::canonicalID(page.pageID()) == key)
+            if (NotionID(page.pageID()) == id)
                 return page.title();
         }
         return u"Notion page"_s;
@@ -120,15 +120,14 @@ private:
     {
         m_indexed = true;
         for (qsizetype i = 0; i < m_records.size(); ++i) {
-            if (std::optional<QString> key = NotionRelationDisplay::canonicalID(m_records.at(i).id);
-                key && !m_firstByID.contains(*key))
-                m_firstByID.insert(*std::move(key), i);
+            if (NotionID id(m_records.at(i).id); id.isUUID() && !m_firstByID.contains(id))
+                m_firstByID.insert(std::move(id), i);
         }
     }
 
     const QList<WorkRecord> &m_records;
     bool m_indexed = false;
-    QHash<QString, qsizetype> m_firstByID;
+    QHash<NotionID, qsizetype> m_firstByID;
 };
 
 QString pageLink(QStringView tag, MentionLabels &labels)
@@ -260,7 +259,7 @@ std::optional<QUrl> notionURL(const std::optional<QString> &text)
         id = segments.constFirst();
     else if (segments.size() == 2 && segments.constFirst() == "p"_L1)
         id = segments.constLast();
-    if (!NotionRelationDisplay::canonicalID(id))
+    if (!NotionID(id).isUUID())
         return std::nullopt;
     return url;
 }

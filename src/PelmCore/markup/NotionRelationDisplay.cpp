@@ -4,18 +4,13 @@
 
 namespace PelmCore::NotionRelationDisplay {
 
-std::optional<QString> canonicalID(QStringView id)
-{
-    return NotionID::uuidKey(id);
-}
-
 std::optional<WorkRecord> record(QStringView pageID, const QList<WorkRecord> &records)
 {
-    const std::optional<QString> key = canonicalID(pageID);
-    if (!key)
+    const NotionID page(pageID.toString());
+    if (!page.isUUID())
         return std::nullopt;
     for (const WorkRecord &record : records) {
-        if (canonicalID(record.id) == key)
+        if (NotionID(record.id) == page)
             return record;
     }
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include "PelmCore/foundation/PlainTextOrder.h"
 #include "PelmCore/planning/PlanningRules.h"
 #include "PelmCore/planning/WorkspaceInsights.h"
+#include "PelmCore/records/NotionID.h"
 
 #include <QSet>
 
@@ -13,9 +14,10 @@ namespace PelmCore {
 
 namespace {
 
-bool sharesAny(const QStringList &ids, const QSet<QString> &set)
+bool sharesAny(const QStringList &ids, const QSet<NotionID> &set)
 {
-    return std::any_of(ids.cbegin(), ids.cend(), [&set](const QString &id) { return set.contains(id); });
+    return std::any_of(ids.cbegin(), ids.cend(),
+                       [&set](const QString &id) { return set.contains(NotionID(id)); });
 }
 
 } // namespace
@@ -25,8 +27,8 @@ MeetingPrep MeetingPrep::prepare(const QStringList &projectIDs, const QStringLis
                                  const QList<WorkRecord> &decisions, const QDateTime &now,
                                  const QTimeZone &zone)
 {
-    const QSet<QString> projects(projectIDs.cbegin(), projectIDs.cend());
-    const QSet<QString> clients(clientIDs.cbegin(), clientIDs.cend());
+    const QSet<NotionID> projects = NotionID::setOf(projectIDs);
+    const QSet<NotionID> clients = NotionID::setOf(clientIDs);
     const bool coversEverything = projects.isEmpty() && clients.isEmpty();
     const auto isRelevant = [&](const WorkRecord &record) {
         return coversEverything || sharesAny(record.projectIDs, projects) ||
@@ -37,11 +39,11 @@ MeetingPrep MeetingPrep::prepare(const QStringList &projectIDs, const QStringLis
     const QString horizon = Planning::dayStringAfterDays(now, 7, zone).value_or(today);
 
     MeetingPrep prep;
-    QSet<QString> meetingIDs;
+    QSet<NotionID> meetingIDs;
     for (const WorkRecord &meeting : meetings) {
         if (!isRelevant(meeting) || meeting.status == QLatin1String("Archived"))
             continue;
-        meetingIDs.insert(meeting.id);
+        meetingIDs.insert(NotionID(meeting.id));
         if (!meeting.dueDate || PlainTextOrder::less(today, DayString::dayPart(*meeting.dueDate)))
             continue;
         // Strictly later only: among equal dates the first meeting in the input stands.

@@ -1,5 +1,7 @@
 #include "PelmCore/notion/NotionRequests.h"
 
+#include "PelmCore/records/NotionID.h"
+
 #include <QJsonDocument>
 #include <QSet>
 
@@ -36,7 +38,7 @@ QByteArray createBody(PelmCollection collection, const QJsonObject &properties)
 
 bool sameIDs(const QStringList &left, const QStringList &right)
 {
-    return QSet<QString>(left.cbegin(), left.cend()) == QSet<QString>(right.cbegin(), right.cend());
+    return NotionID::setOf(left) == NotionID::setOf(right);
 }
 
 } // namespace PelmCore::NotionRequests

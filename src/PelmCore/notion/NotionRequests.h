@@ -19,7 +19,8 @@ QByteArray updateBody(const QJsonObject &properties);
 // POST of a new page into `collection`'s data source, and its body.
 QStringList createArguments();
 QByteArray createBody(PelmCollection collection, const QJsonObject &properties);
-// Ids as Notion returns them: order and repeats carry no meaning, and nothing is normalised.
+// Ids as Notion returns them: order and repeats carry no meaning, and an id read back in
+// another form than it was written in is the same id.
 bool sameIDs(const QStringList &left, const QStringList &right);
 
 } // namespace PelmCore::NotionRequests

@@ -4,6 +4,7 @@
 #include "PelmCore/foundation/NameOrder.h"
 #include "PelmCore/notion/CLITransport.h"
 #include "PelmCore/notion/NotionMessages.h"
+#include "PelmCore/records/NotionID.h"
 
 #include <QCollator>
 #include <QJsonArray>
@@ -164,20 +165,19 @@ Result<QList<NotionDataSource>, PelmDataError> dataSourcesFromAnswer(const QByte
         return PelmDataError::invalidResponse(NotionMessages::unreadableSearch());
 
     QList<NotionDataSource> dataSources;
-    QSet<QString> taken;
+    QSet<NotionID> taken;
     for (const QJsonValue &item : results.toArray()) {
         const QJsonObject result = item.toObject();
         const std::optional<QString> id = text(result, QLatin1String("id"));
         if (!hasText(result, QLatin1String("object"), QLatin1String("data_source")) || !id ||
-            !NotionJson::validID(*id))
+            !NotionID(*id).isUUID())
             continue;
         // The first occurrence claims the id even when it proves unusable below.
-        const QString key = id->toLower();
-        if (taken.contains(key))
+        if (taken.contains(NotionID(*id)))
             continue;
-        taken.insert(key);
+        taken.insert(NotionID(*id));
         const std::optional<QString> database = databaseID(result);
-        if (!database || !NotionJson::validID(*database))
+        if (!database || !NotionID(*database).isUUID())
             continue;
         dataSources.append({*id, *database, dataSourceTitle(result), text(result, QLatin1String("url"))});
     }

@@ -6,6 +6,7 @@
 #include "PelmCore/notion/NotionMessages.h"
 #include "PelmCore/notion/NotionRequests.h"
 #include "PelmCore/notion/NotionService.h"
+#include "PelmCore/records/NotionID.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -35,7 +36,7 @@ constexpr qsizetype inPlacePageSize = 16 * 1024;
 std::optional<QString> usableDataSourceID(PelmCollection collection)
 {
     const QString id = collection.dataSourceID();
-    if (!NotionJson::validID(id))
+    if (!NotionID(id).isUUID())
         return std::nullopt;
     return id;
 }
@@ -88,13 +89,13 @@ QStringList dataSourceArguments(const QString &dataSourceID)
     return {u"api"_s, u"v1/data_sources/"_s + dataSourceID};
 }
 
-// Whether Notion's `id` names the data source configured as `configured`. The configured id is
-// compared as written: Notion writes data-source ids in lower case with hyphens, so that is how a
-// brand or binding must name them. An empty id names no source.
+// Whether Notion's `id` names the data source configured as `configured`, in whichever form
+// either is written. An empty id names no source.
 template <typename Value>
 bool namesDataSource(const Value &id, const QString &configured)
 {
-    return id.isString() && !id.toString().isEmpty() && id.toString().toLower() == configured;
+    const NotionID asked(configured);
+    return id.isString() && !asked.isBlank() && NotionID(id.toString()) == asked;
 }
 
 template <typename Object>
@@ -230,9 +231,10 @@ public:
         Result<WorkRecord, PelmDataError> record = RecordDecoding::parseRecord(row, m_collection);
         if (!record)
             return record.error();
-        if (m_seenIDs.contains(record->id))
+        const NotionID id(record->id);
+        if (m_seenIDs.contains(id))
             return PelmDataError::invalidResponse(NotionMessages::repeatedRecord(m_collection.displayName()));
-        m_seenIDs.insert(record->id);
+        m_seenIDs.insert(id);
         m_records.append(share(std::move(record).value()));
         return std::nullopt;
     }
@@ -271,7 +273,7 @@ private:
 
     PelmCollection m_collection;
     QList<WorkRecord> m_records;
-    QSet<QString> m_seenIDs;
+    QSet<NotionID> m_seenIDs;
     SharedTexts m_texts;
 };
 
@@ -295,8 +297,8 @@ public:
 
     std::optional<PelmDataError> take(const JsonNode &row, const QString &dataSourceID)
     {
-        const QString id = row.value("id"_L1).toString();
-        if (!NotionJson::validID(id) || m_seenIDs.contains(id) || !livesIn(row, dataSourceID))
+        const NotionID id(row.value("id"_L1).toString());
+        if (!id.isUUID() || m_seenIDs.contains(id) || !livesIn(row, dataSourceID))
             return PelmDataError::invalidResponse(NotionMessages::foreignMember());
         m_seenIDs.insert(id);
         m_add(row.value("properties"_L1).toJsonValue());
@@ -305,7 +307,7 @@ public:
 
 private:
     SourceRowAdder m_add;
-    QSet<QString> m_seenIDs;
+    QSet<NotionID> m_seenIDs;
 };
 
 Result<CollectionSchema, PelmDataError> schemaFromAnswer(const QByteArray &answer, PelmCollection collection)
@@ -379,7 +381,7 @@ public:
         if (selectedName(*properties, "Relationship Type"_L1) == "Partner"_L1)
             m_partnerNames.insert(*name);
         for (const TeamMember &account : RecordDecoding::people(properties->value("Notion User"_L1)))
-            m_members.insert(account.id, {account.id, *name});
+            m_members.insert(NotionID(account.id).key(), {account.id, *name});
     }
 
     // A task's assignees who carry an active partner's name: the people collection links no accounts.
@@ -390,7 +392,7 @@ public:
             return;
         for (const TeamMember &assignee : RecordDecoding::people(properties->value("Assignee"_L1))) {
             if (m_partnerNames.contains(assignee.name))
-                m_members.insert(assignee.id, assignee);
+                m_members.insert(NotionID(assignee.id).key(), assignee);
         }
     }
 
@@ -404,6 +406,7 @@ public:
     }
 
 private:
+    // By the id's key: one entry per account, in whichever form its id was written.
     QMap<QString, TeamMember> m_members;
     QSet<QString> m_partnerNames;
 };
@@ -467,7 +470,7 @@ QCoro::Task<Result<QJsonObject, PelmDataError>> NotionService::readPage(QString 
 {
     const std::shared_ptr<const NotionTransport> transport = m_transport;
     // Only a Notion id goes into the API path: anything else could point the request elsewhere.
-    if (!NotionJson::validID(id))
+    if (!NotionID(id).isUUID())
         co_return outsideSource(collection);
     const Result<QByteArray, PelmDataError> answer =
         co_await transport->run(NotionRequests::pageArguments(id), std::nullopt);

@@ -6,6 +6,7 @@
 #include "PelmCore/notion/NotionMessages.h"
 #include "PelmCore/notion/NotionRequests.h"
 #include "PelmCore/notion/NotionService.h"
+#include "PelmCore/records/NotionID.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -83,13 +84,6 @@ std::optional<QString> encodedCursor(const QString &cursor)
     return QString::fromLatin1(QUrl::toPercentEncoding(cursor));
 }
 
-QString bareID(QStringView id)
-{
-    QString bare = id.toString();
-    bare.remove(u'-');
-    return bare.toLower();
-}
-
 bool isString(const QJsonObject &object, QLatin1String key, QLatin1String expected)
 {
     const QJsonValue value = object.value(key);
@@ -100,7 +94,7 @@ bool isString(const QJsonObject &object, QLatin1String key, QLatin1String expect
 bool namesPage(const QJsonObject &answer, const QString &pageID)
 {
     const QJsonValue id = answer.value("id"_L1);
-    return id.isString() && bareID(id.toString()) == bareID(pageID);
+    return id.isString() && NotionID(id.toString()) == NotionID(pageID);
 }
 
 Result<DecodedPage, PelmDataError> decodedPage(const QByteArray &answer, const QString &pageID,
@@ -184,7 +178,7 @@ Result<PageText, PelmDataError> pageText(const QByteArray &answer, const QString
     const QJsonArray unknown = unknownValue.toArray();
     const bool unknownReadable =
         unknownValue.isArray() && std::all_of(unknown.begin(), unknown.end(), [](const QJsonValue &id) {
-            return id.isString() && NotionJson::validID(id.toString());
+            return id.isString() && NotionID(id.toString()).isUUID();
         });
     if (!isString(*text, "object"_L1, "page_markdown"_L1) || !namesPage(*text, pageID) ||
         !markdown.isString() || !truncated.isBool() || !unknownReadable)
@@ -236,7 +230,7 @@ NotionService::fetchContent(QString pageID, NotionPageSource source, NotionIdent
                             std::optional<IdentityCheck> previous) const
 {
     const NotionService service(m_transport, m_usesIntegrationToken);
-    if (!NotionJson::validID(pageID))
+    if (!NotionID(pageID).isUUID())
         co_return PelmDataError::invalidResponse(NotionMessages::invalidPageID());
 
     if (!previous || !previous->standsFor(expected, service.m_transport)) {

@@ -5,6 +5,7 @@
 #include "PelmCore/notion/NotionMessages.h"
 #include "PelmCore/notion/NotionRequests.h"
 #include "PelmCore/notion/NotionService.h"
+#include "PelmCore/records/NotionID.h"
 #include "PelmCore/support/SupportCompletion.h"
 #include "PelmCore/support/SupportDetails.h"
 
@@ -238,7 +239,7 @@ NotionService::update(WorkChange change, std::optional<NotionIdentity> expectedI
     // Every request goes through this copy, so a run in flight never reaches back into the service.
     const NotionService service(m_transport, m_usesIntegrationToken);
     const PelmCollection collection = change.collection();
-    if (!collection.editable() || !NotionJson::validID(change.id()))
+    if (!collection.editable() || !NotionID(change.id()).isUUID())
         co_return PelmDataError::invalidEdit(NotionMessages::notEditable());
 
     const Result<QJsonObject, PelmDataError> page = co_await service.readPage(change.id(), collection);

@@ -3,7 +3,7 @@
 #include "PelmCore/records/NotionID.h"
 #include "PelmCore/records/RecordHeaders.h"
 
-#include <QUuid>
+#include <algorithm>
 
 namespace PelmCore {
 
@@ -17,18 +17,18 @@ bool isLedgerRecord(const WorkRecord &record)
 // The same page id in two collections names two records.
 QString recordKey(const WorkRecord &record)
 {
-    return record.collection.rawValue() % u':' % NotionID::normalized(record.id);
+    return record.collection.rawValue() % u':' % NotionID(record.id).key();
 }
 
 // The text for the first candidate id among `ids`: the record's own id when it is itself a project
 // (or client), otherwise its relations in order. A project is never matched by its own project
 // relations, nor a client by its own client relations.
 std::optional<QString> linkReason(const QString &ownID, const QStringList &linkedIDs, bool isOwnID,
-                                  const QSet<QString> &ids, const QHash<QString, QString> &titles,
+                                  const QSet<NotionID> &ids, const QHash<NotionID, QString> &titles,
                                   QStringView prefix, QStringView unknownTitle)
 {
     const auto textFor = [&](const QString &candidate) -> std::optional<QString> {
-        const QString id = NotionID::normalized(candidate);
+        const NotionID id(candidate);
         if (!ids.contains(id))
             return std::nullopt;
         const auto title = titles.constFind(id);
@@ -44,7 +44,7 @@ std::optional<QString> linkReason(const QString &ownID, const QStringList &linke
 }
 
 // Two visible records with one id: the first one's title stands.
-void insertFirst(QHash<QString, QString> &titles, const QString &id, const QString &title)
+void insertFirst(QHash<NotionID, QString> &titles, const NotionID &id, const QString &title)
 {
     if (!titles.contains(id))
         titles.insert(id, title);
@@ -68,15 +68,12 @@ PersonalWorkspace::PersonalWorkspace(std::optional<NotionIdentity> identity, QLi
     if (!m_identity)
         return;
 
-    const QString identityKey =
-        NotionID::normalized(m_identity->id().toString(QUuid::WithoutBraces).toUpper());
-    const auto isOwned = [&identityKey](const WorkRecord &record) {
-        // Owners match only in the 32-digit form; names and non-UUID ids never do.
-        for (const QString &ownerID : record.ownerIDs) {
-            if (NotionID::uuidKey(ownerID) == identityKey)
-                return true;
-        }
-        return false;
+    const NotionID identityID = m_identity->notionID();
+    const auto isOwned = [&identityID](const WorkRecord &record) {
+        // The identity's id is a UUID, so only an owner id that is one can match it, whatever its
+        // form; a spaced or made-up id and the owner names never do.
+        return std::any_of(record.ownerIDs.cbegin(), record.ownerIDs.cend(),
+                           [&identityID](const QString &ownerID) { return NotionID(ownerID) == identityID; });
     };
 
     QList<const WorkRecord *> owned;
@@ -90,31 +87,30 @@ PersonalWorkspace::PersonalWorkspace(std::optional<NotionIdentity> identity, QLi
 
     for (const WorkRecord *record : std::as_const(owned)) {
         if (record->collection == PelmCollection::projects)
-            m_projectIDs.insert(NotionID::normalized(record->id));
+            m_projectIDs.insert(NotionID(record->id));
         for (const QString &projectID : record->projectIDs)
-            m_projectIDs.insert(NotionID::normalized(projectID));
+            m_projectIDs.insert(NotionID(projectID));
     }
 
     for (const WorkRecord *record : std::as_const(owned)) {
         if (record->collection == PelmCollection::clients)
-            m_clientIDs.insert(NotionID::normalized(record->id));
+            m_clientIDs.insert(NotionID(record->id));
         for (const QString &clientID : record->clientIDs)
-            m_clientIDs.insert(NotionID::normalized(clientID));
+            m_clientIDs.insert(NotionID(clientID));
     }
     // Clients of the projects the person works on count; projects of those clients do not.
     for (const WorkRecord &record : std::as_const(m_visibleRecords)) {
-        if (record.collection != PelmCollection::projects ||
-            !m_projectIDs.contains(NotionID::normalized(record.id)))
+        if (record.collection != PelmCollection::projects || !m_projectIDs.contains(NotionID(record.id)))
             continue;
         for (const QString &clientID : record.clientIDs)
-            m_clientIDs.insert(NotionID::normalized(clientID));
+            m_clientIDs.insert(NotionID(clientID));
     }
 
     for (const WorkRecord &record : std::as_const(m_visibleRecords)) {
         if (record.collection == PelmCollection::projects)
-            insertFirst(m_projectTitles, NotionID::normalized(record.id), record.title);
+            insertFirst(m_projectTitles, NotionID(record.id), record.title);
         else if (record.collection == PelmCollection::clients)
-            insertFirst(m_clientTitles, NotionID::normalized(record.id), record.title);
+            insertFirst(m_clientTitles, NotionID(record.id), record.title);
     }
 }
 

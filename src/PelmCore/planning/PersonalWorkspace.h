@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PelmCore/planning/WorkspaceScope.h"
+#include "PelmCore/records/NotionID.h"
 #include "PelmCore/records/NotionIdentity.h"
 #include "PelmCore/records/WorkRecord.h"
 
@@ -38,10 +39,10 @@ private:
     QStringList m_visibleRecordKeys;
     QSet<QString> m_visibleRecordIDs;
     QSet<QString> m_ownedRecordIDs;
-    QSet<QString> m_projectIDs;
-    QSet<QString> m_clientIDs;
-    QHash<QString, QString> m_projectTitles;
-    QHash<QString, QString> m_clientTitles;
+    QSet<NotionID> m_projectIDs;
+    QSet<NotionID> m_clientIDs;
+    QHash<NotionID, QString> m_projectTitles;
+    QHash<NotionID, QString> m_clientTitles;
 };
 
 } // namespace PelmCore

@@ -2,27 +2,46 @@
 
 #include "PelmCore/foundation/TextFolding.h"
 
-namespace PelmCore::NotionID {
+namespace PelmCore {
 
-std::optional<QString> uuidKey(QStringView id)
+namespace {
+
+constexpr QChar textMark = u'~';
+
+bool isLowerHexDigit(QChar c)
 {
-    QString key = id.toString();
-    key.remove(u'-');
-    key = std::move(key).toLower();
-    if (key.size() != 32)
-        return std::nullopt;
-    for (QChar c : std::as_const(key)) {
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
-            return std::nullopt;
-    }
-    return key;
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
 }
 
-QString normalized(QStringView id)
+} // namespace
+
+NotionID::NotionID(QString text)
+    : m_text(std::move(text))
 {
-    if (std::optional<QString> key = uuidKey(id))
-        return *std::move(key);
-    return TextFolding::trimmed(id).toLower();
+    QString digits = m_text;
+    digits.remove(u'-');
+    digits = std::move(digits).toLower();
+    m_isUUID = digits.size() == 32 && std::all_of(digits.cbegin(), digits.cend(), isLowerHexDigit);
+    m_key = m_isUUID ? std::move(digits) : textMark + TextFolding::trimmed(m_text).toLower();
 }
 
-} // namespace PelmCore::NotionID
+QSet<NotionID> NotionID::setOf(const QStringList &texts)
+{
+    QSet<NotionID> ids;
+    ids.reserve(texts.size());
+    for (const QString &text : texts)
+        ids.insert(NotionID(text));
+    return ids;
+}
+
+std::optional<QString> NotionID::uuidKey() const
+{
+    return m_isUUID ? std::optional(m_key) : std::nullopt;
+}
+
+bool NotionID::isBlank() const
+{
+    return m_key.size() == 1 && m_key.front() == textMark;
+}
+
+} // namespace PelmCore

@@ -76,6 +76,11 @@ bool NotionIdentity::isWorkspaceBot() const
     return m_botID && *m_botID == m_id;
 }
 
+NotionID NotionIdentity::notionID() const
+{
+    return NotionID(lowerText(m_id));
+}
+
 QString NotionIdentity::cacheKey() const
 {
     if (m_workspaceID && m_botID)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PelmCore/records/NotionID.h"
+
 #include <QString>
 #include <QStringView>
 #include <QUuid>
@@ -26,6 +28,8 @@ public:
     static std::optional<QUuid> parseUuid(QStringView text);
 
     const QUuid &id() const { return m_id; }
+    // The id as the Notion id it is, to compare with the ids records carry.
+    NotionID notionID() const;
     const std::optional<QString> &name() const { return m_name; }
     const std::optional<QUuid> &workspaceID() const { return m_workspaceID; }
     const std::optional<QUuid> &botID() const { return m_botID; }

@@ -3,6 +3,7 @@
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/foundation/WrappedEnum.h"
 #include "PelmCore/notion/NotionWeb.h"
+#include "PelmCore/records/NotionID.h"
 
 namespace PelmCore {
 
@@ -68,6 +69,12 @@ QString PelmCollection::dataSourceID() const
 {
     const auto entry = Brand::current().collection(*this);
     return entry ? entry->dataSourceID : QString();
+}
+
+bool PelmCollection::isDataSource(QStringView id) const
+{
+    const NotionID configured(dataSourceID());
+    return !configured.isBlank() && NotionID(id.toString()) == configured;
 }
 
 QString PelmCollection::databaseID() const

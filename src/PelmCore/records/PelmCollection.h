@@ -44,6 +44,9 @@ public:
     bool isEnabled() const;
 
     QString dataSourceID() const;
+    // Whether `id` names the data source configured for the collection now, in any of the forms
+    // Notion writes ids in. An unconfigured collection has none, so nothing names it.
+    bool isDataSource(QStringView id) const;
     QString databaseID() const;
     QUrl databaseURL() const;
 

@@ -13,8 +13,8 @@
 
 namespace PelmCore {
 
-// One Notion page of any collection, as read. Ids hold the text Notion gave; each comparison
-// decides its own normalisation.
+// One Notion page of any collection, as read. Ids hold the text Notion gave; they are compared
+// as NotionIDs.
 struct WorkRecord {
     QString id;
     PelmCollection collection = PelmCollection::tasks;

@@ -1,9 +1,8 @@
 #include "PelmCore/support/WorkSupport.h"
 
 #include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/records/NotionID.h"
 #include "PelmCore/support/SupportMessages.h"
-
-#include <QSet>
 
 #include <algorithm>
 
@@ -28,30 +27,40 @@ bool isSupport(const WorkRecord &record)
 QList<WorkRecord> linkedRequests(const WorkRecord &record, const QList<WorkRecord> &tasks,
                                  const QList<WorkRecord> &projects)
 {
+    // A request links here only through an id written exactly as the record's or its project's:
+    // another form of the same id does not link.
+    const auto linksTo = [](const QStringList &ids, const NotionID &target) {
+        return std::any_of(ids.cbegin(), ids.cend(),
+                           [&target](const QString &id) { return NotionID(id).writtenAs(target); });
+    };
+    const NotionID own(record.id);
     const bool isClient = record.collection == PelmCollection::clients;
-    QSet<QString> linkedProjectIDs;
+    QList<NotionID> linkedProjects;
     if (record.collection == PelmCollection::projects) {
-        linkedProjectIDs.insert(record.id);
+        linkedProjects.append(own);
     } else if (isClient) {
         for (const WorkRecord &project : projects) {
-            if (project.collection == PelmCollection::projects && project.clientIDs.contains(record.id))
-                linkedProjectIDs.insert(project.id);
+            if (project.collection == PelmCollection::projects && linksTo(project.clientIDs, own))
+                linkedProjects.append(NotionID(project.id));
         }
     } else {
         return {};
     }
 
     QList<WorkRecord> linked;
-    QSet<QString> keptIDs;
+    QList<NotionID> kept;
     for (const WorkRecord &task : tasks) {
-        if (!isSupport(task) || keptIDs.contains(task.id))
+        const NotionID taskID(task.id);
+        const bool seen = std::any_of(kept.cbegin(), kept.cend(),
+                                      [&taskID](const NotionID &id) { return id.writtenAs(taskID); });
+        if (!isSupport(task) || seen)
             continue;
-        const bool linkedToClient = isClient && task.clientIDs.contains(record.id);
+        const bool linkedToClient = isClient && linksTo(task.clientIDs, own);
         const bool linkedToProject =
-            std::any_of(task.projectIDs.cbegin(), task.projectIDs.cend(),
-                        [&](const QString &id) { return linkedProjectIDs.contains(id); });
+            std::any_of(linkedProjects.cbegin(), linkedProjects.cend(),
+                        [&](const NotionID &project) { return linksTo(task.projectIDs, project); });
         if (linkedToClient || linkedToProject) {
-            keptIDs.insert(task.id);
+            kept.append(taskID);
             linked.append(task);
         }
     }

@@ -15,8 +15,8 @@ namespace PelmCore::WorkSupport {
 bool isSupport(const WorkRecord &record);
 
 // The support requests among `tasks` linked to a project, or to a client directly or through one
-// of its `projects`; empty for any other record. Keeps the order of `tasks`, each id once; ids
-// compare as exact text.
+// of its `projects`; empty for any other record. Keeps the order of `tasks`, each id once; only
+// ids written alike link.
 QList<WorkRecord> linkedRequests(const WorkRecord &record, const QList<WorkRecord> &tasks,
                                  const QList<WorkRecord> &projects);
 

@@ -1,5 +1,6 @@
 #include "Pelmora/assistant/AssistantProposalCard.h"
 
+#include "PelmCore/records/NotionID.h"
 #include "Pelmora/assistant/AssistantModel.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
@@ -32,7 +33,7 @@ std::optional<QString> titleOf(const QList<WorkRecord> &records, const std::opti
     if (!id)
         return std::nullopt;
     for (const WorkRecord &record : records) {
-        if (record.collection == collection && record.id == *id)
+        if (record.collection == collection && NotionID(record.id) == NotionID(*id))
             return record.title;
     }
     return std::nullopt;

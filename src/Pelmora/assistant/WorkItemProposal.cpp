@@ -2,6 +2,7 @@
 
 #include "PelmCore/foundation/Graphemes.h"
 #include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/records/NotionID.h"
 
 #include <QRegularExpression>
 
@@ -23,13 +24,16 @@ std::optional<QString> stringMember(const QJsonObject &arguments, const QString 
     return value.isString() ? std::optional(value.toString()) : std::nullopt;
 }
 
-// The id when one of `records` has exactly it.
+// The id of the one of `records` that `id` names, as that record holds it.
 std::optional<QString> loadedID(const std::optional<QString> &id, const QList<WorkRecord> &records)
 {
-    if (!id || std::none_of(records.cbegin(), records.cend(),
-                            [&id](const WorkRecord &record) { return record.id == *id; }))
+    if (!id)
         return std::nullopt;
-    return id;
+    const NotionID asked(*id);
+    const auto found = std::find_if(records.cbegin(), records.cend(), [&asked](const WorkRecord &record) {
+        return NotionID(record.id) == asked;
+    });
+    return found == records.cend() ? std::nullopt : std::optional(found->id);
 }
 
 } // namespace

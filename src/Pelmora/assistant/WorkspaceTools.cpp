@@ -199,9 +199,9 @@ QString WorkspaceTools::search(const QString &query, int limit) const
 
 QString WorkspaceTools::get(const QString &id) const
 {
-    const std::optional<QString> key = NotionID::uuidKey(id);
+    const NotionID asked(id);
     for (const WorkRecord &record : m_records) {
-        if (record.id == id || (key && NotionID::uuidKey(record.id) == key))
+        if (NotionID(record.id) == asked)
             return json(full(record));
     }
     return error(u"No loaded record with that ID."_s);

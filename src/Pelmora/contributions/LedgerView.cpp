@@ -1,6 +1,7 @@
 #include "Pelmora/contributions/LedgerView.h"
 
 #include "PelmCore/contributions/ContributionLedger.h"
+#include "PelmCore/records/NotionID.h"
 
 #include <QSet>
 
@@ -27,7 +28,7 @@ LedgerView::LedgerView(const QList<WorkRecord> &tasks)
                 .state = State::superseded,
                 .merisShare = {},
                 .tavoShare = {}};
-        if (ledger.excludedIDs().contains(record.id))
+        if (ledger.excludedIDs().contains(NotionID(record.id)))
             row.state = State::excluded;
         else if (active.contains(record.id))
             row.state = State::active;
@@ -58,7 +59,8 @@ LedgerView::Selection LedgerView::select(const LedgerFilters &filters, const QSt
     const bool allDates = filters.period == LedgerFilters::allDates();
     for (int index : m_order) {
         const Row &row = m_rows.at(index);
-        if (!filters.project.isEmpty() && !row.record.projectIDs.contains(filters.project))
+        if (!filters.project.isEmpty() &&
+            !NotionID::setOf(row.record.projectIDs).contains(NotionID(filters.project)))
             continue;
         if (row.contribution) {
             if (!allKinds && row.contribution->kind != kind)

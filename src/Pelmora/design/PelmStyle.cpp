@@ -68,7 +68,22 @@ private:
 
 PelmStyle::PelmStyle()
     : QProxyStyle()
+    , m_wheelGuard(new WheelGuard(this))
 {}
+
+void PelmStyle::polish(QWidget *widget)
+{
+    QProxyStyle::polish(widget);
+    if (widget && WheelGuard::takesTheWheel(*widget))
+        m_wheelGuard->guard(*widget);
+}
+
+void PelmStyle::unpolish(QWidget *widget)
+{
+    if (widget && WheelGuard::takesTheWheel(*widget))
+        m_wheelGuard->release(*widget);
+    QProxyStyle::unpolish(widget);
+}
 
 QSize PelmStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                                   const QWidget *widget) const

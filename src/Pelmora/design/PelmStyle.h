@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pelmora/design/WheelGuard.h"
+
 #include <QProxyStyle>
 
 namespace Pelmora {
@@ -8,11 +10,17 @@ namespace Pelmora {
 // items at least 24 high with room between a command and its shortcut, and tool tips with room
 // around their text. The menu bar's overflow button, which shows only when the menus do not fit,
 // gets its icon when it is first drawn: making it loads the icon theme and the image readers.
+// Every picker, combo box, date and number field takes the scroll wheel only while it has focus.
 class PelmStyle final : public QProxyStyle {
     Q_OBJECT
 
 public:
     PelmStyle();
+
+    void polish(QWidget *widget) override;
+    void unpolish(QWidget *widget) override;
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
 
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                            const QWidget *widget) const override;
@@ -22,6 +30,9 @@ public:
 
     // The icon the platform's style gives, made at once.
     QIcon platformIcon(StandardPixmap standardIcon, const QWidget *widget) const;
+
+private:
+    WheelGuard *m_wheelGuard;
 };
 
 } // namespace Pelmora

@@ -3,6 +3,7 @@
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/planning/DueFilter.h"
 #include "PelmCore/planning/PersonalWorkspace.h"
+#include "PelmCore/records/NotionID.h"
 #include "PelmCore/support/WorkSupport.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmKicker.h"
@@ -49,8 +50,9 @@ QWidget *detailBlock(const RecordDetail::Detail &detail)
 
 QString titleOf(const QList<WorkRecord> &records, const QString &id, const QString &fallback)
 {
+    const NotionID linked(id);
     for (const WorkRecord &record : records) {
-        if (record.id == id)
+        if (NotionID(record.id) == linked)
             return record.title;
     }
     return fallback;

@@ -23,9 +23,13 @@ std::optional<QString> chosen(const QString &value)
     return value.isEmpty() ? std::nullopt : std::optional(value);
 }
 
-QStringList listOf(const QSet<QString> &ids)
+QStringList listOf(const QSet<NotionID> &ids)
 {
-    return QStringList(ids.cbegin(), ids.cend());
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (const NotionID &id : ids)
+        texts.append(id.text());
+    return texts;
 }
 
 } // namespace
@@ -63,8 +67,8 @@ void EditorState::fill()
     if (!m_request.record) {
         m_workType = m_request.support ? supportType() : u"Task"_s;
         status = m_request.collection == PelmCollection::projects ? u"Discovery"_s : u"Inbox"_s;
-        projectIDs = QSet<QString>(m_request.projectIDs.cbegin(), m_request.projectIDs.cend());
-        clientIDs = QSet<QString>(m_request.clientIDs.cbegin(), m_request.clientIDs.cend());
+        projectIDs = NotionID::setOf(m_request.projectIDs);
+        clientIDs = NotionID::setOf(m_request.clientIDs);
     } else {
         const WorkRecord &record = *m_request.record;
         title = record.title;
@@ -72,9 +76,9 @@ void EditorState::fill()
         priority = record.priority.value_or(QString());
         summary = record.summary.value_or(QString());
         m_workType = record.workType.value_or(QString());
-        ownerIDs = QSet<QString>(record.ownerIDs.cbegin(), record.ownerIDs.cend());
-        projectIDs = QSet<QString>(record.projectIDs.cbegin(), record.projectIDs.cend());
-        clientIDs = QSet<QString>(record.clientIDs.cbegin(), record.clientIDs.cend());
+        ownerIDs = NotionID::setOf(record.ownerIDs);
+        projectIDs = NotionID::setOf(record.projectIDs);
+        clientIDs = NotionID::setOf(record.clientIDs);
         if (record.dueDate) {
             if (const std::optional<QDate> day = DayString::toDate(DayString::dayPart(*record.dueDate))) {
                 due = *day;
@@ -180,11 +184,11 @@ std::optional<QString> EditorState::relationshipWarning(const QList<WorkRecord> 
     if (!isSupport() || projectIDs.isEmpty() || clientIDs.isEmpty())
         return std::nullopt;
     for (const WorkRecord &project : projects) {
-        if (!projectIDs.contains(project.id) || project.clientIDs.isEmpty())
+        if (!projectIDs.contains(NotionID(project.id)) || project.clientIDs.isEmpty())
             continue;
         const bool sharesClient =
             std::any_of(project.clientIDs.cbegin(), project.clientIDs.cend(),
-                        [this](const QString &client) { return clientIDs.contains(client); });
+                        [this](const QString &client) { return clientIDs.contains(NotionID(client)); });
         if (!sharesClient) {
             return u"A selected project belongs to a different client. Check the project and client links "
                    u"before saving."_s;

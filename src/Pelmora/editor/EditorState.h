@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PelmCore/records/CollectionSchema.h"
+#include "PelmCore/records/NotionID.h"
 #include "PelmCore/records/WorkDraft.h"
 #include "PelmCore/records/WorkRecord.h"
 #include "PelmCore/support/SupportDetails.h"
@@ -45,9 +46,11 @@ public:
     QString status;
     QString priority = QStringLiteral("P2");
     QString summary;
-    QSet<QString> ownerIDs;
-    QSet<QString> projectIDs;
-    QSet<QString> clientIDs;
+    // Each id as the record or the picked entry wrote it; a switch turned on for an id already
+    // chosen in another form keeps that form.
+    QSet<PelmCore::NotionID> ownerIDs;
+    QSet<PelmCore::NotionID> projectIDs;
+    QSet<PelmCore::NotionID> clientIDs;
     bool hasDue = false;
     // A calendar day, never a moment: no time zone can move it.
     QDate due;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PelmCore/records/NotionID.h"
 #include "PelmCore/support/SupportDetails.h"
 
 #include <QSet>
@@ -19,17 +20,18 @@ struct EditorValues {
     // Present only for a support request.
     std::optional<PelmCore::SupportDetails> supportDetails;
     // Notion user ids.
-    QSet<QString> ownerIDs;
+    QSet<PelmCore::NotionID> ownerIDs;
     // Page ids.
-    QSet<QString> projectIDs;
-    QSet<QString> clientIDs;
+    QSet<PelmCore::NotionID> projectIDs;
+    QSet<PelmCore::NotionID> clientIDs;
     // A "yyyy-MM-dd" day.
     std::optional<QString> dueDate;
     QString workType;
 
     // The texts compare by canonical equivalence (a precomposed letter equals its base with a
     // combining mark), so text that only went through another input method is no change; case,
-    // spaces and line breaks still count. The id sets compare by membership.
+    // spaces and line breaks still count. The id sets compare by membership, an id in another form
+    // being the same member.
     friend bool operator==(const EditorValues &, const EditorValues &);
 };
 

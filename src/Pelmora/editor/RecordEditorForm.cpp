@@ -223,15 +223,15 @@ RecordEditorForm::RecordEditorForm(EditorState &state, const WorkspaceModel &mod
             showState();
         changed();
     });
-    connect(m_owners, &SwitchList::switched, this, [this](const QString &id, bool on) {
+    connect(m_owners, &SwitchList::switched, this, [this](const NotionID &id, bool on) {
         on ? void(m_state.ownerIDs.insert(id)) : void(m_state.ownerIDs.remove(id));
         changed();
     });
-    connect(m_projects, &SwitchList::switched, this, [this](const QString &id, bool on) {
+    connect(m_projects, &SwitchList::switched, this, [this](const NotionID &id, bool on) {
         on ? void(m_state.projectIDs.insert(id)) : void(m_state.projectIDs.remove(id));
         changed();
     });
-    connect(m_clients, &SwitchList::switched, this, [this](const QString &id, bool on) {
+    connect(m_clients, &SwitchList::switched, this, [this](const NotionID &id, bool on) {
         on ? void(m_state.clientIDs.insert(id)) : void(m_state.clientIDs.remove(id));
         changed();
     });

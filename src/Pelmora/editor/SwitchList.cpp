@@ -15,7 +15,7 @@ SwitchList::SwitchList(const QString &identifierPrefix, QWidget *parent)
     m_column->setSpacing(2);
 }
 
-void SwitchList::setEntries(const QList<Entry> &entries, const QSet<QString> &chosen)
+void SwitchList::setEntries(const QList<Entry> &entries, const QSet<PelmCore::NotionID> &chosen)
 {
     if (entries != m_entries) {
         qDeleteAll(m_switches);
@@ -24,7 +24,8 @@ void SwitchList::setEntries(const QList<Entry> &entries, const QSet<QString> &ch
         for (const auto &[id, label] : entries) {
             auto *toggle = new EditorSwitch(label, this);
             toggle->setObjectName(m_identifierPrefix + id);
-            connect(toggle, &QCheckBox::toggled, this, [this, id = id](bool on) { Q_EMIT switched(id, on); });
+            connect(toggle, &QCheckBox::toggled, this,
+                    [this, id = PelmCore::NotionID(id)](bool on) { Q_EMIT switched(id, on); });
             m_column->addWidget(toggle);
             m_switches.append(toggle);
         }
@@ -32,11 +33,11 @@ void SwitchList::setEntries(const QList<Entry> &entries, const QSet<QString> &ch
     setChosen(chosen);
 }
 
-void SwitchList::setChosen(const QSet<QString> &chosen)
+void SwitchList::setChosen(const QSet<PelmCore::NotionID> &chosen)
 {
     for (qsizetype index = 0; index < m_switches.size(); ++index) {
         const QSignalBlocker quiet(m_switches.at(index));
-        m_switches.at(index)->setChecked(chosen.contains(m_entries.at(index).first));
+        m_switches.at(index)->setChecked(chosen.contains(PelmCore::NotionID(m_entries.at(index).first)));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PelmCore/records/NotionID.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -13,8 +15,8 @@ class QVBoxLayout;
 namespace Pelmora {
 
 // One switch per entry, labelled with its name as plain text; a switch is on while its id is
-// chosen. Ids chosen elsewhere that have no switch here are none of its business: it reports only
-// the switches the user turns.
+// chosen, in whichever form the chosen id is written. Ids chosen elsewhere that have no switch here
+// are none of its business: it reports only the switches the user turns.
 class SwitchList final : public QWidget {
     Q_OBJECT
 
@@ -26,13 +28,13 @@ public:
     explicit SwitchList(const QString &identifierPrefix, QWidget *parent = nullptr);
 
     // Rebuilds the switches only when the entries differ from those shown.
-    void setEntries(const QList<Entry> &entries, const QSet<QString> &chosen);
-    void setChosen(const QSet<QString> &chosen);
+    void setEntries(const QList<Entry> &entries, const QSet<PelmCore::NotionID> &chosen);
+    void setChosen(const QSet<PelmCore::NotionID> &chosen);
     const QList<Entry> &entries() const { return m_entries; }
     QList<QCheckBox *> switches() const { return m_switches; }
 
 Q_SIGNALS:
-    void switched(const QString &id, bool on);
+    void switched(const PelmCore::NotionID &id, bool on);
 
 private:
     QString m_identifierPrefix;

@@ -15,12 +15,13 @@ ListFilters ListFilters::of(const WorkspaceModel &model, const QList<WorkRecord>
                             const QDateTime &now, const QTimeZone &zone)
 {
     ListFilters filters;
-    filters.project = model.projectFilter();
-    filters.client = model.clientFilter();
-    if (!filters.client.isEmpty()) {
+    if (!model.projectFilter().isEmpty())
+        filters.project = NotionID(model.projectFilter());
+    if (!model.clientFilter().isEmpty()) {
+        filters.client = NotionID(model.clientFilter());
         for (const WorkRecord &project : projects) {
-            if (project.clientIDs.contains(filters.client))
-                filters.clientProjectIDs.insert(project.id);
+            if (NotionID::setOf(project.clientIDs).contains(*filters.client))
+                filters.clientProjectIDs.insert(NotionID(project.id));
         }
     }
     filters.due = model.dueFilter();
@@ -53,25 +54,17 @@ bool ListFilters::inQueue(const WorkRecord &record, SupportQueue queue, const Du
 
 bool ListFilters::matches(const WorkRecord &record) const
 {
-    if (!project.isEmpty() && !record.projectIDs.contains(project))
+    if (project && !NotionID::setOf(record.projectIDs).contains(*project))
         return false;
-    if (!client.isEmpty() && !record.clientIDs.contains(client) &&
+    if (client && !NotionID::setOf(record.clientIDs).contains(*client) &&
         std::none_of(record.projectIDs.cbegin(), record.projectIDs.cend(),
-                     [this](const QString &id) { return clientProjectIDs.contains(id); }))
+                     [this](const QString &id) { return clientProjectIDs.contains(NotionID(id)); }))
         return false;
     if (due != DueFilter::all && !due.matches(record, days))
         return false;
-    if (status != WorkspaceModel::allStatuses() &&
-        record.status.value_or(WorkspaceLists::unspecified()) != status)
-        return false;
-    if (priority != WorkspaceModel::allPriorities() &&
-        record.priority.value_or(WorkspaceLists::unspecified()) != priority)
-        return false;
-    if (owner == WorkspaceModel::everyone())
-        return true;
-    if (owner == WorkspaceLists::unassigned())
-        return record.owners.isEmpty() && record.ownerIDs.isEmpty();
-    return record.owners.contains(owner);
+    return status.matches(record, FieldFilter::Field::status) &&
+           priority.matches(record, FieldFilter::Field::priority) &&
+           owner.matches(record, FieldFilter::Field::owner);
 }
 
 } // namespace Pelmora

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "PelmCore/planning/DueFilter.h"
+#include "PelmCore/records/NotionID.h"
 #include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/model/FieldFilter.h"
 #include "Pelmora/model/SupportQueue.h"
 
 #include <QDateTime>
@@ -10,21 +12,24 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <optional>
+
 namespace Pelmora {
 
 class WorkspaceModel;
 
 // The list filters as set in the model, with what they need worked out once per list.
 struct ListFilters {
-    QString project;
-    QString client;
+    // Absent: no project or client filter.
+    std::optional<PelmCore::NotionID> project;
+    std::optional<PelmCore::NotionID> client;
     // Projects linked to `client`: a record of one of them belongs to the client.
-    QSet<QString> clientProjectIDs;
+    QSet<PelmCore::NotionID> clientProjectIDs;
     PelmCore::DueFilter due = PelmCore::DueFilter::all;
     PelmCore::DueFilter::Days days;
-    QString status;
-    QString priority;
-    QString owner;
+    FieldFilter status;
+    FieldFilter priority;
+    FieldFilter owner;
 
     // The model's filters at `now`, the client's projects looked up in `projects`.
     static ListFilters of(const WorkspaceModel &model, const QList<PelmCore::WorkRecord> &projects,

@@ -2,13 +2,13 @@
 
 #include "PelmCore/brand/PelmWorkspacePage.h"
 #include "PelmCore/foundation/WorkerRun.h"
+#include "PelmCore/records/NotionID.h"
 #include "PelmCore/records/RecordHeaders.h"
 #include "PelmCore/records/SourceFreshness.h"
 #include "Pelmora/model/ModelCaches.h"
 #include "Pelmora/model/ModelHost.h"
 #include "Pelmora/model/ModelMessages.h"
 #include "Pelmora/model/ModelValues.h"
-#include "Pelmora/model/PageIDs.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
 #include <QPointer>
@@ -69,7 +69,7 @@ std::optional<QString> workspacePageID(const QString &pageID)
 {
     for (const PelmWorkspacePage page : PelmWorkspacePage::allCases()) {
         const QString configured = page.pageID();
-        if (!configured.isEmpty() && PageIDs::samePageID(configured, pageID))
+        if (!configured.isEmpty() && NotionID(configured) == NotionID(pageID))
             return configured;
     }
     return std::nullopt;
@@ -111,7 +111,7 @@ std::optional<WorkRecord> PageContentLoader::currentLibraryRecord(const WorkReco
 {
     const WorkRecord *found =
         findLibraryRecord(m_host.state(), libraryNow(), [&record](const WorkRecord &candidate) {
-            return candidate.collection == record.collection && PageIDs::samePageID(candidate.id, record.id);
+            return candidate.collection == record.collection && NotionID(candidate.id) == NotionID(record.id);
         });
     return found ? std::optional(*found) : std::nullopt;
 }
@@ -120,7 +120,7 @@ std::optional<WorkRecord> PageContentLoader::currentLibraryRecord(const QString 
 {
     const WorkRecord *found =
         findLibraryRecord(m_host.state(), libraryNow(), [&pageID](const WorkRecord &candidate) {
-            return PageIDs::samePageID(candidate.id, pageID);
+            return NotionID(candidate.id) == NotionID(pageID);
         });
     return found ? std::optional(*found) : std::nullopt;
 }
@@ -370,7 +370,7 @@ QCoro::Task<> PageContentLoader::loadContent(int generation)
             if (self->m_pauses == pauses)
                 self->m_run->lastCheck = fetched->lastCheck;
             // Notion names the page in its own hyphenated form; any other page is refused.
-            if (!PageIDs::samePageID(fetched->content.id, pageID))
+            if (NotionID(fetched->content.id) != NotionID(pageID))
                 break;
             if (written) {
                 // The text may be older than the write; the page is read again at the end of the run.

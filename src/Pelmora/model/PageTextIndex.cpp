@@ -3,9 +3,9 @@
 #include "PelmCore/brand/PelmWorkspacePage.h"
 #include "PelmCore/foundation/NameOrder.h"
 #include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/records/NotionID.h"
 #include "PelmCore/records/SourceFreshness.h"
 #include "Pelmora/model/PageContentLoader.h"
-#include "Pelmora/model/PageIDs.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
 #include <QStringMatcher>
@@ -21,7 +21,7 @@ namespace {
 
 QString collectionPageKey(const WorkRecord &record)
 {
-    return record.collection.rawValue() % u':' % PageIDs::pageKey(record.id);
+    return record.collection.rawValue() % u':' % NotionID(record.id).key();
 }
 
 bool sameText(const QString &a, const QString &b)
@@ -162,14 +162,14 @@ void PageTextIndex::refold()
         const QString inCollection = collectionPageKey(library.at(index));
         if (!firstInCollection.contains(inCollection))
             firstInCollection.insert(inCollection, index);
-        const QString ofPage = PageIDs::pageKey(library.at(index).id);
+        const QString ofPage = NotionID(library.at(index).id).key();
         if (!firstOfPage.contains(ofPage))
             firstOfPage.insert(ofPage, index);
     }
 
     const auto content = [&](const QString &id) -> const NotionPageContent * {
         for (const QString &pageID : std::as_const(m_workspacePageIDs)) {
-            if (!PageIDs::samePageID(pageID, id))
+            if (NotionID(pageID) != NotionID(id))
                 continue;
             // A shared page shows only what the current run fetched.
             const auto stored = m_content.contentByID().constFind(pageID);
@@ -177,7 +177,7 @@ void PageTextIndex::refold()
                        ? &*stored
                        : nullptr;
         }
-        const qsizetype index = firstOfPage.value(PageIDs::pageKey(id), -1);
+        const qsizetype index = firstOfPage.value(NotionID(id).key(), -1);
         if (index < 0)
             return nullptr;
         const auto stored = m_content.contentByID().constFind(library.at(index).id);

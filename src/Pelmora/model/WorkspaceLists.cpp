@@ -5,6 +5,7 @@
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/planning/PlanningRules.h"
 #include "PelmCore/planning/WorkspaceInsights.h"
+#include "PelmCore/records/NotionID.h"
 #include "PelmCore/records/RecordHeaders.h"
 #include "PelmCore/support/WorkSupport.h"
 #include "Pelmora/model/ListFilters.h"
@@ -16,7 +17,6 @@
 
 #include <QDateTime>
 #include <QTimeZone>
-#include <QUuid>
 
 #include <algorithm>
 #include <numeric>
@@ -559,10 +559,8 @@ QList<WorkRecord> WorkspaceLists::searchedWithRepeatedIDs(const Narrowing &narro
 
 bool WorkspaceLists::hasSupportFilters() const
 {
-    return !TextFolding::trimmed(m_model.search()).isEmpty() ||
-           m_model.statusFilter() != WorkspaceModel::allStatuses() ||
-           m_model.ownerFilter() != WorkspaceModel::everyone() ||
-           m_model.priorityFilter() != WorkspaceModel::allPriorities() ||
+    return !TextFolding::trimmed(m_model.search()).isEmpty() || !m_model.statusFilter().isAny() ||
+           !m_model.ownerFilter().isAny() || !m_model.priorityFilter().isAny() ||
            m_model.dueFilter() != DueFilter::all || !m_model.projectFilter().isEmpty() ||
            !m_model.clientFilter().isEmpty();
 }
@@ -584,12 +582,22 @@ QStringList WorkspaceLists::sourceOwners() const
     return sortedDistinct(std::move(owners));
 }
 
-QStringList WorkspaceLists::sourceStatuses() const
+QList<FieldFilter> WorkspaceLists::sourceStatuses() const
 {
     QSet<QString> statuses;
-    for (const WorkRecord &record : sourceRecords())
-        statuses.insert(record.status.value_or(unspecified()));
-    return sortedDistinct(std::move(statuses));
+    bool someWithout = false;
+    for (const WorkRecord &record : sourceRecords()) {
+        if (record.status)
+            statuses.insert(*record.status);
+        else
+            someWithout = true;
+    }
+    QList<FieldFilter> filters;
+    for (const QString &status : sortedDistinct(std::move(statuses)))
+        filters.append(FieldFilter::of(status));
+    if (someWithout)
+        filters.append(FieldFilter::without());
+    return filters;
 }
 
 int WorkspaceLists::unavailableSources() const
@@ -618,8 +626,9 @@ QList<WorkRecord> WorkspaceLists::searchRecords(const QString &query, const QLis
 QString WorkspaceLists::contextNames(const WorkRecord &record) const
 {
     const auto titleOf = [](const QList<WorkRecord> &records, const QString &id) -> std::optional<QString> {
+        const NotionID linked(id);
         for (const WorkRecord &candidate : records) {
-            if (candidate.id == id)
+            if (NotionID(candidate.id) == linked)
                 return candidate.title;
         }
         return std::nullopt;
@@ -638,12 +647,12 @@ std::optional<QString> WorkspaceLists::currentPersonID() const
 {
     if (!m_model.verifiedIdentity())
         return std::nullopt;
-    const QString id = m_model.verifiedIdentity()->id().toString(QUuid::WithoutBraces).toLower();
-    // Keys differing only in case are one person; the lowest key answers, so the answer is stable.
+    const NotionID id = m_model.verifiedIdentity()->notionID();
+    // Keys in different forms of one id are one person; the lowest key answers, so the answer is
+    // stable.
     std::optional<QString> match;
     for (auto member = m_model.memberNames().cbegin(); member != m_model.memberNames().cend(); ++member) {
-        if (member.key().compare(id, Qt::CaseInsensitive) == 0 &&
-            (!match || PlainTextOrder::less(member.key(), *match)))
+        if (NotionID(member.key()) == id && (!match || PlainTextOrder::less(member.key(), *match)))
             match = member.key();
     }
     return match;

@@ -4,6 +4,7 @@
 #include "PelmCore/planning/PersonalWorkspace.h"
 #include "PelmCore/planning/WorkFocus.h"
 #include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/model/FieldFilter.h"
 #include "Pelmora/model/SupportQueue.h"
 
 #include <QHash>
@@ -36,10 +37,10 @@ public:
     WorkspaceLists(const WorkspaceModel &model, const PageContentLoader &content, QObject *parent = nullptr);
     ~WorkspaceLists() override;
 
-    // A record without status or priority is listed and filtered under this text.
-    static QString unspecified() { return QStringLiteral("Unspecified"); }
-    // The owner filter for records with no owner names and no owner ids.
-    static QString unassigned() { return QStringLiteral("Unassigned"); }
+    // How a record without status is shown in a list, and one without owners: as the filters that
+    // select them are named.
+    static QString unspecified() { return FieldFilter::without().title(FieldFilter::Field::status); }
+    static QString unassigned() { return FieldFilter::without().title(FieldFilter::Field::owner); }
 
     // Which loaded records concern the verified identity; empty for every scope without one.
     PelmCore::PersonalWorkspace personalWorkspace() const;
@@ -70,9 +71,10 @@ public:
     bool hasActiveFilters() const;
     // `hasActiveFilters` without the queue and the focus.
     bool hasSupportFilters() const;
-    // The filter menus' choices, sorted by plain text.
+    // The filter menus' choices: the owner names sorted by plain text, and the statuses so sorted,
+    // followed by the choice of records without one when there are such records.
     QStringList sourceOwners() const;
-    QStringList sourceStatuses() const;
+    QList<FieldFilter> sourceStatuses() const;
     // Enabled collections without a complete snapshot.
     int unavailableSources() const;
     // The records' own-field matches in search rank, then those found only in their current page

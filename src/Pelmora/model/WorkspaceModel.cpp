@@ -4,6 +4,7 @@
 #include "PelmCore/platform/AppBundle.h"
 #include "PelmCore/platform/ApplicationSupport.h"
 #include "PelmCore/platform/Settings.h"
+#include "PelmCore/records/NotionID.h"
 #include "Pelmora/app/ApplicationLocation.h"
 #include "Pelmora/model/ModelMessages.h"
 
@@ -71,9 +72,9 @@ void WorkspaceModel::navigate(WorkspaceArea area)
 void WorkspaceModel::clearSupportFilters()
 {
     setSearch(QString());
-    setStatusFilter(allStatuses());
-    setOwnerFilter(everyone());
-    setPriorityFilter(allPriorities());
+    setStatusFilter(FieldFilter::any());
+    setOwnerFilter(FieldFilter::any());
+    setPriorityFilter(FieldFilter::any());
     setDueFilter(DueFilter::all);
     setProjectFilter(QString());
     setClientFilter(QString());
@@ -103,7 +104,7 @@ void WorkspaceModel::newSupport(const std::optional<WorkRecord> &linkedTo)
     if (!linkedTo) {
         const CollectionSnapshot projects = m_snapshots.value(PelmCollection::projects);
         for (const WorkRecord &project : projects.records) {
-            if (project.id == m_projectFilter) {
+            if (NotionID(project.id) == NotionID(m_projectFilter)) {
                 if (clientIDs.isEmpty())
                     clientIDs = project.clientIDs;
                 break;

@@ -13,6 +13,7 @@
 #include "Pelmora/model/ConnectionManager.h"
 #include "Pelmora/model/DemoPerson.h"
 #include "Pelmora/model/EditorRequest.h"
+#include "Pelmora/model/FieldFilter.h"
 #include "Pelmora/model/MeetingCaptureRequest.h"
 #include "Pelmora/model/ModelCaches.h"
 #include "Pelmora/model/ModelHost.h"
@@ -84,11 +85,6 @@ public:
     };
     Q_ENUM(Field)
 
-    // The filters' "no filter" values.
-    static QString allStatuses() { return QStringLiteral("All statuses"); }
-    static QString everyone() { return QStringLiteral("Everyone"); }
-    static QString allPriorities() { return QStringLiteral("All priorities"); }
-
     // `cacheRoot` empty: the user's data folder's cache. `arguments`: the process's, for the area
     // to start on ("--contributions", "--support").
     WorkspaceModel(PelmCore::NotionService service, const QString &cacheRoot, const QStringList &arguments,
@@ -100,12 +96,15 @@ public:
     PelmCore::WorkspaceScope scope() const { return m_scope; }
     const QString &search() const { return m_search; }
     void setSearch(const QString &search) { assign(m_search, search, Field::search); }
-    const QString &statusFilter() const { return m_statusFilter; }
-    void setStatusFilter(const QString &filter) { assign(m_statusFilter, filter, Field::statusFilter); }
-    const QString &ownerFilter() const { return m_ownerFilter; }
-    void setOwnerFilter(const QString &filter) { assign(m_ownerFilter, filter, Field::ownerFilter); }
-    const QString &priorityFilter() const { return m_priorityFilter; }
-    void setPriorityFilter(const QString &filter) { assign(m_priorityFilter, filter, Field::priorityFilter); }
+    const FieldFilter &statusFilter() const { return m_statusFilter; }
+    void setStatusFilter(const FieldFilter &filter) { assign(m_statusFilter, filter, Field::statusFilter); }
+    const FieldFilter &ownerFilter() const { return m_ownerFilter; }
+    void setOwnerFilter(const FieldFilter &filter) { assign(m_ownerFilter, filter, Field::ownerFilter); }
+    const FieldFilter &priorityFilter() const { return m_priorityFilter; }
+    void setPriorityFilter(const FieldFilter &filter)
+    {
+        assign(m_priorityFilter, filter, Field::priorityFilter);
+    }
     PelmCore::DueFilter dueFilter() const { return m_dueFilter; }
     void setDueFilter(PelmCore::DueFilter filter) { assign(m_dueFilter, filter, Field::dueFilter); }
     PelmCore::WorkFocus workFocus() const { return m_workFocus; }
@@ -283,9 +282,9 @@ private:
     WorkspaceArea m_area = WorkspaceArea::overview;
     PelmCore::WorkspaceScope m_scope = PelmCore::WorkspaceScope::mine;
     QString m_search;
-    QString m_statusFilter = allStatuses();
-    QString m_ownerFilter = everyone();
-    QString m_priorityFilter = allPriorities();
+    FieldFilter m_statusFilter;
+    FieldFilter m_ownerFilter;
+    FieldFilter m_priorityFilter;
     PelmCore::DueFilter m_dueFilter = PelmCore::DueFilter::all;
     PelmCore::WorkFocus m_workFocus = PelmCore::WorkFocus::all;
     PelmCore::PlanGrouping m_planGrouping = PelmCore::PlanGrouping::status;

@@ -30,9 +30,10 @@ bool confirms(const NotionIdentityStatus &status, const NotionIdentity &expected
     return status.kind() == NotionIdentityStatus::Kind::verified && status.identity() == expected;
 }
 
-QSet<QString> idSet(const QStringList &ids)
+// The same id in another form is no change.
+QSet<NotionID> idSet(const QStringList &ids)
 {
-    return QSet<QString>(ids.cbegin(), ids.cend());
+    return NotionID::setOf(ids);
 }
 
 // A record's date may carry a time after the day; a draft holds the day only.

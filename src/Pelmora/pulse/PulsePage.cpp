@@ -106,7 +106,7 @@ QWidget *PulsePage::makeSignals()
         return made;
     };
     m_blocked = tile(u"pulse-blocked"_s, u"Blocked"_s, u"hand.raised"_s, &PelmColor::danger,
-                     [this] { m_model.setStatusFilter(u"Blocked"_s); });
+                     [this] { m_model.setStatusFilter(FieldFilter::of(u"Blocked"_s)); });
     m_overdue = tile(u"pulse-overdue"_s, u"Overdue"_s, u"clock"_s, &PelmColor::warn,
                      [this] { m_model.setDueFilter(DueFilter::overdue); });
     m_unassigned = tile(u"pulse-unassigned"_s, u"Unassigned"_s, u"person.crop.circle.badge.questionmark"_s,

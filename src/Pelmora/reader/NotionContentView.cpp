@@ -4,6 +4,7 @@
 #include "PelmCore/markup/NotionMarkupDisplay.h"
 #include "PelmCore/markup/NotionRelationDisplay.h"
 #include "PelmCore/notion/NotionWeb.h"
+#include "PelmCore/records/NotionID.h"
 #include "PelmCore/support/SupportDetails.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
@@ -260,8 +261,8 @@ QWidget *NotionContentView::relation(const QString &pageID) const
     std::optional<QUrl> link;
     if (record && record->url)
         link = record->url;
-    else if (const std::optional<QString> canonical = PelmCore::NotionRelationDisplay::canonicalID(pageID))
-        link = PelmCore::NotionWeb::link(PelmCore::NotionWeb::baseAddress, *canonical);
+    else if (const std::optional<QString> digits = PelmCore::NotionID(pageID).uuidKey())
+        link = PelmCore::NotionWeb::link(PelmCore::NotionWeb::baseAddress, *digits);
 
     // The texts of the row share their first baseline; each sits at the top of its box.
     QHBoxLayout *line = row(8);

@@ -39,19 +39,36 @@ void FilterPopup::popUp(const QWidget &anchor)
     show();
 }
 
-void FilterPopup::fillMenu(QComboBox &menu, const QStringList &texts, const QStringList &values,
-                           const QString &current)
+void FilterPopup::fillMenu(QComboBox &menu, const QStringList &texts, const QVariantList &values,
+                           const QVariant &current)
 {
     const QSignalBlocker quiet(&menu);
     bool same = menu.count() == texts.size();
     for (int index = 0; same && index < menu.count(); ++index)
-        same = menu.itemText(index) == texts.at(index) && menu.itemData(index).toString() == values.at(index);
+        same = menu.itemText(index) == texts.at(index) && menu.itemData(index) == values.at(index);
     if (!same) {
         menu.clear();
         for (qsizetype index = 0; index < texts.size(); ++index)
             menu.addItem(texts.at(index), values.at(index));
     }
     menu.setCurrentIndex(int(values.indexOf(current)));
+}
+
+void FilterPopup::fillMenu(QComboBox &menu, const QList<FieldFilter> &filters, FieldFilter::Field field,
+                           const FieldFilter &current)
+{
+    QStringList texts;
+    QVariantList values;
+    for (const FieldFilter &filter : filters) {
+        texts.append(filter.title(field));
+        values.append(QVariant::fromValue(filter));
+    }
+    fillMenu(menu, texts, values, QVariant::fromValue(current));
+}
+
+FieldFilter FilterPopup::filterAt(const QComboBox &menu, int index)
+{
+    return menu.itemData(index).value<FieldFilter>();
 }
 
 QGridLayout *FilterPopup::menuGrid()

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Pelmora/model/FieldFilter.h"
+
 #include <QFrame>
+#include <QList>
 #include <QStringList>
+#include <QVariant>
 
 class QComboBox;
 class QGridLayout;
@@ -25,8 +29,13 @@ public:
     // Puts the items (`texts`, each standing for the filter value at its place in `values`) in the
     // menu when they changed and shows the one standing for `current`, reporting nothing: a value
     // the items lack leaves the menu without a choice rather than changing the filter.
-    static void fillMenu(QComboBox &menu, const QStringList &texts, const QStringList &values,
-                         const QString &current);
+    static void fillMenu(QComboBox &menu, const QStringList &texts, const QVariantList &values,
+                         const QVariant &current);
+    // The same for the filters of one field, each item named by its title and holding the filter.
+    static void fillMenu(QComboBox &menu, const QList<FieldFilter> &filters, FieldFilter::Field field,
+                         const FieldFilter &current);
+    // The filter an item of such a menu holds.
+    static FieldFilter filterAt(const QComboBox &menu, int index);
 
 Q_SIGNALS:
     // The panel closed, by a click outside it, Escape or a button of its own.

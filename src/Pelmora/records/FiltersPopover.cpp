@@ -21,18 +21,16 @@ namespace {
 
 constexpr int panelWidth = 440;
 
-// Menus whose items' texts are the filter values.
-void fill(QComboBox &menu, const QStringList &items, const QString &current)
+// The due menu's items: each filter's title, which is also its raw value.
+void fillDue(QComboBox &menu, DueFilter current)
 {
-    FilterPopup::fillMenu(menu, items, items, current);
-}
-
-QStringList dueItems()
-{
-    QStringList dues;
-    for (const DueFilter due : DueFilter::allCases())
-        dues.append(due.rawValue());
-    return dues;
+    QStringList texts;
+    QVariantList values;
+    for (const DueFilter due : DueFilter::allCases()) {
+        texts.append(due.rawValue());
+        values.append(due.rawValue());
+    }
+    FilterPopup::fillMenu(menu, texts, values, current.rawValue());
 }
 
 } // namespace
@@ -65,17 +63,17 @@ FiltersPopover::FiltersPopover(WorkspaceModel &model, WorkspaceArea area, QWidge
     };
     m_status = addMenu(u"Status"_s, 0);
     QObject::connect(m_status, &QComboBox::activated, &model,
-                     [this](int index) { m_model.setStatusFilter(m_status->itemText(index)); });
+                     [this](int index) { m_model.setStatusFilter(filterAt(*m_status, index)); });
     if (area == WorkspaceArea::projects || area == WorkspaceArea::plan) {
         m_priority = addMenu(u"Priority"_s, 1);
         QObject::connect(m_priority, &QComboBox::activated, &model,
-                         [this](int index) { m_model.setPriorityFilter(m_priority->itemText(index)); });
+                         [this](int index) { m_model.setPriorityFilter(filterAt(*m_priority, index)); });
         m_owner = addMenu(u"Owner"_s, 2);
         QObject::connect(m_owner, &QComboBox::activated, &model,
-                         [this](int index) { m_model.setOwnerFilter(m_owner->itemText(index)); });
+                         [this](int index) { m_model.setOwnerFilter(filterAt(*m_owner, index)); });
         m_due = addMenu(u"Due"_s, 3);
         QObject::connect(m_due, &QComboBox::activated, &model, [this](int index) {
-            if (const auto due = DueFilter::fromRawValue(m_due->itemText(index)))
+            if (const auto due = DueFilter::fromRawValue(m_due->itemData(index).toString()))
                 m_model.setDueFilter(*due);
         });
     }
@@ -104,12 +102,14 @@ void FiltersPopover::sync()
 {
     const WorkspaceLists &lists = m_model.lists();
     m_reset->setVisible(lists.hasActiveFilters());
-    fill(*m_status, RecordsPageTexts::statusItems(lists.sourceStatuses(), m_model.statusFilter()),
-         m_model.statusFilter());
+    fillMenu(*m_status, RecordsPageTexts::statusItems(lists.sourceStatuses(), m_model.statusFilter()),
+             FieldFilter::Field::status, m_model.statusFilter());
     if (m_priority) {
-        fill(*m_priority, RecordsPageTexts::priorityItems(), m_model.priorityFilter());
-        fill(*m_owner, RecordsPageTexts::ownerItems(lists.sourceOwners()), m_model.ownerFilter());
-        fill(*m_due, dueItems(), m_model.dueFilter().rawValue());
+        fillMenu(*m_priority, RecordsPageTexts::priorityItems(), FieldFilter::Field::priority,
+                 m_model.priorityFilter());
+        fillMenu(*m_owner, RecordsPageTexts::ownerItems(lists.sourceOwners()), FieldFilter::Field::owner,
+                 m_model.ownerFilter());
+        fillDue(*m_due, m_model.dueFilter());
     }
     const bool linked = !m_model.projectFilter().isEmpty();
     m_projectRow->setVisible(linked);

@@ -1,5 +1,6 @@
 #include "Pelmora/records/RecordsPageTexts.h"
 
+#include "PelmCore/records/NotionID.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
 #include <algorithm>
@@ -10,11 +11,11 @@ using PelmCore::WorkFocus;
 
 namespace Pelmora::RecordsPageTexts {
 
-int activeFilterCount(const QString &status, const QString &priority, const QString &owner, DueFilter due,
-                      const QString &project)
+int activeFilterCount(const FieldFilter &status, const FieldFilter &priority, const FieldFilter &owner,
+                      DueFilter due, const QString &project)
 {
-    return int(status != WorkspaceModel::allStatuses()) + int(priority != WorkspaceModel::allPriorities()) +
-           int(owner != WorkspaceModel::everyone()) + int(due != DueFilter::all) + int(!project.isEmpty());
+    return int(!status.isAny()) + int(!priority.isAny()) + int(!owner.isAny()) + int(due != DueFilter::all) +
+           int(!project.isEmpty());
 }
 
 int activeFilterCount(const WorkspaceModel &model)
@@ -64,31 +65,48 @@ std::optional<QString> focusHelp(WorkFocus focus)
 
 QString linkedProjectTitle(const QList<PelmCore::WorkRecord> &projects, const QString &projectID)
 {
+    const PelmCore::NotionID linked(projectID);
     const auto found =
-        std::find_if(projects.cbegin(), projects.cend(),
-                     [&](const PelmCore::WorkRecord &project) { return project.id == projectID; });
+        std::find_if(projects.cbegin(), projects.cend(), [&](const PelmCore::WorkRecord &project) {
+            return PelmCore::NotionID(project.id) == linked;
+        });
     return found == projects.cend() ? u"Linked project"_s : found->title;
 }
 
-QStringList statusItems(const QStringList &sourceStatuses, const QString &current)
+QList<FieldFilter> statusItems(const QList<FieldFilter> &sourceStatuses, const FieldFilter &current)
 {
-    QStringList statuses = sourceStatuses;
-    if (current != WorkspaceModel::allStatuses() && !statuses.contains(current))
-        statuses.append(current);
+    QStringList statuses;
+    bool offersWithout = current.isWithout();
+    for (const FieldFilter &status : sourceStatuses) {
+        if (const std::optional<QString> value = status.value())
+            statuses.append(*value);
+        offersWithout = offersWithout || status.isWithout();
+    }
+    if (const std::optional<QString> value = current.value())
+        statuses.append(*value);
     std::sort(statuses.begin(), statuses.end());
     statuses.removeDuplicates();
-    return QStringList{WorkspaceModel::allStatuses()} + statuses;
+
+    QList<FieldFilter> items{FieldFilter::any()};
+    for (const QString &status : std::as_const(statuses))
+        items.append(FieldFilter::of(status));
+    if (offersWithout)
+        items.append(FieldFilter::without());
+    return items;
 }
 
-QStringList priorityItems()
+QList<FieldFilter> priorityItems()
 {
-    return {WorkspaceModel::allPriorities(), u"P0"_s, u"P1"_s, u"P2"_s, u"P3"_s,
-            WorkspaceLists::unspecified()};
+    return {FieldFilter::any(),       FieldFilter::of(u"P0"_s), FieldFilter::of(u"P1"_s),
+            FieldFilter::of(u"P2"_s), FieldFilter::of(u"P3"_s), FieldFilter::without()};
 }
 
-QStringList ownerItems(const QStringList &sourceOwners)
+QList<FieldFilter> ownerItems(const QStringList &sourceOwners)
 {
-    return QStringList{WorkspaceModel::everyone(), WorkspaceLists::unassigned()} + sourceOwners;
+    QList<FieldFilter> items{FieldFilter::any(), FieldFilter::without()};
+    for (const QString &owner : sourceOwners)
+        items.append(FieldFilter::of(owner));
+    return items;
 }
 
 EmptyState emptyState(bool filtered, const QString &areaIcon, const QString &sourceMessage)

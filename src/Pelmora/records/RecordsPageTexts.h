@@ -3,6 +3,7 @@
 #include "PelmCore/planning/DueFilter.h"
 #include "PelmCore/planning/WorkFocus.h"
 #include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/model/FieldFilter.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +20,7 @@ namespace RecordsPageTexts {
 
 // How many of the status, priority, owner, due and project filters narrow the list: the number on
 // the Filter button. Search, client filter and focus count as filters elsewhere but not here.
-int activeFilterCount(const QString &status, const QString &priority, const QString &owner,
+int activeFilterCount(const FieldFilter &status, const FieldFilter &priority, const FieldFilter &owner,
                       PelmCore::DueFilter due, const QString &project);
 int activeFilterCount(const WorkspaceModel &model);
 
@@ -32,14 +33,15 @@ std::optional<QString> dueNote(PelmCore::DueFilter due);
 // The line beside the focus chips; absent for "All work".
 std::optional<QString> focusHelp(PelmCore::WorkFocus focus);
 
-// The title of the first loaded project with exactly this id, else "Linked project".
+// The title of the first loaded project this id names, in whichever form, else "Linked project".
 QString linkedProjectTitle(const QList<PelmCore::WorkRecord> &projects, const QString &projectID);
 
-// The filter menus' items, in order. The Status menu keeps the current choice even when no record
-// has it any more; the Owner menu lists only the owners there are.
-QStringList statusItems(const QStringList &sourceStatuses, const QString &current);
-QStringList priorityItems();
-QStringList ownerItems(const QStringList &sourceOwners);
+// The filter menus' choices, in order, each named by `FieldFilter::title`. The Status menu keeps the
+// current choice even when no record has it any more; the Owner menu lists only the owners there
+// are.
+QList<FieldFilter> statusItems(const QList<FieldFilter> &sourceStatuses, const FieldFilter &current);
+QList<FieldFilter> priorityItems();
+QList<FieldFilter> ownerItems(const QStringList &sourceOwners);
 
 // What the page shows when it has no records.
 struct EmptyState {

@@ -1,6 +1,7 @@
 #include "Pelmora/support/SupportDeskTexts.h"
 
 #include "PelmCore/planning/DueFilter.h"
+#include "PelmCore/records/NotionID.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
 using namespace Qt::StringLiterals;
@@ -17,7 +18,7 @@ QList<Option> recordOptions(const QString &all, const QList<WorkRecord> &records
     bool listed = false;
     for (const WorkRecord &record : records) {
         options.append({record.title, record.id});
-        listed = listed || record.id == filter;
+        listed = listed || NotionID(record.id) == NotionID(filter);
     }
     // A filter set elsewhere for a record that is not loaded still shows as the choice.
     if (!filter.isEmpty() && !listed)
@@ -43,8 +44,7 @@ QString countLine(qsizetype count, bool current)
 int filterCount(const WorkspaceModel &model)
 {
     return int(!model.clientFilter().isEmpty()) + int(!model.projectFilter().isEmpty()) +
-           int(model.ownerFilter() != WorkspaceModel::everyone()) +
-           int(model.priorityFilter() != WorkspaceModel::allPriorities());
+           int(!model.ownerFilter().isAny()) + int(!model.priorityFilter().isAny());
 }
 
 QString filtersTitle(int count)
@@ -64,22 +64,18 @@ QList<Option> projectOptions(const QList<WorkRecord> &projects, const QString &f
     return recordOptions(u"All projects"_s, projects, filter, u"Linked project"_s);
 }
 
-QList<Option> ownerOptions(const QStringList &owners)
+QList<FieldFilter> ownerOptions(const QStringList &owners)
 {
-    QList<Option> options{{WorkspaceModel::everyone(), WorkspaceModel::everyone()},
-                          {u"Unassigned"_s, u"Unassigned"_s}};
+    QList<FieldFilter> options{FieldFilter::any(), FieldFilter::without()};
     for (const QString &owner : owners)
-        options.append({owner, owner});
+        options.append(FieldFilter::of(owner));
     return options;
 }
 
-QList<Option> priorityOptions()
+QList<FieldFilter> priorityOptions()
 {
-    QList<Option> options;
-    for (const QString &priority :
-         {WorkspaceModel::allPriorities(), u"P0"_s, u"P1"_s, u"P2"_s, u"P3"_s, u"Unspecified"_s})
-        options.append({priority, priority});
-    return options;
+    return {FieldFilter::any(),       FieldFilter::of(u"P0"_s), FieldFilter::of(u"P1"_s),
+            FieldFilter::of(u"P2"_s), FieldFilter::of(u"P3"_s), FieldFilter::without()};
 }
 
 QString ownerText(const WorkRecord &record)

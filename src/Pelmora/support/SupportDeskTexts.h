@@ -2,6 +2,7 @@
 
 #include "PelmCore/planning/WorkspaceScope.h"
 #include "PelmCore/records/WorkRecord.h"
+#include "Pelmora/model/FieldFilter.h"
 #include "Pelmora/model/SupportQueue.h"
 
 #include <QDateTime>
@@ -41,8 +42,8 @@ struct Option {
 QList<Option> clientOptions(const QList<PelmCore::WorkRecord> &clients, const QString &filter);
 QList<Option> projectOptions(const QList<PelmCore::WorkRecord> &projects, const QString &filter);
 // "Everyone", "Unassigned", then the owners of the support requests in scope.
-QList<Option> ownerOptions(const QStringList &owners);
-QList<Option> priorityOptions();
+QList<FieldFilter> ownerOptions(const QStringList &owners);
+QList<FieldFilter> priorityOptions();
 
 // The owners' names joined with ", ", "Owner not shown" for ids without names, else "Unassigned".
 QString ownerText(const PelmCore::WorkRecord &record);

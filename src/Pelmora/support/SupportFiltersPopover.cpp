@@ -1,5 +1,6 @@
 #include "Pelmora/support/SupportFiltersPopover.h"
 
+#include "PelmCore/records/NotionID.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmCard.h"
 #include "Pelmora/controls/PelmLabel.h"
@@ -18,15 +19,20 @@ namespace Pelmora {
 
 namespace {
 
+// Client and project menus: the choice shown is the record the filter names, in whichever form
+// of its id the filter was set.
 void fill(QComboBox &menu, const QList<SupportDeskTexts::Option> &options, const QString &current)
 {
     QStringList texts;
-    QStringList values;
+    QVariantList values;
+    QString chosen = current;
     for (const SupportDeskTexts::Option &option : options) {
         texts.append(option.text);
         values.append(option.value);
+        if (!current.isEmpty() && PelmCore::NotionID(option.value) == PelmCore::NotionID(current))
+            chosen = option.value;
     }
-    FilterPopup::fillMenu(menu, texts, values, current);
+    FilterPopup::fillMenu(menu, texts, values, chosen);
 }
 
 } // namespace
@@ -56,9 +62,9 @@ SupportFiltersPopover::SupportFiltersPopover(WorkspaceModel &model, QWidget *par
     m_client = addMenu(*grid, u"Client"_s, u"support-filter-client"_s, 0, &WorkspaceModel::setClientFilter);
     m_project =
         addMenu(*grid, u"Project"_s, u"support-filter-project"_s, 1, &WorkspaceModel::setProjectFilter);
-    m_owner = addMenu(*grid, u"Owner"_s, u"support-filter-owner"_s, 2, &WorkspaceModel::setOwnerFilter);
-    m_priority =
-        addMenu(*grid, u"Priority"_s, u"support-filter-priority"_s, 3, &WorkspaceModel::setPriorityFilter);
+    m_owner = addFilterMenu(*grid, u"Owner"_s, u"support-filter-owner"_s, 2, &WorkspaceModel::setOwnerFilter);
+    m_priority = addFilterMenu(*grid, u"Priority"_s, u"support-filter-priority"_s, 3,
+                               &WorkspaceModel::setPriorityFilter);
     column->addWidget(card);
     sync();
 }
@@ -72,6 +78,16 @@ QComboBox *SupportFiltersPopover::addMenu(QGridLayout &grid, const QString &titl
     return menu;
 }
 
+QComboBox *SupportFiltersPopover::addFilterMenu(QGridLayout &grid, const QString &title,
+                                                const QString &identifier, int index,
+                                                void (WorkspaceModel::*write)(const FieldFilter &))
+{
+    QComboBox *menu = FilterPopup::addMenu(grid, title, identifier, index, 10);
+    connect(menu, &QComboBox::activated, this,
+            [this, menu, write](int chosen) { (m_model.*write)(filterAt(*menu, chosen)); });
+    return menu;
+}
+
 void SupportFiltersPopover::sync()
 {
     const WorkspaceLists &lists = m_model.lists();
@@ -79,8 +95,10 @@ void SupportFiltersPopover::sync()
          m_model.clientFilter());
     fill(*m_project, SupportDeskTexts::projectOptions(lists.projects(), m_model.projectFilter()),
          m_model.projectFilter());
-    fill(*m_owner, SupportDeskTexts::ownerOptions(lists.sourceOwners()), m_model.ownerFilter());
-    fill(*m_priority, SupportDeskTexts::priorityOptions(), m_model.priorityFilter());
+    fillMenu(*m_owner, SupportDeskTexts::ownerOptions(lists.sourceOwners()), FieldFilter::Field::owner,
+             m_model.ownerFilter());
+    fillMenu(*m_priority, SupportDeskTexts::priorityOptions(), FieldFilter::Field::priority,
+             m_model.priorityFilter());
 }
 
 } // namespace Pelmora

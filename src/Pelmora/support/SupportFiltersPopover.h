@@ -32,6 +32,8 @@ public:
 private:
     QComboBox *addMenu(QGridLayout &grid, const QString &title, const QString &identifier, int index,
                        void (WorkspaceModel::*write)(const QString &));
+    QComboBox *addFilterMenu(QGridLayout &grid, const QString &title, const QString &identifier, int index,
+                             void (WorkspaceModel::*write)(const FieldFilter &));
 
     WorkspaceModel &m_model;
     QComboBox *m_client;

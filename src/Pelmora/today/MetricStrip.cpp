@@ -41,7 +41,7 @@ MetricStrip::MetricStrip(WorkspaceModel &model, QWidget *parent)
                       [&model] { model.navigate(WorkspaceArea::plan); });
     m_blocked = tile(u"today-blocked"_s, u"Blocked"_s, u"hand.raised"_s, &PelmColor::danger, [&model] {
         model.navigate(WorkspaceArea::plan);
-        model.setStatusFilter(u"Blocked"_s);
+        model.setStatusFilter(FieldFilter::of(u"Blocked"_s));
     });
     m_overdue = tile(u"today-overdue"_s, u"Overdue"_s, u"clock"_s, &PelmColor::warn, [&model] {
         model.navigate(WorkspaceArea::plan);

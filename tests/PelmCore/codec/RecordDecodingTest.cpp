@@ -307,8 +307,6 @@ private Q_SLOTS:
         QTest::newRow("another collection's source")
             << u"projects"_s << u"parent/data_source_id"_s << QJsonValue(sourceOf(PelmCollection::tasks))
             << outside;
-        QTest::newRow("source without hyphens") << u"projects"_s << u"parent/data_source_id"_s
-                                                << QJsonValue(QString(ownSource).remove(u'-')) << outside;
         QTest::newRow("source that is not text")
             << u"projects"_s << u"parent/data_source_id"_s << QJsonValue(5) << outside;
         QTest::newRow("empty source of an unconfigured collection")
@@ -369,20 +367,35 @@ private Q_SLOTS:
         QCOMPARE(result.error(), PelmDataError::invalidResponse(message));
     }
 
+    // The page's source and the configured one name the same source in any of the forms Notion
+    // writes ids in; the page's id is kept as given.
+    void sourceIsCompared_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("configured");
+
+        const QString source = sourceOf(PelmCollection::projects);
+        const QString bare = QString(source).remove(u'-');
+        QTest::newRow("as Notion writes it") << source << source;
+        QTest::newRow("given in capitals") << source.toUpper() << source;
+        QTest::newRow("given without hyphens") << bare << source;
+        QTest::newRow("configured in capitals") << source << source.toUpper();
+        QTest::newRow("configured without hyphens") << source << bare;
+        QTest::newRow("both bare, in capitals") << bare.toUpper() << bare.toUpper();
+    }
+
     void sourceIsCompared()
     {
-        QJsonObject row = page(PelmCollection::projects);
-        row.insert(u"parent"_s,
-                   QJsonObject{{u"data_source_id"_s, sourceOf(PelmCollection::projects).toUpper()}});
-        row.insert(u"id"_s, QString(pageID).remove(u'-').toUpper());
-        // Notion's own spelling of the source may differ in case; the id is kept as given.
-        QCOMPARE(parsed(row, PelmCollection::projects).id, u"5E5E5E5E000040008000000000000001"_s);
+        QFETCH(QString, given);
+        QFETCH(QString, configured);
 
-        // A source configured in capitals is not how Notion writes it and matches no page.
         BrandConfig brand = Brand::current();
-        brand.notion.collections[u"projects"_s].dataSourceID = sourceOf(PelmCollection::projects).toUpper();
+        brand.notion.collections[u"projects"_s].dataSourceID = configured;
         Brand::use(brand);
-        QVERIFY(!decoded(row, PelmCollection::projects));
+        QJsonObject row = page(PelmCollection::projects);
+        row.insert(u"parent"_s, QJsonObject{{u"data_source_id"_s, given}});
+        row.insert(u"id"_s, QString(pageID).remove(u'-').toUpper());
+        QCOMPARE(parsed(row, PelmCollection::projects).id, u"5E5E5E5E000040008000000000000001"_s);
     }
 
     void propertiesSortedByName()

@@ -237,12 +237,13 @@ private Q_SLOTS:
         QTest::newRow("none") << QStringList{} << true << uR"({"people": []})"_s << QString();
         QTest::newRow("order and text kept")
             << QStringList{personB, personA} << true << idsJson(u"people"_s, {personB, personA}) << QString();
+        // The same page in two forms is one page given twice.
         QTest::newRow("one page with and without hyphens")
-            << QStringList{personA, hyphenless} << false << idsJson(u"relation"_s, {personA, hyphenless})
-            << QString();
+            << QStringList{personA, hyphenless} << false << QString()
+            << u"relation must contain unique Notion IDs."_s;
         QTest::newRow("one page in two letter cases")
-            << QStringList{personA, personA.toUpper()} << false
-            << idsJson(u"relation"_s, {personA, personA.toUpper()}) << QString();
+            << QStringList{personA, personA.toUpper()} << false << QString()
+            << u"relation must contain unique Notion IDs."_s;
         QTest::newRow("repeated relation") << QStringList{projectP, clientC, projectP} << false << QString()
                                            << u"relation must contain unique Notion IDs."_s;
         QTest::newRow("repeated person") << QStringList{personA, personA} << true << QString()

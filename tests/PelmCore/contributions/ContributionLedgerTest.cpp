@@ -45,9 +45,11 @@ QStringList ids(const QList<WorkRecord> &records)
     return result;
 }
 
-QStringList sorted(QSet<QString> set)
+QStringList sorted(const QSet<NotionID> &set)
 {
-    QStringList list(set.cbegin(), set.cend());
+    QStringList list;
+    for (const NotionID &id : set)
+        list.append(id.text());
     list.sort();
     return list;
 }
@@ -103,9 +105,9 @@ private Q_SLOTS:
         QTest::newRow("correction of itself")
             << QList<WorkRecord>{recorded({u"A"_s, u"1"_s, ContributionKind::delivery, source(1), u"A"_s})}
             << QStringList{u"A"_s} << QStringList() << QStringList{u"A"_s};
-        QTest::newRow("targets compare as exact text")
+        QTest::newRow("a target in another case names the entry")
             << QList<WorkRecord>{a, recorded({u"B"_s, u"1"_s, ContributionKind::delivery, source(1), u"a"_s})}
-            << QStringList{u"A"_s, u"B"_s} << QStringList{u"A"_s} << QStringList{u"B"_s, u"a"_s};
+            << QStringList{u"A"_s, u"B"_s} << QStringList{u"B"_s} << QStringList();
         QTest::newRow("chain of corrections set aside whole")
             << QList<WorkRecord>{a, b,
                                  recorded({u"C"_s, u"1"_s, ContributionKind::delivery, source(1), u"B"_s}), d}

@@ -23,43 +23,18 @@ class NotionRelationDisplayTest final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void canonicalID_data()
-    {
-        QTest::addColumn<QString>("id");
-        QTest::addColumn<std::optional<QString>>("canonical");
-
-        const QString digits = u"0123456789abcdef0123456789abcdef"_s;
-        QTest::newRow("bare") << digits << std::optional(digits);
-        QTest::newRow("hyphenated upper case")
-            << u"01234567-89AB-CDEF-0123-456789ABCDEF"_s << std::optional(digits);
-        QTest::newRow("hyphens anywhere") << u"-0123456789abcdef0123456789abcdef-"_s << std::optional(digits);
-        QTest::newRow("white space is not trimmed") << u" "_s + digits << std::optional<QString>();
-        QTest::newRow("31 digits") << digits.chopped(1) << std::optional<QString>();
-        QTest::newRow("33 digits") << digits + u'0' << std::optional<QString>();
-        QTest::newRow("not hexadecimal") << digits.chopped(1) + u'g' << std::optional<QString>();
-        QTest::newRow("full-width digit") << digits.chopped(1) + u'\uFF10' << std::optional<QString>();
-        QTest::newRow("empty") << QString() << std::optional<QString>();
-    }
-
-    void canonicalID()
-    {
-        QFETCH(QString, id);
-        QFETCH(std::optional<QString>, canonical);
-        QCOMPARE(NotionRelationDisplay::canonicalID(id), canonical);
-    }
-
-    void recordMatchesOnlyByCanonicalID_data()
+    void recordMatchesOnlyANotionID_data()
     {
         QTest::addColumn<QString>("pageID");
         QTest::addColumn<QString>("title"); // empty: no record
 
         QTest::newRow("hyphens and upper case") << u"AAAAAAAA-AAAA-AAAA-AAAA-AAAAAAAAAAAA"_s << u"First A"_s;
         QTest::newRow("bare") << u"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"_s << u"B"_s;
-        QTest::newRow("no canonical form matches nothing, not even itself") << u"demo-1"_s << QString();
+        QTest::newRow("not an id matches nothing, not even itself") << u"demo-1"_s << QString();
         QTest::newRow("unknown page") << u"cccccccccccccccccccccccccccccccc"_s << QString();
     }
 
-    void recordMatchesOnlyByCanonicalID()
+    void recordMatchesOnlyANotionID()
     {
         QFETCH(QString, pageID);
         QFETCH(QString, title);

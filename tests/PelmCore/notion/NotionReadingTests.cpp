@@ -563,10 +563,10 @@ void NotionReadingTests::schemaOfAnotherSourceIsRefused_data()
 
     QTest::newRow("answer in capitals, configured in lower case")
         << tasksSource << QJsonValue(tasksSource.toUpper()) << true;
-    QTest::newRow("configured in capitals") << tasksSource.toUpper() << QJsonValue(tasksSource) << false;
-    QTest::newRow("both in capitals") << tasksSource.toUpper() << QJsonValue(tasksSource.toUpper()) << false;
+    QTest::newRow("configured in capitals") << tasksSource.toUpper() << QJsonValue(tasksSource) << true;
+    QTest::newRow("both in capitals") << tasksSource.toUpper() << QJsonValue(tasksSource.toUpper()) << true;
     QTest::newRow("configured without hyphens")
-        << QString(tasksSource).remove(u'-') << QJsonValue(tasksSource) << false;
+        << QString(tasksSource).remove(u'-') << QJsonValue(tasksSource) << true;
     QTest::newRow("another data source") << tasksSource << QJsonValue(otherSource) << false;
     QTest::newRow("no id") << tasksSource << QJsonValue(QJsonValue::Undefined) << false;
     QTest::newRow("id not text") << tasksSource << QJsonValue(2) << false;
@@ -659,8 +659,9 @@ void NotionReadingTests::membersAreActivePeopleWithNotionAccounts()
                          personRow(6, QString(), u"Active"_s, {}, {{userID(6), u"Nameless"_s}}),
                          personRow(7, u"bo"_s, u"Active"_s, u"Contractor"_s, {{userID(7), u"Bo"_s}}),
                          withoutProperties, statusTyped,
-                         // A later row with the same account names it.
-                         personRow(11, u"Bo Renamed"_s, u"Active"_s, {}, {{userID(7), u"Bo"_s}})})});
+                         // A later row with the same account, its id in another form, names it.
+                         personRow(11, u"Bo Renamed"_s, u"Active"_s, {},
+                                   {{QString(userID(7)).remove(u'-').toUpper(), u"Bo"_s}})})});
 
     const auto found = awaitTask(fixture.service.members());
     QVERIFY(found);
@@ -669,9 +670,10 @@ void NotionReadingTests::membersAreActivePeopleWithNotionAccounts()
     // Case-insensitive, digit runs by value; the row's name, not the account's.
     QCOMPARE(namesOf(found->value()),
              (QStringList{u"Alex"_s, u"Alex"_s, u"Bo Renamed"_s, u"Zoe 9"_s, u"zoe 10"_s}));
-    QCOMPARE(pairsOf(found->value()),
-             (QStringList{userID(1) + u" Alex"_s, userID(2) + u" Alex"_s, userID(4) + u" zoe 10"_s,
-                          userID(5) + u" Zoe 9"_s, userID(7) + u" Bo Renamed"_s}));
+    QCOMPARE(
+        pairsOf(found->value()),
+        (QStringList{QString(userID(7)).remove(u'-').toUpper() + u" Bo Renamed"_s, userID(1) + u" Alex"_s,
+                     userID(2) + u" Alex"_s, userID(4) + u" zoe 10"_s, userID(5) + u" Zoe 9"_s}));
     // Members were found, so the tasks are never read.
     QCOMPARE(fixture.transport->calls().size(), 2);
 }

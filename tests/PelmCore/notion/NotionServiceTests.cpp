@@ -133,8 +133,6 @@ private Q_SLOTS:
     void searchKeepsUsableDataSourcesOnceInTitleOrder();
     void searchFailures_data();
     void searchFailures();
-    void validIDCountsHexadecimalDigits_data();
-    void validIDCountsHexadecimalDigits();
     void jsonObjectRefusesAnythingButAnAnswerObject_data();
     void jsonObjectRefusesAnythingButAnAnswerObject();
 };
@@ -495,31 +493,6 @@ void NotionServiceTests::searchFailures()
         QVERIFY(!found->error().message().isEmpty());
     else
         QCOMPARE(found->error().message(), message);
-}
-
-void NotionServiceTests::validIDCountsHexadecimalDigits_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
-
-    QTest::newRow("hyphenated lower case") << alex << true;
-    QTest::newRow("hyphenated upper case") << u"A1E00000-0000-4000-8000-00000000000F"_s << true;
-    QTest::newRow("no hyphens") << u"a1e00000000040008000000000000001"_s << true;
-    QTest::newRow("hyphens anywhere") << u"-a1e0-0000000040008000000000000001--"_s << true;
-    QTest::newRow("a g among 32") << u"a1e00000000040008000000000000g01"_s << false;
-    QTest::newRow("31 digits") << u"a1e0000000004000800000000000001"_s << false;
-    QTest::newRow("33 digits") << u"a1e000000000400080000000000000011"_s << false;
-    QTest::newRow("white space") << u" a1e00000000040008000000000000001"_s << false;
-    QTest::newRow("full-width digit") << u"a1e0000000004000800000000000000\uFF11"_s << false;
-    QTest::newRow("empty") << QString() << false;
-    QTest::newRow("hyphens only") << u"----"_s << false;
-}
-
-void NotionServiceTests::validIDCountsHexadecimalDigits()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, valid);
-    QCOMPARE(NotionJson::validID(text), valid);
 }
 
 void NotionServiceTests::jsonObjectRefusesAnythingButAnAnswerObject_data()

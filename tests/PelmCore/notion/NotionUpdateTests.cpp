@@ -359,9 +359,9 @@ void NotionUpdateTests::updateReadBack_data()
     }) << saved;
     QTest::newRow("owner missing") << owners << PageEdit([](Page &p) { p.ownerIDs = {alex}; })
                                    << readbackFailed;
-    QTest::newRow("owner id in another form") << owners << PageEdit([](Page &p) {
-        p.ownerIDs = {QString(alex).remove(u'-'), sam};
-    }) << readbackFailed;
+    QTest::newRow("owner id read back in another form") << owners << PageEdit([](Page &p) {
+        p.ownerIDs = {QString(alex).remove(u'-').toUpper(), sam};
+    }) << saved;
     QTest::newRow("due day written") << due << asWritten << saved;
     QTest::newRow("due day back with a time")
         << due << PageEdit([](Page &p) { p.dueDate = u"2026-12-24T09:00:00.000+01:00"_s; }) << readbackFailed;

@@ -230,6 +230,10 @@ private Q_SLOTS:
         // The same page id in another form reaches the same record.
         QCOMPARE(workspace.reason(record(C::tasks, hyphenated(page(1)), u"Owned"_s)),
                  std::optional(u"Assigned to you"_s));
+        // A page id with white space around it is no Notion id, so it never reaches one, however
+        // it is written.
+        QVERIFY(!workspace.reason(record(C::tasks, u" "_s + page(1) + u" "_s, u"Spaced"_s)));
+        QVERIFY(!workspace.reason(record(C::tasks, u" "_s + hyphenated(page(1)), u"Spaced"_s)));
     }
 };
 

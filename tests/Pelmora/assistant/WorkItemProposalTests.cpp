@@ -33,7 +33,9 @@ QString describe(const std::optional<WorkItemProposal> &proposal)
                        text(proposal->priority),
                        text(proposal->dueDate),
                        proposal->summary ? QString::number(proposal->summary->size()) : u"-"_s,
-                       proposal->projectID ? u"project"_s : u"-"_s,
+                       proposal->projectID
+                           ? (*proposal->projectID == projectID ? u"project"_s : *proposal->projectID)
+                           : u"-"_s,
                        proposal->clientID ? u"client"_s : u"-"_s}
         .join(u' ');
 }
@@ -84,9 +86,10 @@ void WorkItemProposalTests::checksEachArgument_data()
     QTest::newRow("loaded project and client")
         << uR"({"title":"T","project_id":")"_s + projectID + uR"(","client_id":")"_s + clientID + uR"("})"_s
         << u"tasks [T] - - - - project client"_s;
+    // The loaded project is named in another form of its id; the proposal takes the record's own.
     QTest::newRow("project id in capitals")
         << uR"({"title":"T","project_id":")"_s + projectID.toUpper() + uR"("})"_s
-        << u"tasks [T] - - - - - -"_s;
+        << u"tasks [T] - - - - project -"_s;
     QTest::newRow("a client id given as project")
         << uR"({"title":"T","project_id":")"_s + clientID + uR"("})"_s << u"tasks [T] - - - - - -"_s;
     QTest::newRow("empty summary") << uR"({"title":"T","summary":""})"_s << u"tasks [T] - - - - - -"_s;

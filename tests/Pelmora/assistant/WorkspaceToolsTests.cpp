@@ -225,8 +225,10 @@ void WorkspaceToolsTests::getFindsByExactOrCanonicalID_data()
     QTest::newRow("hyphens and capitals find the plain form")
         << u"7a5c00000000400080000000000000aa"_s << u"7A5C0000-0000-4000-8000-0000000000AA"_s << true;
     QTest::newRow("the plain form finds hyphens") << taskID << u"7a5c0000000040008000000000000001"_s << true;
-    QTest::newRow("not 32 digits matches only exactly") << u"rec-1"_s << u"REC-1"_s << false;
+    QTest::newRow("not 32 digits, in another case") << u"rec-1"_s << u"REC-1"_s << true;
+    QTest::newRow("not 32 digits, hyphens count") << u"rec-1"_s << u"rec1"_s << false;
     QTest::newRow("exact text") << u"rec-1"_s << u"rec-1"_s << true;
+    QTest::newRow("a spaced id is no id") << taskID << u" "_s + taskID << false;
 }
 
 void WorkspaceToolsTests::getFindsByExactOrCanonicalID()

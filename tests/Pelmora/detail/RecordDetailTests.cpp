@@ -73,11 +73,13 @@ void RecordDetailTests::formattedDate()
 void RecordDetailTests::summaryDetailsNameLinkedRecords()
 {
     PelmTest::PageFixture::Model fixture;
-    const WorkRecord project = record(PelmCollection::projects, u"p1"_s, u"Website"_s);
+    const WorkRecord project =
+        record(PelmCollection::projects, u"7a5c0000-0000-4000-8000-000000000001"_s, u"Website"_s);
     fixture.load(workspace({}, {project}));
     WorkRecord task = PelmTest::PageFixture::task(u"t"_s, u"Task"_s);
     task.owners = {u"Alex"_s, u"Sam"_s};
-    task.projectIDs = {u"p1"_s, u"P1"_s};
+    // The relation names the project in another form of its id; "p1" names no loaded project.
+    task.projectIDs = {u"7A5C0000000040008000000000000001"_s, u"p1"_s};
     task.clientIDs = {u"c9"_s};
     task.summary = QString();
     task.workType = u"Task"_s;

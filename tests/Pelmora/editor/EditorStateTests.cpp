@@ -165,9 +165,9 @@ void EditorStateTests::existingRecordFillsEveryField()
     QCOMPARE(state.priority, QString());
     QCOMPARE(state.draft().priority, std::nullopt);
     QCOMPARE(state.summary, *record.summary);
-    QCOMPARE(state.ownerIDs, QSet<QString>{u"person-a"_s});
-    QCOMPARE(state.projectIDs, QSet<QString>{u"project-a"_s});
-    QCOMPARE(state.clientIDs, QSet<QString>{u"client-a"_s});
+    QCOMPARE(state.ownerIDs, NotionID::setOf({u"person-a"_s}));
+    QCOMPARE(state.projectIDs, NotionID::setOf({u"project-a"_s}));
+    QCOMPARE(state.clientIDs, NotionID::setOf({u"client-a"_s}));
 
     // Filling again keeps what the user typed.
     state.title = u"Typed"_s;
@@ -402,8 +402,8 @@ void EditorStateTests::relationshipWarning()
     const QList<WorkRecord> projects{project(u"p-a"_s, {u"c-a"_s}), project(u"p-none"_s, {})};
     EditorState state = loadedState(creating(PelmCollection::tasks, support));
     state.title = u"Reset the router"_s;
-    state.projectIDs = QSet<QString>(chosenProjects.cbegin(), chosenProjects.cend());
-    state.clientIDs = QSet<QString>(chosenClients.cbegin(), chosenClients.cend());
+    state.projectIDs = NotionID::setOf(chosenProjects);
+    state.clientIDs = NotionID::setOf(chosenClients);
     const QString text =
         u"A selected project belongs to a different client. Check the project and client links before saving."_s;
     QCOMPARE(state.relationshipWarning(projects), warns ? std::optional(text) : std::nullopt);

@@ -17,9 +17,9 @@ EditorValues task()
     values.status = u"In progress"_s;
     values.priority = u"High"_s;
     values.summary = u"Call the owner first.\nThen send the draft."_s;
-    values.ownerIDs = {u"user-a"_s, u"user-b"_s};
-    values.projectIDs = {u"page-project"_s};
-    values.clientIDs = {u"page-client"_s};
+    values.ownerIDs = NotionID::setOf({u"user-a"_s, u"user-b"_s});
+    values.projectIDs = NotionID::setOf({u"page-project"_s});
+    values.clientIDs = NotionID::setOf({u"page-client"_s});
     values.dueDate = u"2025-03-14"_s;
     values.workType = u"Delivery"_s;
     return values;
@@ -57,16 +57,20 @@ void EditorValuesTests::equality_data()
     QTest::newRow("the same values") << base << task() << true;
 
     changed = base;
-    changed.ownerIDs = {u"user-b"_s, u"user-a"_s};
-    changed.ownerIDs.insert(u"user-a"_s);
+    changed.ownerIDs = NotionID::setOf({u"user-b"_s, u"user-a"_s});
+    changed.ownerIDs.insert(NotionID(u"user-a"_s));
     QTest::newRow("owners added in another order") << base << changed << true;
 
     changed = base;
-    changed.ownerIDs.remove(u"user-b"_s);
+    changed.ownerIDs = NotionID::setOf({u"User-A"_s, u" user-b"_s});
+    QTest::newRow("owners in another form") << base << changed << true;
+
+    changed = base;
+    changed.ownerIDs.remove(NotionID(u"user-b"_s));
     QTest::newRow("an owner removed") << base << changed << false;
 
     changed = base;
-    changed.projectIDs = {u"page-other"_s};
+    changed.projectIDs = NotionID::setOf({u"page-other"_s});
     QTest::newRow("another project") << base << changed << false;
 
     changed = base;

@@ -15,6 +15,8 @@
 #include "support/TestRegistry.h"
 #include "support/UserFolders.h"
 
+#include <QCheckBox>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -32,6 +34,9 @@ namespace {
 
 // "Write the kickoff agenda", a work item of Alex's in the seeded workspace, status "Next".
 const QString kickoff = u"6b000002-0000-4000-8000-000000000004"_s;
+// The seeded partners, as the people source links their accounts.
+const QString alex = u"a1e00000-0000-4000-8000-000000000001"_s;
+const QString sam = u"5a300000-0000-4000-8000-000000000002"_s;
 
 std::optional<WorkRecord> find(const QList<WorkRecord> &records, const QString &id)
 {
@@ -69,6 +74,8 @@ private Q_SLOTS:
     void pageChangedBehindTheEditor();
     void titleLengthIsCheckedBeforeWriting_data();
     void titleLengthIsCheckedBeforeWriting();
+    void ownersInEachIDFormStayOwners_data();
+    void ownersInEachIDFormStayOwners();
 
 private:
     // The window with the editor open on the kickoff task and its options read.
@@ -242,6 +249,83 @@ void RecordEditorHelperTests::titleLengthIsCheckedBeforeWriting()
         QCOMPARE(editor->error(), std::optional(u"Title must be 1 to 2,000 characters."_s));
         QCOMPARE(title->text(), typed);
     }
+}
+
+void RecordEditorHelperTests::ownersInEachIDFormStayOwners_data()
+{
+    QTest::addColumn<QString>("assignee");
+
+    QTest::newRow("hyphenated") << alex;
+    QTest::newRow("without hyphens") << QString(alex).remove(u'-');
+    QTest::newRow("in capitals") << alex.toUpper();
+}
+
+// The task's assignee as Notion gives it in each form; the member list names the same person in
+// its own form.
+void RecordEditorHelperTests::ownersInEachIDFormStayOwners()
+{
+    QFETCH(QString, assignee);
+    QVERIFY(m_emulator.changePage(
+        kickoff,
+        {{u"Assignee"_s, QJsonObject{{u"people"_s, QJsonArray{QJsonObject{{u"id"_s, assignee}}}}}}}));
+
+    Window window(m_cache->path());
+    RecordEditor *editor = openKickoff(window);
+    QVERIFY(editor);
+    QVERIFY2(!editor->error(), qPrintable(editor->error().value_or(QString())));
+    const auto ownerSwitch = [&editor](const QString &member) {
+        return editor->findChild<QCheckBox *>(u"editor-owner-"_s + member);
+    };
+    QVERIFY(ownerSwitch(alex) && ownerSwitch(sam));
+    QVERIFY(ownerSwitch(alex)->isChecked());
+    QVERIFY(!ownerSwitch(sam)->isChecked());
+
+    // A change of status alone writes the status alone: the assignee stays as Notion holds it.
+    pick(*editor->form()->statusPicker(), u"Doing"_s);
+    editor->saveButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(window.model.editor(), std::nullopt, 60000);
+    QList<NotionRequestRecord> patches = requests(u"PATCH"_s);
+    QCOMPARE(patches.size(), 1);
+    QCOMPARE(patches.first().jsonBody().value(u"properties"_s).toObject().keys(), QStringList{u"Status"_s});
+    std::optional<WorkRecord> saved = find(window.model.lists().workspaceTasks(), kickoff);
+    QVERIFY(saved);
+    QCOMPARE(saved->status, std::optional(u"Doing"_s));
+    QCOMPARE(saved->ownerIDs, QStringList{assignee});
+
+    // Sam joins: both are written, Alex in the form the task held, and the save is confirmed.
+    m_emulator.clearRequests();
+    EditorRequest request;
+    request.collection = PelmCollection::tasks;
+    request.record = saved;
+    window.model.presentEditor(request);
+    editor = qobject_cast<RecordEditor *>(window.view.sheetHost()->sheet());
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->state().loaded, 60000);
+    QVERIFY(ownerSwitch(alex)->isChecked());
+    ownerSwitch(sam)->click();
+    editor->saveButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(window.model.editor(), std::nullopt, 60000);
+    patches = requests(u"PATCH"_s);
+    QCOMPARE(patches.size(), 1);
+    QStringList written;
+    for (const QJsonValue &person : patches.first()
+                                        .jsonBody()
+                                        .value(u"properties"_s)
+                                        .toObject()
+                                        .value(u"Assignee"_s)
+                                        .toObject()
+                                        .value(u"people"_s)
+                                        .toArray())
+        written.append(person.toObject().value(u"id"_s).toString());
+    written.sort();
+    QStringList expected{assignee, sam};
+    expected.sort();
+    QCOMPARE(written, expected);
+    saved = find(window.model.lists().workspaceTasks(), kickoff);
+    QVERIFY(saved);
+    QCOMPARE(NotionID::setOf(saved->ownerIDs), NotionID::setOf({alex, sam}));
+    QCOMPARE(window.model.notice(), std::optional(u"Saved to the shared "_s + Brand::current().companyName +
+                                                  u" workspace: Write the kickoff agenda"_s));
 }
 
 PELM_TEST_CLASS(RecordEditorHelperTests)

@@ -13,6 +13,7 @@
 #include "support/DesignSystemFixture.h"
 #include "support/ModelListsState.h"
 #include "support/ShellFixture.h"
+#include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
 #include "support/UserFolders.h"
 #include "support/WorkspaceShell.h"
@@ -26,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
@@ -91,6 +94,11 @@ RecordEditor *shownEditor(Shell &shell)
     return qobject_cast<RecordEditor *>(shell.view.sheetHost()->sheet());
 }
 
+QCheckBox *ownerSwitch(const RecordEditor &editor, const QString &memberID)
+{
+    return editor.findChild<QCheckBox *>(u"editor-owner-"_s + memberID);
+}
+
 QStringList choices(const QComboBox &picker)
 {
     QStringList texts;
@@ -117,6 +125,9 @@ private Q_SLOTS:
     void notesCounterTurnsRedPastTheLimit();
     void typingRebuildsNoControl();
     void discardAlertShowsItsWholeText();
+    void linksInAnyIDFormShowChosen_data();
+    void linksInAnyIDFormShowChosen();
+    void previewRecordShowsItsOwners();
 
 private:
     // The window with an editor for `request`, its options read.
@@ -219,7 +230,7 @@ void RecordEditorTests::outsideTextStaysPlain()
     }
     QCOMPARE(owners, (QStringList{u"\u05E9\u05E8\u05D4"_s, u"<u>Sam</u>"_s}));
     editor->findChild<QCheckBox *>(u"editor-owner-person-b"_s)->click();
-    QCOMPARE(editor->state().ownerIDs, (QSet<QString>{u"person-gone"_s, u"person-b"_s}));
+    QCOMPARE(editor->state().ownerIDs, NotionID::setOf({u"person-gone"_s, u"person-b"_s}));
 }
 
 void RecordEditorTests::failedOptionsReadOffersARetry()
@@ -377,6 +388,92 @@ void RecordEditorTests::discardAlertShowsItsWholeText()
         QVERIFY2(line->height() >= line->heightForWidth(line->width()), qPrintable(line->text()));
         QVERIFY2(line->parentWidget()->rect().contains(line->geometry()), qPrintable(line->text()));
     }
+}
+
+void RecordEditorTests::linksInAnyIDFormShowChosen_data()
+{
+    QTest::addColumn<QString>("form");
+
+    QTest::newRow("hyphenated, as Notion writes it") << u"dashed"_s;
+    QTest::newRow("without hyphens") << u"bare"_s;
+    QTest::newRow("in capitals") << u"upper"_s;
+    QTest::newRow("without hyphens, in capitals") << u"bare upper"_s;
+}
+
+// The members, projects and clients the switches stand for come from other reads than the record,
+// so a record may name the same person or page in another form of its id.
+void RecordEditorTests::linksInAnyIDFormShowChosen()
+{
+    QFETCH(QString, form);
+    const auto written = [&form](QString id) {
+        if (form.contains(u"bare"_s))
+            id.remove(u'-');
+        return form.contains(u"upper"_s) ? id.toUpper() : id;
+    };
+    const QString alex = u"a1e00000-0000-4000-8000-000000000001"_s;
+    const QString sam = u"5a300000-0000-4000-8000-000000000002"_s;
+    const QString clientID = u"c1000000-0000-4000-8000-000000000001"_s;
+
+    Shell shell(m_folder.path(), {});
+    CollectionSnapshot clients;
+    clients.collection = PelmCollection::clients;
+    clients.complete = true;
+    WorkRecord client;
+    client.id = clientID;
+    client.collection = PelmCollection::clients;
+    client.title = u"Northwind"_s;
+    clients.records = {client};
+    ModelListsState::setSnapshots(shell.model, {{PelmCollection::clients, clients}});
+    shell.model.setMemberNamesForTests({{alex, u"Alex"_s}, {sam, u"Sam"_s}});
+    WorkRecord record = editedTask();
+    record.owners = {u"Alex"_s};
+    record.ownerIDs = {written(alex)};
+    record.clientIDs = {written(clientID)};
+
+    RecordEditor *editor = openEditor(shell, editRequest(record));
+    QVERIFY(editor);
+    QVERIFY(ownerSwitch(*editor, alex)->isChecked());
+    QVERIFY(!ownerSwitch(*editor, sam)->isChecked());
+    QVERIFY(editor->findChild<QCheckBox *>(u"editor-client-"_s + clientID)->isChecked());
+    QVERIFY(!editor->state().hasUnsavedChanges());
+
+    // Sam joins Alex, who stays as the record names him.
+    ownerSwitch(*editor, sam)->click();
+    QStringList owners = editor->state().draft().ownerIDs;
+    owners.sort();
+    QStringList expected{written(alex), sam};
+    expected.sort();
+    QCOMPARE(owners, expected);
+    // Turned off and on again, Alex is one owner, not two.
+    ownerSwitch(*editor, alex)->click();
+    QCOMPARE(editor->state().draft().ownerIDs, QStringList{sam});
+    ownerSwitch(*editor, alex)->click();
+    QCOMPARE(editor->state().draft().ownerIDs.size(), 2);
+}
+
+void RecordEditorTests::previewRecordShowsItsOwners()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    QVERIFY(PelmTest::awaitTask(PelmTest::finished(shell.model.refresh())));
+    const QList<WorkRecord> tasks = shell.model.lists().tasks();
+    const auto delivery = std::find_if(tasks.cbegin(), tasks.cend(), [](const WorkRecord &record) {
+        return record.title == u"Example · Plan the next delivery"_s;
+    });
+    QVERIFY(delivery != tasks.cend());
+    QCOMPARE(delivery->owners, QStringList{u"Alex"_s});
+    shell.view.show();
+    shell.model.presentEditor(editRequest(*delivery));
+    RecordEditor *editor = shownEditor(shell);
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->state().loaded);
+
+    QStringList on;
+    for (const QCheckBox *owner : editor->findChildren<QCheckBox *>()) {
+        if (owner->objectName().startsWith(u"editor-owner-"_s) && owner->isChecked())
+            on.append(owner->text());
+    }
+    QCOMPARE(on, QStringList{u"Alex"_s});
+    QVERIFY(!editor->state().hasUnsavedChanges());
 }
 
 PELM_TEST_CLASS(RecordEditorTests)

@@ -131,8 +131,8 @@ void ModelNavigationTests::navigateResetsFiltersQueueFocusAndDetail()
     auto model = makeModel();
     model->setArea(WorkspaceArea::plan);
     model->setSearch(u"invoice"_s);
-    model->setStatusFilter(u"Blocked"_s);
-    model->setOwnerFilter(u"Unassigned"_s);
+    model->setStatusFilter(FieldFilter::of(u"Blocked"_s));
+    model->setOwnerFilter(FieldFilter::without());
     model->setDueFilter(DueFilter::overdue);
     model->setProjectFilter(u"p1"_s);
     model->setSupportQueue(SupportQueue::blocked);
@@ -144,8 +144,8 @@ void ModelNavigationTests::navigateResetsFiltersQueueFocusAndDetail()
     // The area already shown: everything is reset all the same.
     model->navigate(WorkspaceArea::plan);
     QCOMPARE(model->search(), QString());
-    QCOMPARE(model->statusFilter(), u"All statuses"_s);
-    QCOMPARE(model->ownerFilter(), u"Everyone"_s);
+    QCOMPARE(model->statusFilter(), FieldFilter::any());
+    QCOMPARE(model->ownerFilter(), FieldFilter::any());
     QCOMPARE(model->dueFilter(), DueFilter(DueFilter::all));
     QCOMPARE(model->projectFilter(), QString());
     QCOMPARE(model->supportQueue(), SupportQueue(SupportQueue::open));
@@ -188,12 +188,12 @@ void ModelNavigationTests::setScopeClosesEverySheet()
     model->presentEditor(EditorRequest());
     model->setSelected(record(PelmCollection::tasks, u"t1"_s));
     model->startMeeting(std::nullopt); // parked behind the detail
-    model->setStatusFilter(u"Blocked"_s);
+    model->setStatusFilter(FieldFilter::of(u"Blocked"_s));
 
     model->setScope(WorkspaceScope::team);
     QCOMPARE(model->scope(), WorkspaceScope(WorkspaceScope::team));
     QCOMPARE(model->editor(), std::nullopt);
-    QCOMPARE(model->statusFilter(), u"All statuses"_s);
+    QCOMPARE(model->statusFilter(), FieldFilter::any());
     model->recordDetailDismissed();
     QCOMPARE(model->meetingCapture(), std::nullopt);
 }

@@ -254,7 +254,7 @@ void PreviewDatasetTests::ownerIDsAndMemberKeysNameTheSamePersons()
             const QString &ownerID = record.ownerIDs.at(i);
             QCOMPARE(ownerID, ownerID.toUpper());
             QCOMPARE(dataset.memberNames.value(ownerID.toLower()), record.owners.at(i));
-            QVERIFY(NotionID::uuidKey(ownerID));
+            QVERIFY(NotionID(ownerID).isUUID());
         }
     }
 }

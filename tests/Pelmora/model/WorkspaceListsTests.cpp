@@ -147,6 +147,8 @@ private Q_SLOTS:
     void scopeListsFollowTheIdentity();
     void filters_data();
     void filters();
+    void valuesNamedLikeTheMenusChoices_data();
+    void valuesNamedLikeTheMenusChoices();
     void supportQueues_data();
     void supportQueues();
     void supportListsFollowEachChange();
@@ -246,51 +248,57 @@ void WorkspaceListsTests::scopeListsFollowTheIdentity()
 
 void WorkspaceListsTests::filters_data()
 {
-    QTest::addColumn<QString>("status");
-    QTest::addColumn<QString>("owner");
-    QTest::addColumn<QString>("priority");
+    QTest::addColumn<FieldFilter>("status");
+    QTest::addColumn<FieldFilter>("owner");
+    QTest::addColumn<FieldFilter>("priority");
     QTest::addColumn<QString>("project");
     QTest::addColumn<QString>("client");
     QTest::addColumn<int>("due");
     QTest::addColumn<QStringList>("expected");
 
-    const QString allStatuses = WorkspaceModel::allStatuses();
-    const QString everyone = WorkspaceModel::everyone();
-    const QString allPriorities = WorkspaceModel::allPriorities();
+    const FieldFilter any = FieldFilter::any();
     const int all = DueFilter::all;
-    QTest::newRow("none") << allStatuses << everyone << allPriorities << QString() << QString() << all
+    QTest::newRow("none") << any << any << any << QString() << QString() << all
                           << QStringList({u"alpha"_s, u"beta"_s, u"delta"_s, u"epsilon"_s, u"gamma"_s});
-    // "Unspecified" lists the records without status and the one with that very status.
-    QTest::newRow("status unspecified") << u"Unspecified"_s << everyone << allPriorities << QString()
-                                        << QString() << all << QStringList({u"beta"_s, u"epsilon"_s});
-    QTest::newRow("status exact") << u"Blocked"_s << everyone << allPriorities << QString() << QString()
+    // Records without a status, and apart from them the one whose status is that very text.
+    QTest::newRow("status unspecified")
+        << FieldFilter::without() << any << any << QString() << QString() << all << QStringList({u"beta"_s});
+    QTest::newRow("status named Unspecified") << FieldFilter::of(u"Unspecified"_s) << any << any << QString()
+                                              << QString() << all << QStringList({u"epsilon"_s});
+    QTest::newRow("status exact") << FieldFilter::of(u"Blocked"_s) << any << any << QString() << QString()
                                   << all << QStringList({u"alpha"_s});
-    QTest::newRow("priority unspecified") << allStatuses << everyone << u"Unspecified"_s << QString()
-                                          << QString() << all << QStringList({u"beta"_s, u"gamma"_s});
-    QTest::newRow("unassigned") << allStatuses << u"Unassigned"_s << allPriorities << QString() << QString()
-                                << all << QStringList({u"gamma"_s});
-    QTest::newRow("owner name") << allStatuses << u"Alex"_s << allPriorities << QString() << QString() << all
+    QTest::newRow("priority unspecified") << any << any << FieldFilter::without() << QString() << QString()
+                                          << all << QStringList({u"beta"_s, u"gamma"_s});
+    QTest::newRow("unassigned") << any << FieldFilter::without() << any << QString() << QString() << all
+                                << QStringList({u"gamma"_s});
+    QTest::newRow("owner name") << any << FieldFilter::of(u"Alex"_s) << any << QString() << QString() << all
                                 << QStringList({u"alpha"_s, u"epsilon"_s});
-    QTest::newRow("owner case") << allStatuses << u"alex"_s << allPriorities << QString() << QString() << all
+    QTest::newRow("owner case") << any << FieldFilter::of(u"alex"_s) << any << QString() << QString() << all
                                 << QStringList();
-    QTest::newRow("project") << allStatuses << everyone << allPriorities << projectNorth << QString() << all
+    QTest::newRow("project") << any << any << any << projectNorth << QString() << all
                              << QStringList({u"alpha"_s});
+    QTest::newRow("project in another form of its id")
+        << any << any << any << QString(projectNorth).remove(u'-').toUpper() << QString() << all
+        << QStringList({u"alpha"_s});
     // Directly linked, or through a project of the client; not through another client's project.
-    QTest::newRow("client") << allStatuses << everyone << allPriorities << QString() << clientNorth << all
+    QTest::newRow("client") << any << any << any << QString() << clientNorth << all
                             << QStringList({u"alpha"_s, u"gamma"_s});
-    QTest::newRow("overdue") << allStatuses << everyone << allPriorities << QString() << QString()
-                             << int(DueFilter::overdue) << QStringList({u"alpha"_s});
-    QTest::newRow("no date") << allStatuses << everyone << allPriorities << QString() << QString()
-                             << int(DueFilter::noDate) << QStringList({u"beta"_s, u"gamma"_s});
-    QTest::newRow("every filter must pass")
-        << u"Blocked"_s << u"Sam"_s << allPriorities << QString() << QString() << all << QStringList();
+    QTest::newRow("client in another form of its id")
+        << any << any << any << QString() << clientNorth.toUpper() << all
+        << QStringList({u"alpha"_s, u"gamma"_s});
+    QTest::newRow("overdue") << any << any << any << QString() << QString() << int(DueFilter::overdue)
+                             << QStringList({u"alpha"_s});
+    QTest::newRow("no date") << any << any << any << QString() << QString() << int(DueFilter::noDate)
+                             << QStringList({u"beta"_s, u"gamma"_s});
+    QTest::newRow("every filter must pass") << FieldFilter::of(u"Blocked"_s) << FieldFilter::of(u"Sam"_s)
+                                            << any << QString() << QString() << all << QStringList();
 }
 
 void WorkspaceListsTests::filters()
 {
-    QFETCH(QString, status);
-    QFETCH(QString, owner);
-    QFETCH(QString, priority);
+    QFETCH(FieldFilter, status);
+    QFETCH(FieldFilter, owner);
+    QFETCH(FieldFilter, priority);
     QFETCH(QString, project);
     QFETCH(QString, client);
     QFETCH(int, due);
@@ -306,6 +314,69 @@ void WorkspaceListsTests::filters()
     model->setClientFilter(client);
     model->setDueFilter(DueFilter(DueFilter::Case(due)));
     QCOMPARE(sortedIDs(model->lists().visibleRecords()), expected);
+}
+
+// Statuses, priorities and people that Notion names as the menus name their choices of "no
+// filter" or "no value" are values like any other.
+void WorkspaceListsTests::valuesNamedLikeTheMenusChoices_data()
+{
+    QTest::addColumn<FieldFilter::Field>("field");
+    QTest::addColumn<FieldFilter>("filter");
+    QTest::addColumn<QStringList>("expected");
+
+    using Field = FieldFilter::Field;
+    const QStringList every{u"bare"_s, u"literal"_s, u"real"_s};
+    QTest::newRow("all statuses") << Field::status << FieldFilter::any() << every;
+    QTest::newRow("status named All statuses")
+        << Field::status << FieldFilter::of(u"All statuses"_s) << QStringList{u"literal"_s};
+    QTest::newRow("no status") << Field::status << FieldFilter::without() << QStringList{u"bare"_s};
+    QTest::newRow("status named Unspecified")
+        << Field::status << FieldFilter::of(u"Unspecified"_s) << QStringList{u"real"_s};
+    QTest::newRow("priority named All priorities")
+        << Field::priority << FieldFilter::of(u"All priorities"_s) << QStringList{u"literal"_s};
+    QTest::newRow("no priority") << Field::priority << FieldFilter::without() << QStringList{u"bare"_s};
+    QTest::newRow("priority named Unspecified")
+        << Field::priority << FieldFilter::of(u"Unspecified"_s) << QStringList{u"real"_s};
+    QTest::newRow("everyone") << Field::owner << FieldFilter::any() << every;
+    QTest::newRow("person named Everyone")
+        << Field::owner << FieldFilter::of(u"Everyone"_s) << QStringList{u"literal"_s};
+    QTest::newRow("unassigned") << Field::owner << FieldFilter::without() << QStringList{u"bare"_s};
+    QTest::newRow("person named Unassigned")
+        << Field::owner << FieldFilter::of(u"Unassigned"_s) << QStringList{u"real"_s};
+}
+
+void WorkspaceListsTests::valuesNamedLikeTheMenusChoices()
+{
+    QFETCH(FieldFilter::Field, field);
+    QFETCH(FieldFilter, filter);
+    QFETCH(QStringList, expected);
+
+    const std::unique_ptr<WorkspaceModel> model = makeModel();
+    CollectionSnapshot tasks;
+    tasks.collection = PelmCollection::tasks;
+    tasks.updatedAt = QDateTime::currentDateTime();
+    tasks.complete = true;
+    tasks.records = {
+        task(u"bare"_s, u"Bare"_s, std::nullopt, std::nullopt, {}, {}),
+        task(u"literal"_s, u"Literal"_s, u"All statuses"_s, u"All priorities"_s, {u"Everyone"_s}, {alexID}),
+        task(u"real"_s, u"Real"_s, u"Unspecified"_s, u"Unspecified"_s, {u"Unassigned"_s}, {samID})};
+    ModelListsState::setSnapshots(*model, {{PelmCollection::tasks, tasks}});
+    ModelListsState::setIdentity(*model, NotionIdentity::fromID(alexID, u"Alex"_s));
+    model->setScope(WorkspaceScope::team);
+    model->navigate(WorkspaceArea::plan);
+    switch (field) {
+    case FieldFilter::Field::status:
+        model->setStatusFilter(filter);
+        break;
+    case FieldFilter::Field::priority:
+        model->setPriorityFilter(filter);
+        break;
+    case FieldFilter::Field::owner:
+        model->setOwnerFilter(filter);
+        break;
+    }
+    QCOMPARE(sortedIDs(model->lists().visibleRecords()), expected);
+    QCOMPARE(model->lists().hasActiveFilters(), !filter.isAny());
 }
 
 void WorkspaceListsTests::supportQueues_data()
@@ -401,7 +472,7 @@ void WorkspaceListsTests::supportListsFollowEachChange()
 
     // A filter and a scope narrow the requests the queues were worked out from.
     model->setSearch(QString());
-    model->setOwnerFilter(WorkspaceLists::unassigned());
+    model->setOwnerFilter(FieldFilter::without());
     check("owner filter");
     model->setScope(WorkspaceScope::mine);
     check("my scope");
@@ -481,8 +552,11 @@ void WorkspaceListsTests::filterMenusAndSources()
 {
     const std::unique_ptr<WorkspaceModel> model = teamModel();
     QCOMPARE(model->lists().sourceOwners(), QStringList({u"Alex"_s, u"Sam"_s}));
+    // A status named "Unspecified" and the choice of records without a status are both offered.
     QCOMPARE(model->lists().sourceStatuses(),
-             QStringList({u"Blocked"_s, u"Done"_s, u"Unspecified"_s, u"blocked"_s}));
+             QList<FieldFilter>({FieldFilter::of(u"Blocked"_s), FieldFilter::of(u"Done"_s),
+                                 FieldFilter::of(u"Unspecified"_s), FieldFilter::of(u"blocked"_s),
+                                 FieldFilter::without()}));
 
     model->navigate(WorkspaceArea::timeline);
     QVERIFY(model->lists().sourceRecords().isEmpty());
@@ -642,12 +716,19 @@ void WorkspaceListsTests::lookupsAndLabels()
     linked.projectIDs = {u"aaaaaaaa-0000-0000-0000-00000000ffff"_s, projectNorth};
     linked.clientIDs = {clientContoso};
     QCOMPARE(model->lists().contextNames(linked), u"Linked project · North rollout · Contoso"_s);
+    // Links in another form of the ids name the same records.
+    linked.projectIDs = {QString(projectNorth).remove(u'-').toUpper()};
+    linked.clientIDs = {clientContoso.toUpper()};
+    QCOMPARE(model->lists().contextNames(linked), u"North rollout · Contoso"_s);
     linked.projectIDs.clear();
     linked.clientIDs = {u"unknown"_s};
     QCOMPARE(model->lists().contextNames(linked), u"Linked client"_s);
 
     ModelListsState::setMembers(*model, {{alexID.toUpper(), u"Alex"_s}, {samID, u"Sam"_s}});
     QCOMPARE(model->lists().currentPersonID(), alexID.toUpper());
+    const QString bareAlex = QString(alexID).remove(u'-');
+    ModelListsState::setMembers(*model, {{bareAlex, u"Alex"_s}, {samID, u"Sam"_s}});
+    QCOMPARE(model->lists().currentPersonID(), bareAlex);
     ModelListsState::setIdentity(*model,
                                  NotionIdentity::fromID(u"99999999-2222-3333-4444-555555555555"_s, {}));
     QCOMPARE(model->lists().currentPersonID(), std::nullopt);
@@ -710,8 +791,9 @@ void WorkspaceListsTests::announcesWhatTheListsAreMadeOf_data()
     QTest::newRow("page errors") << InputChange([](WorkspaceModel &model) {
         ModelListsState::setContentErrors(model, {{u"gamma"_s, u"Unavailable"_s}});
     }) << 0 << 1;
-    QTest::newRow("a filter") << InputChange([](WorkspaceModel &model) { model.setStatusFilter(u"Done"_s); })
-                              << 0 << 0;
+    QTest::newRow("a filter") << InputChange([](WorkspaceModel &model) {
+        model.setStatusFilter(FieldFilter::of(u"Done"_s));
+    }) << 0 << 0;
     QTest::newRow("the search") << InputChange([](WorkspaceModel &model) { model.setSearch(u"north"_s); })
                                 << 0 << 0;
 }

@@ -133,22 +133,22 @@ void PulsePageTests::unverifiedPageShowsDashesAndEmptyCards()
 void PulsePageTests::signalNavigatesThenSetsItsOneFilter_data()
 {
     QTest::addColumn<QString>("tile");
-    QTest::addColumn<QString>("statusFilter");
+    QTest::addColumn<FieldFilter>("statusFilter");
     QTest::addColumn<DueFilter>("dueFilter");
     QTest::addColumn<WorkFocus>("focus");
 
-    QTest::newRow("blocked") << u"pulse-blocked"_s << u"Blocked"_s << DueFilter(DueFilter::all)
+    QTest::newRow("blocked") << u"pulse-blocked"_s << FieldFilter::of(u"Blocked"_s)
+                             << DueFilter(DueFilter::all) << WorkFocus(WorkFocus::all);
+    QTest::newRow("overdue") << u"pulse-overdue"_s << FieldFilter::any() << DueFilter(DueFilter::overdue)
                              << WorkFocus(WorkFocus::all);
-    QTest::newRow("overdue") << u"pulse-overdue"_s << WorkspaceModel::allStatuses()
-                             << DueFilter(DueFilter::overdue) << WorkFocus(WorkFocus::all);
-    QTest::newRow("unassigned") << u"pulse-unassigned"_s << WorkspaceModel::allStatuses()
-                                << DueFilter(DueFilter::all) << WorkFocus(WorkFocus::unassigned);
+    QTest::newRow("unassigned") << u"pulse-unassigned"_s << FieldFilter::any() << DueFilter(DueFilter::all)
+                                << WorkFocus(WorkFocus::unassigned);
 }
 
 void PulsePageTests::signalNavigatesThenSetsItsOneFilter()
 {
     QFETCH(QString, tile);
-    QFETCH(QString, statusFilter);
+    QFETCH(FieldFilter, statusFilter);
     QFETCH(DueFilter, dueFilter);
     QFETCH(WorkFocus, focus);
 
@@ -159,7 +159,7 @@ void PulsePageTests::signalNavigatesThenSetsItsOneFilter()
     PulsePage page(model, pinnedClock());
     // Filters left from another page are cleared by the navigation.
     model.setSearch(u"launch"_s);
-    model.setStatusFilter(u"Waiting"_s);
+    model.setStatusFilter(FieldFilter::of(u"Waiting"_s));
     model.setDueFilter(DueFilter::today);
     model.setWorkFocus(WorkFocus::attention);
 

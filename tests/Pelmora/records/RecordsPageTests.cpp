@@ -157,6 +157,7 @@ private Q_SLOTS:
     void groupedByOwnerListsARecordUnderEachOwner();
     void dueAndProjectNotes();
     void menusWriteOnlyWhatIsPicked();
+    void menusTellValuesFromTheirOwnChoices();
     void publishUpdatesRowsInPlaceAndKeepsScroll();
     void searchTakesFocusOnRequest();
     void rowsTakeTheHeightOfTheirNewTitle();
@@ -262,7 +263,7 @@ void RecordsPageTests::badgeCountsFiveFiltersClearResetsAllButLayout()
     auto *filter = page.page->toolbar()->filterButton();
     model.setPlanLayout(PlanLayout::list);
     model.setPlanGrouping(PlanGrouping::owner);
-    model.setStatusFilter(u"Doing"_s);
+    model.setStatusFilter(FieldFilter::of(u"Doing"_s));
     model.setDueFilter(DueFilter::overdue);
     model.setProjectFilter(u"p1"_s);
     // Neither the client filter, the focus nor the search is counted on the button.
@@ -279,7 +280,7 @@ void RecordsPageTests::badgeCountsFiveFiltersClearResetsAllButLayout()
 
     QTest::mouseClick(page.page->toolbar()->clearButton(), Qt::LeftButton);
     page.settle();
-    QCOMPARE(model.statusFilter(), WorkspaceModel::allStatuses());
+    QCOMPARE(model.statusFilter(), FieldFilter::any());
     QCOMPARE(model.dueFilter(), DueFilter::all);
     QCOMPARE(model.projectFilter(), QString());
     QCOMPARE(model.clientFilter(), QString());
@@ -448,23 +449,67 @@ void RecordsPageTests::menusWriteOnlyWhatIsPicked()
     QSignalSpy writes(&model, &WorkspaceModel::changed);
 
     // An owner no record has: the menu shows no choice and writes nothing back.
-    model.setOwnerFilter(u"Robin"_s);
+    model.setOwnerFilter(FieldFilter::of(u"Robin"_s));
     filters->sync();
     QCOMPARE(filters->ownerMenu()->currentIndex(), -1);
-    QCOMPARE(model.ownerFilter(), u"Robin"_s);
+    QCOMPARE(model.ownerFilter(), FieldFilter::of(u"Robin"_s));
     // A status chosen earlier stays in its menu after a refresh in which no record has it.
-    model.setStatusFilter(u"Blocked"_s);
+    model.setStatusFilter(FieldFilter::of(u"Blocked"_s));
     filters->sync();
     QCOMPARE(filters->statusMenu()->currentText(), u"Blocked"_s);
-    QCOMPARE(model.statusFilter(), u"Blocked"_s);
+    QCOMPARE(model.statusFilter(), FieldFilter::of(u"Blocked"_s));
     const auto written = writes.size();
 
     // Picking an item writes it.
     filters->ownerMenu()->activated(int(filters->ownerMenu()->findText(u"Sam"_s)));
-    QCOMPARE(model.ownerFilter(), u"Sam"_s);
+    QCOMPARE(model.ownerFilter(), FieldFilter::of(u"Sam"_s));
     filters->dueMenu()->activated(int(filters->dueMenu()->findText(u"No due date"_s)));
     QCOMPARE(model.dueFilter(), DueFilter::noDate);
     QCOMPARE(writes.size(), written + 2);
+}
+
+// A person named "Everyone" and a status named "Unspecified" are values: picking them filters to
+// their records, not to all records or to those without a status.
+void RecordsPageTests::menusTellValuesFromTheirOwnChoices()
+{
+    WorkRecord everyone = task(u"t2"_s, u"Two"_s);
+    everyone.owners = {u"Everyone"_s};
+    const WorkRecord unspecified = withStatus(task(u"t3"_s, u"Three"_s), u"Unspecified"_s);
+    const WorkRecord statusless = withStatus(task(u"t4"_s, u"Four"_s), std::nullopt);
+    Page page = Page::chosen(WorkspaceArea::plan,
+                             workspace({task(u"t1"_s, u"One"_s), everyone, unspecified, statusless}));
+    WorkspaceModel &model = page.model();
+    FiltersPopover *filters = page.page->filters();
+    filters->sync();
+
+    const auto itemsNamed = [](const QComboBox &menu, const QString &text) {
+        QList<int> found;
+        for (int index = 0; index < menu.count(); ++index) {
+            if (menu.itemText(index) == text)
+                found.append(index);
+        }
+        return found;
+    };
+    QComboBox *owner = filters->ownerMenu();
+    QCOMPARE(itemsNamed(*owner, u"Everyone"_s).size(), 2);
+    owner->activated(itemsNamed(*owner, u"Everyone"_s).last());
+    QCOMPARE(model.ownerFilter(), FieldFilter::of(u"Everyone"_s));
+    QCOMPARE(ids(model.lists().visibleRecords()), QStringList{u"t2"_s});
+    owner->activated(itemsNamed(*owner, u"Everyone"_s).first());
+    QCOMPARE(model.ownerFilter(), FieldFilter::any());
+
+    QComboBox *status = filters->statusMenu();
+    QCOMPARE(itemsNamed(*status, u"Unspecified"_s).size(), 2);
+    status->activated(itemsNamed(*status, u"Unspecified"_s).first());
+    QCOMPARE(model.statusFilter(), FieldFilter::of(u"Unspecified"_s));
+    QCOMPARE(ids(model.lists().visibleRecords()), QStringList{u"t3"_s});
+    filters->sync();
+    QCOMPARE(status->currentIndex(), itemsNamed(*status, u"Unspecified"_s).first());
+    status->activated(itemsNamed(*status, u"Unspecified"_s).last());
+    QCOMPARE(model.statusFilter(), FieldFilter::without());
+    QCOMPARE(ids(model.lists().visibleRecords()), QStringList{u"t4"_s});
+    filters->sync();
+    QCOMPARE(status->currentIndex(), itemsNamed(*status, u"Unspecified"_s).last());
 }
 
 void RecordsPageTests::publishUpdatesRowsInPlaceAndKeepsScroll()

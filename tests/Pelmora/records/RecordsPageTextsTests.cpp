@@ -11,6 +11,18 @@ using namespace Qt::StringLiterals;
 using namespace PelmCore;
 using namespace Pelmora;
 
+namespace {
+
+QStringList titles(const QList<FieldFilter> &filters, FieldFilter::Field field)
+{
+    QStringList texts;
+    for (const FieldFilter &filter : filters)
+        texts.append(filter.title(field));
+    return texts;
+}
+
+} // namespace
+
 class RecordsPageTextsTests final : public QObject {
     Q_OBJECT
 
@@ -25,6 +37,7 @@ private Q_SLOTS:
     void focusHelp();
     void statusMenuKeepsTheChoice_data();
     void statusMenuKeepsTheChoice();
+    void statusNamedUnspecifiedIsItsOwnChoice();
     void fixedMenus();
     void linkedProjectTitle_data();
     void linkedProjectTitle();
@@ -34,35 +47,35 @@ private Q_SLOTS:
 
 void RecordsPageTextsTests::filterBadgeCounts_data()
 {
-    QTest::addColumn<QString>("status");
-    QTest::addColumn<QString>("priority");
-    QTest::addColumn<QString>("owner");
+    QTest::addColumn<FieldFilter>("status");
+    QTest::addColumn<FieldFilter>("priority");
+    QTest::addColumn<FieldFilter>("owner");
     QTest::addColumn<DueFilter>("due");
     QTest::addColumn<QString>("project");
     QTest::addColumn<int>("count");
-    const QString all = WorkspaceModel::allStatuses();
-    const QString priorities = WorkspaceModel::allPriorities();
-    const QString everyone = WorkspaceModel::everyone();
-    QTest::newRow("nothing set") << all << priorities << everyone << DueFilter(DueFilter::all) << QString()
-                                 << 0;
-    QTest::newRow("status") << u"Doing"_s << priorities << everyone << DueFilter(DueFilter::all) << QString()
-                            << 1;
+    const FieldFilter any = FieldFilter::any();
+    QTest::newRow("nothing set") << any << any << any << DueFilter(DueFilter::all) << QString() << 0;
+    QTest::newRow("status") << FieldFilter::of(u"Doing"_s) << any << any << DueFilter(DueFilter::all)
+                            << QString() << 1;
     QTest::newRow("Unspecified status counts")
-        << u"Unspecified"_s << priorities << everyone << DueFilter(DueFilter::all) << QString() << 1;
-    QTest::newRow("priority and owner")
-        << all << u"P1"_s << u"Unassigned"_s << DueFilter(DueFilter::all) << QString() << 2;
-    QTest::newRow("due date") << all << priorities << everyone << DueFilter(DueFilter::noDate) << QString()
-                              << 1;
-    QTest::newRow("project") << all << priorities << everyone << DueFilter(DueFilter::all) << u"p1"_s << 1;
-    QTest::newRow("all five") << u"Next"_s << u"P0"_s << u"Alex"_s << DueFilter(DueFilter::overdue) << u"p1"_s
-                              << 5;
+        << FieldFilter::without() << any << any << DueFilter(DueFilter::all) << QString() << 1;
+    QTest::newRow("a status named All statuses counts")
+        << FieldFilter::of(u"All statuses"_s) << any << any << DueFilter(DueFilter::all) << QString() << 1;
+    QTest::newRow("priority and owner") << any << FieldFilter::of(u"P1"_s) << FieldFilter::without()
+                                        << DueFilter(DueFilter::all) << QString() << 2;
+    QTest::newRow("a person named Everyone counts")
+        << any << any << FieldFilter::of(u"Everyone"_s) << DueFilter(DueFilter::all) << QString() << 1;
+    QTest::newRow("due date") << any << any << any << DueFilter(DueFilter::noDate) << QString() << 1;
+    QTest::newRow("project") << any << any << any << DueFilter(DueFilter::all) << u"p1"_s << 1;
+    QTest::newRow("all five") << FieldFilter::of(u"Next"_s) << FieldFilter::of(u"P0"_s)
+                              << FieldFilter::of(u"Alex"_s) << DueFilter(DueFilter::overdue) << u"p1"_s << 5;
 }
 
 void RecordsPageTextsTests::filterBadgeCounts()
 {
-    QFETCH(QString, status);
-    QFETCH(QString, priority);
-    QFETCH(QString, owner);
+    QFETCH(FieldFilter, status);
+    QFETCH(FieldFilter, priority);
+    QFETCH(FieldFilter, owner);
     QFETCH(DueFilter, due);
     QFETCH(QString, project);
     QFETCH(int, count);
@@ -135,38 +148,68 @@ void RecordsPageTextsTests::focusHelp()
 
 void RecordsPageTextsTests::statusMenuKeepsTheChoice_data()
 {
-    QTest::addColumn<QStringList>("statuses");
-    QTest::addColumn<QString>("current");
+    QTest::addColumn<QList<FieldFilter>>("statuses");
+    QTest::addColumn<FieldFilter>("current");
     QTest::addColumn<QStringList>("items");
-    const QString all = WorkspaceModel::allStatuses();
-    QTest::newRow("no choice") << QStringList{u"Doing"_s, u"Next"_s} << all
+    const auto of = [](const QStringList &values) {
+        QList<FieldFilter> filters;
+        for (const QString &value : values)
+            filters.append(FieldFilter::of(value));
+        return filters;
+    };
+    const FieldFilter any = FieldFilter::any();
+    const QString all = u"All statuses"_s;
+    QTest::newRow("no choice") << of({u"Doing"_s, u"Next"_s}) << any
                                << QStringList{all, u"Doing"_s, u"Next"_s};
-    QTest::newRow("choice still present")
-        << QStringList{u"Doing"_s, u"Next"_s} << u"Next"_s << QStringList{all, u"Doing"_s, u"Next"_s};
+    QTest::newRow("choice still present") << of({u"Doing"_s, u"Next"_s}) << FieldFilter::of(u"Next"_s)
+                                          << QStringList{all, u"Doing"_s, u"Next"_s};
     QTest::newRow("choice gone after a refresh, kept in order")
-        << QStringList{u"Doing"_s, u"Next"_s} << u"Blocked"_s
+        << of({u"Doing"_s, u"Next"_s}) << FieldFilter::of(u"Blocked"_s)
         << QStringList{all, u"Blocked"_s, u"Doing"_s, u"Next"_s};
     QTest::newRow("plain text order, capitals first")
-        << QStringList{u"Doing"_s, u"paused"_s} << u"Waiting"_s
+        << of({u"Doing"_s, u"paused"_s}) << FieldFilter::of(u"Waiting"_s)
         << QStringList{all, u"Doing"_s, u"Waiting"_s, u"paused"_s};
-    QTest::newRow("no records") << QStringList{} << all << QStringList{all};
+    QTest::newRow("records without status last")
+        << of({u"Doing"_s}) + QList<FieldFilter>{FieldFilter::without()} << any
+        << QStringList{all, u"Doing"_s, u"Unspecified"_s};
+    QTest::newRow("no status chosen, none left")
+        << of({u"Doing"_s}) << FieldFilter::without() << QStringList{all, u"Doing"_s, u"Unspecified"_s};
+    QTest::newRow("no records") << QList<FieldFilter>() << any << QStringList{all};
 }
 
 void RecordsPageTextsTests::statusMenuKeepsTheChoice()
 {
-    QFETCH(QStringList, statuses);
-    QFETCH(QString, current);
+    QFETCH(QList<FieldFilter>, statuses);
+    QFETCH(FieldFilter, current);
     QFETCH(QStringList, items);
-    QCOMPARE(RecordsPageTexts::statusItems(statuses, current), items);
+    const QList<FieldFilter> filters = RecordsPageTexts::statusItems(statuses, current);
+    QCOMPARE(titles(filters, FieldFilter::Field::status), items);
+    QCOMPARE(filters.first(), FieldFilter::any());
+    QVERIFY(filters.contains(current));
+}
+
+// A status named "Unspecified" stays apart from the records without one, under the same name.
+void RecordsPageTextsTests::statusNamedUnspecifiedIsItsOwnChoice()
+{
+    const QList<FieldFilter> filters = RecordsPageTexts::statusItems(
+        {FieldFilter::of(u"Unspecified"_s), FieldFilter::without()}, FieldFilter::any());
+    QCOMPARE(filters, (QList<FieldFilter>{FieldFilter::any(), FieldFilter::of(u"Unspecified"_s),
+                                          FieldFilter::without()}));
 }
 
 void RecordsPageTextsTests::fixedMenus()
 {
-    QCOMPARE(RecordsPageTexts::priorityItems(),
+    QCOMPARE(titles(RecordsPageTexts::priorityItems(), FieldFilter::Field::priority),
              (QStringList{u"All priorities"_s, u"P0"_s, u"P1"_s, u"P2"_s, u"P3"_s, u"Unspecified"_s}));
-    // The owner menu does not keep a choice no record has any more.
-    QCOMPARE(RecordsPageTexts::ownerItems({u"Alex"_s, u"Sam"_s}),
-             (QStringList{u"Everyone"_s, u"Unassigned"_s, u"Alex"_s, u"Sam"_s}));
+    QCOMPARE(RecordsPageTexts::priorityItems().first(), FieldFilter::any());
+    QCOMPARE(RecordsPageTexts::priorityItems().last(), FieldFilter::without());
+    // The owner menu does not keep a choice no record has any more; a person named "Everyone" is
+    // one of the people.
+    const QList<FieldFilter> owners = RecordsPageTexts::ownerItems({u"Alex"_s, u"Everyone"_s});
+    QCOMPARE(titles(owners, FieldFilter::Field::owner),
+             (QStringList{u"Everyone"_s, u"Unassigned"_s, u"Alex"_s, u"Everyone"_s}));
+    QCOMPARE(owners, (QList<FieldFilter>{FieldFilter::any(), FieldFilter::without(),
+                                         FieldFilter::of(u"Alex"_s), FieldFilter::of(u"Everyone"_s)}));
 }
 
 void RecordsPageTextsTests::linkedProjectTitle_data()
@@ -176,7 +219,9 @@ void RecordsPageTextsTests::linkedProjectTitle_data()
     QTest::newRow("loaded project") << u"p2"_s << u"Second"_s;
     QTest::newRow("first of two with the id") << u"p1"_s << u"First"_s;
     QTest::newRow("unknown id") << u"p9"_s << u"Linked project"_s;
-    QTest::newRow("ids compare exactly") << u"P2"_s << u"Linked project"_s;
+    QTest::newRow("another case of a text id") << u"P2"_s << u"Second"_s;
+    QTest::newRow("a text id keeps its hyphens") << u"p-2"_s << u"Linked project"_s;
+    QTest::newRow("a Notion id in another form") << u"7A5C0000000040008000000000000003"_s << u"Third"_s;
 }
 
 void RecordsPageTextsTests::linkedProjectTitle()
@@ -184,9 +229,11 @@ void RecordsPageTextsTests::linkedProjectTitle()
     QFETCH(QString, id);
     QFETCH(QString, title);
     using PelmTest::PageFixture::record;
-    const QList<WorkRecord> projects = {record(PelmCollection::projects, u"p1"_s, u"First"_s),
-                                        record(PelmCollection::projects, u"p2"_s, u"Second"_s),
-                                        record(PelmCollection::projects, u"p1"_s, u"Duplicate"_s)};
+    const QList<WorkRecord> projects = {
+        record(PelmCollection::projects, u"p1"_s, u"First"_s),
+        record(PelmCollection::projects, u"p2"_s, u"Second"_s),
+        record(PelmCollection::projects, u"p1"_s, u"Duplicate"_s),
+        record(PelmCollection::projects, u"7a5c0000-0000-4000-8000-000000000003"_s, u"Third"_s)};
     QCOMPARE(RecordsPageTexts::linkedProjectTitle(projects, id), title);
 }
 

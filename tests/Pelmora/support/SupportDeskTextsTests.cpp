@@ -173,8 +173,11 @@ void SupportDeskTextsTests::filterMenusOfferLinkedRecordsNotLoaded()
     // Once the id is loaded the stand-in goes.
     QCOMPARE(SupportDeskTexts::clientOptions({client}, u"c1"_s).size(), 2);
     QCOMPARE(SupportDeskTexts::projectOptions({}, u"p9"_s).last(), (Option{u"Linked project"_s, u"p9"_s}));
-    QCOMPARE(SupportDeskTexts::ownerOptions({u"Sam"_s}).size(), 3);
-    QCOMPARE(SupportDeskTexts::priorityOptions().last().text, u"Unspecified"_s);
+    QCOMPARE(SupportDeskTexts::ownerOptions({u"Sam"_s}),
+             (QList<FieldFilter>{FieldFilter::any(), FieldFilter::without(), FieldFilter::of(u"Sam"_s)}));
+    QCOMPARE(SupportDeskTexts::priorityOptions().last(), FieldFilter::without());
+    QCOMPARE(SupportDeskTexts::priorityOptions().last().title(FieldFilter::Field::priority),
+             u"Unspecified"_s);
 }
 
 PELM_TEST_CLASS(SupportDeskTextsTests)

@@ -187,13 +187,13 @@ void SupportWorkspaceTests::queueCountsFollowFiltersAndSearch()
     QVERIFY(!desk.page->resetButton()->isVisible() || desk.page->resetButton()->isHidden());
 
     // Every queue counts with the filter, not only the chosen one.
-    desk.model().setOwnerFilter(u"Unassigned"_s);
+    desk.model().setOwnerFilter(FieldFilter::without());
     desk.settle();
     QCOMPARE(desk.queueTitles(), (QStringList{u"Open (1)"_s, u"Needs follow-up (1)"_s, u"Unassigned (1)"_s,
                                               u"Blocked (1)"_s, u"All requests (1)"_s, u"Finished (0)"_s}));
     QCOMPARE(desk.page->filtersButton()->text(), u"Filters (1)"_s);
     QVERIFY(!desk.page->resetButton()->isHidden());
-    desk.model().setOwnerFilter(WorkspaceModel::everyone());
+    desk.model().setOwnerFilter(FieldFilter::any());
     desk.settle();
     QCOMPARE(desk.page->filtersButton()->text(), u"Filters"_s);
 
@@ -217,7 +217,7 @@ void SupportWorkspaceTests::queueCountsFollowFiltersAndSearch()
         owners.append(owner->itemText(index));
     QCOMPARE(owners, (QStringList{u"Everyone"_s, u"Unassigned"_s, u"Alex"_s}));
     owner->activated(1);
-    QCOMPARE(desk.model().ownerFilter(), u"Unassigned"_s);
+    QCOMPARE(desk.model().ownerFilter(), FieldFilter::without());
     // Done (or Escape) closes the panel.
     desk.page->filters()->doneButton()->click();
     QVERIFY(!desk.page->filtersShown());

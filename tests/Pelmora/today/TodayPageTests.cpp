@@ -238,24 +238,24 @@ void TodayPageTests::tileNavigatesThenSetsItsOneFilter_data()
 {
     QTest::addColumn<QString>("tile");
     QTest::addColumn<WorkspaceArea>("area");
-    QTest::addColumn<QString>("statusFilter");
+    QTest::addColumn<FieldFilter>("statusFilter");
     QTest::addColumn<DueFilter>("dueFilter");
 
     QTest::newRow("active projects") << u"today-active-projects"_s << WorkspaceArea(WorkspaceArea::projects)
-                                     << WorkspaceModel::allStatuses() << DueFilter(DueFilter::all);
+                                     << FieldFilter::any() << DueFilter(DueFilter::all);
     QTest::newRow("open work") << u"today-open-work"_s << WorkspaceArea(WorkspaceArea::plan)
-                               << WorkspaceModel::allStatuses() << DueFilter(DueFilter::all);
-    QTest::newRow("blocked") << u"today-blocked"_s << WorkspaceArea(WorkspaceArea::plan) << u"Blocked"_s
-                             << DueFilter(DueFilter::all);
-    QTest::newRow("overdue") << u"today-overdue"_s << WorkspaceArea(WorkspaceArea::plan)
-                             << WorkspaceModel::allStatuses() << DueFilter(DueFilter::overdue);
+                               << FieldFilter::any() << DueFilter(DueFilter::all);
+    QTest::newRow("blocked") << u"today-blocked"_s << WorkspaceArea(WorkspaceArea::plan)
+                             << FieldFilter::of(u"Blocked"_s) << DueFilter(DueFilter::all);
+    QTest::newRow("overdue") << u"today-overdue"_s << WorkspaceArea(WorkspaceArea::plan) << FieldFilter::any()
+                             << DueFilter(DueFilter::overdue);
 }
 
 void TodayPageTests::tileNavigatesThenSetsItsOneFilter()
 {
     QFETCH(QString, tile);
     QFETCH(WorkspaceArea, area);
-    QFETCH(QString, statusFilter);
+    QFETCH(FieldFilter, statusFilter);
     QFETCH(DueFilter, dueFilter);
 
     PelmTest::PageFixture::Model fixture;
@@ -264,8 +264,8 @@ void TodayPageTests::tileNavigatesThenSetsItsOneFilter()
     TodayPage page(model, pinnedClock());
     // Filters left from another page are cleared by the navigation.
     model.setSearch(u"launch"_s);
-    model.setOwnerFilter(u"Sam"_s);
-    model.setStatusFilter(u"Waiting"_s);
+    model.setOwnerFilter(FieldFilter::of(u"Sam"_s));
+    model.setStatusFilter(FieldFilter::of(u"Waiting"_s));
     model.setDueFilter(DueFilter::today);
     model.setWorkFocus(WorkFocus::unassigned);
 
@@ -276,7 +276,7 @@ void TodayPageTests::tileNavigatesThenSetsItsOneFilter()
     QCOMPARE(model.statusFilter(), statusFilter);
     QCOMPARE(model.dueFilter(), dueFilter);
     QCOMPARE(model.search(), QString());
-    QCOMPARE(model.ownerFilter(), WorkspaceModel::everyone());
+    QCOMPARE(model.ownerFilter(), FieldFilter::any());
     QCOMPARE(model.workFocus(), WorkFocus(WorkFocus::all));
 }
 
