@@ -19,6 +19,7 @@
 #include "PelmCore/platform/AppBundle.h"
 #include "PelmCore/stores/WorkspaceCache.h"
 #include "support/CachedTasks.h"
+#include "support/Median.h"
 #include "support/SpawnArguments.h"
 #include "support/TaskWaiter.h"
 
@@ -46,6 +47,7 @@
 
 using namespace PelmCore;
 using namespace PelmTest;
+using PelmBench::median;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -168,13 +170,6 @@ std::optional<Painted> startUntilPainted(const QByteArrayList &command, const QB
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     return painted;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
 // An Xvfb display of the bench's own, stopped with it.

@@ -19,6 +19,7 @@
 #include "PelmCore/notion/NotionService.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "support/BareRun.h"
+#include "support/Median.h"
 #include "support/NtnWrapper.h"
 #include "support/RecordingTransport.h"
 #include "support/SeededWorkspace.h"
@@ -169,13 +170,6 @@ std::optional<Drop> dropAndConfirm(WorkspaceModel &model)
     return drop;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
-
 void BM_BoardDrop(benchmark::State &state)
 {
     int argc = 1;
@@ -256,12 +250,8 @@ void BM_BoardDrop(benchmark::State &state)
     const QByteArray wrapper = QFile::encodeName(NtnWrapper::scriptPath(notion.homePath()));
     const auto bareRuns = [&] {
         for (const RecordingTransport::Call &call : calls) {
-            // The transport runs the helper verbose; so do the bare runs.
-            QByteArrayList command{wrapper, "-v"};
-            for (const QString &argument : call.arguments)
-                command.append(argument.toUtf8());
             int attempt = 1;
-            while (!runBare(command, helperEnvironment(), call.input)) {
+            while (!runBare(call.command(wrapper), helperEnvironment(), call.input)) {
                 if (rateLimit == 0 || attempt++ == bareAttempts)
                     return false;
                 std::this_thread::sleep_for(rateWindow);

@@ -14,6 +14,7 @@
 #include "Pelmora/model/WorkspaceModel.h"
 #include "support/BareRun.h"
 #include "support/NtnWrapper.h"
+#include "support/RecordingTransport.h"
 #include "support/SeededWorkspace.h"
 #include "support/TaskWaiter.h"
 
@@ -33,6 +34,7 @@ using namespace PelmCore;
 using namespace PelmTest;
 using namespace Pelmora;
 using namespace Qt::StringLiterals;
+using PelmBench::RecordingTransport;
 
 namespace {
 
@@ -101,38 +103,6 @@ std::optional<QJsonObject> taskWorkspace(int count)
     return fixture;
 }
 
-// Passes every run on to the helper's transport, noting its arguments and body; the count of runs
-// is the helper transport's, so the model's reads see it as the application does.
-class RecordingTransport final : public NotionTransport {
-public:
-    explicit RecordingTransport(std::shared_ptr<const NotionTransport> helper)
-        : m_helper(std::move(helper))
-    {}
-
-    struct Call {
-        QStringList arguments;
-        QByteArray input;
-    };
-
-    QCoro::Task<Result<QByteArray, PelmDataError>> run(QStringList arguments,
-                                                       std::optional<QByteArray> input) const override
-    {
-        m_calls.append({arguments, input.value_or(QByteArray())});
-        co_return co_await m_helper->run(std::move(arguments), std::move(input));
-    }
-    bool lacksSubcommand(const QString &name) const override { return m_helper->lacksSubcommand(name); }
-    bool needsIntegrationToken() const override { return m_helper->needsIntegrationToken(); }
-    std::optional<quint64> runsStarted() const override { return m_helper->runsStarted(); }
-
-    qsizetype callCount() const { return m_calls.size(); }
-    QList<Call> callsFrom(qsizetype first) const { return m_calls.mid(first); }
-
-private:
-    std::shared_ptr<const NotionTransport> m_helper;
-    // Runs are asked for on the model's thread only.
-    mutable QList<Call> m_calls;
-};
-
 struct PageTextRun {
     double seconds = 0;
     QList<RecordingTransport::Call> calls;
@@ -178,11 +148,7 @@ double bareSeconds(const QList<RecordingTransport::Call> &calls, const QByteArra
     QElapsedTimer clock;
     clock.start();
     for (const RecordingTransport::Call &call : calls) {
-        // The transport runs the helper verbose; so does the loop.
-        QByteArrayList command{program, "-v"};
-        for (const QString &argument : call.arguments)
-            command.append(argument.toUtf8());
-        if (!PelmBench::runBare(command, environment, call.input))
+        if (!PelmBench::runBare(call.command(program), environment, call.input))
             return -1;
     }
     return double(clock.nsecsElapsed()) / 1e9;

@@ -16,6 +16,7 @@
 #include "PelmCore/notion/CLITransport.h"
 #include "PelmCore/notion/NotionService.h"
 #include "support/BareRun.h"
+#include "support/Median.h"
 #include "support/NtnWrapper.h"
 #include "support/RecordingTransport.h"
 #include "support/SeededWorkspace.h"
@@ -35,8 +36,6 @@
 using namespace PelmCore;
 using namespace PelmBench;
 using namespace PelmTest;
-using PelmBench::helperEnvironment;
-using PelmBench::runBare;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -111,13 +110,6 @@ std::optional<QJsonObject> largeWorkspace(int count)
     return fixture;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
-
 void BM_CollectionRead(benchmark::State &state)
 {
     int argc = 1;
@@ -170,10 +162,7 @@ void BM_CollectionRead(benchmark::State &state)
     // The transport runs the helper verbose; so do the bare loops.
     const auto bareLoop = [&calls](const QByteArray &program, const QByteArrayList &environment) -> bool {
         for (const RecordingTransport::Call &call : calls) {
-            QByteArrayList command{program, "-v"};
-            for (const QString &argument : call.arguments)
-                command.append(argument.toUtf8());
-            const std::optional<QByteArray> answer = runBare(command, environment, call.input);
+            const std::optional<QByteArray> answer = runBare(call.command(program), environment, call.input);
             if (!answer || !answer->contains("\"results\""))
                 return false;
         }

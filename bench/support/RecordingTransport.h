@@ -21,6 +21,15 @@ public:
     struct Call {
         QStringList arguments;
         QByteArray input;
+
+        // The command line of the call run bare through `program`: verbose, as the transport runs it.
+        QByteArrayList command(const QByteArray &program) const
+        {
+            QByteArrayList command{program, "-v"};
+            for (const QString &argument : arguments)
+                command.append(argument.toUtf8());
+            return command;
+        }
     };
 
     explicit RecordingTransport(std::shared_ptr<const PelmCore::NotionTransport> helper)
@@ -44,7 +53,11 @@ public:
         co_return answer;
     }
 
+    // What the helper's transport learnt and counted, so the application's reads see it as they do
+    // without the recording.
     bool lacksSubcommand(const QString &name) const override { return m_helper->lacksSubcommand(name); }
+    bool needsIntegrationToken() const override { return m_helper->needsIntegrationToken(); }
+    std::optional<quint64> runsStarted() const override { return m_helper->runsStarted(); }
 
     // Seconds spent in runs since the last call.
     double takeRunSeconds() const { return double(m_runNs.exchange(0)) / 1e9; }
@@ -67,6 +80,17 @@ public:
     {
         const QMutexLocker lock(&m_mutex);
         m_calls.clear();
+    }
+    // Every call so far, and those from the `first`-th on.
+    qsizetype callCount() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_calls.size();
+    }
+    QList<Call> callsFrom(qsizetype first) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_calls.mid(first);
     }
 
 private:
