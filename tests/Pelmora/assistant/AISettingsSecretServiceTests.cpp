@@ -79,7 +79,7 @@ private Q_SLOTS:
             sheet.findChild<TokenField *>(u"ai-key"_s)->setText(u"  sk-through-the-keyring \n"_s);
             QSignalSpy saved(&sheet, &AISettingsView::keySaveFinished);
             sheet.findChild<PelmButton *>(u"save-ai-key"_s)->click();
-            QVERIFY(saved.wait(60000));
+            QVERIFY(saved.size() == 1 || saved.wait(60000));
             QCOMPARE(sheet.error(), std::nullopt);
             QVERIFY(sheet.hasKey());
         }

@@ -104,7 +104,8 @@ void WorkspaceAssistantViewTests::theAreaFollowsTheKeyAndTheConversation()
     sheet->settings()->findChild<TokenField *>(u"ai-key"_s)->setText(u"sk-now"_s);
     QSignalSpy keySaved(sheet->settings(), &AISettingsView::keySaveFinished);
     sheet->settings()->findChild<PelmButton *>(u"save-ai-key"_s)->click();
-    QVERIFY(keySaved.wait(10000));
+    // A keychain that answers at once may finish the save before the click returns.
+    QVERIFY(keySaved.size() == 1 || keySaved.wait(10000));
     sheet->settings()->findChild<PelmButton *>(u"close-ai-settings"_s)->click();
     QVERIFY(!sheet->settings());
     QVERIFY(area(*sheet)->currentWidget()->findChild<QWidget *>(u"assistant-prompt-1"_s));
