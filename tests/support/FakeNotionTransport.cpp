@@ -17,6 +17,8 @@ QCoro::Task<FakeNotionTransport::Answer> FakeNotionTransport::run(QStringList ar
 {
     m_calls.append({arguments, input});
     ++m_started;
+    if (m_observer)
+        m_observer(arguments);
     if (!arguments.isEmpty() && m_missing.contains(arguments.constFirst())) {
         m_refused.insert(arguments.constFirst());
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace PelmTest {
@@ -37,6 +38,13 @@ public:
     // every `api` run fails, and from the first such run on the transport knows it needs a token.
     void requireIntegrationToken() { m_tokenRequired = true; }
 
+    // Called with each run's arguments as it is asked for, before it is answered: a test acts at
+    // that point of the caller's road.
+    void observe(std::function<void(const QStringList &arguments)> observer)
+    {
+        m_observer = std::move(observer);
+    }
+
     const QList<Call> &calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
 
@@ -56,6 +64,7 @@ private:
     bool m_tokenRequired = false;
     mutable bool m_tokenRefused = false;
     mutable quint64 m_started = 0;
+    std::function<void(const QStringList &)> m_observer;
 };
 
 } // namespace PelmTest

@@ -34,6 +34,10 @@ public:
     {
         model.setMemberNamesForTests(members);
     }
+    static void publishWritten(WorkspaceModel &model, const PelmCore::CollectionSnapshot &snapshot)
+    {
+        model.publishWrittenSnapshotForTests(snapshot);
+    }
 };
 
 } // namespace Pelmora

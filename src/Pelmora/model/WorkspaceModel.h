@@ -222,6 +222,11 @@ public:
     {
         assign(m_memberNames, std::move(names), Field::memberNames);
     }
+    // As a confirmed write publishes the re-read of the collection it wrote.
+    void publishWrittenSnapshotForTests(const PelmCore::CollectionSnapshot &snapshot)
+    {
+        publishSnapshot(snapshot);
+    }
 
 Q_SIGNALS:
     void changed(WorkspaceModel::Field field);
@@ -258,6 +263,9 @@ private:
     void endWithoutReads(const PelmCore::NotionIdentityStatus &status);
     // A refresh asked for while one runs, to run once it ends.
     bool m_refreshRequested = false;
+    // How many times a write has published each collection's re-read: a refresh whose reads began
+    // before a write's publish keeps the write's newer read of that collection.
+    QHash<PelmCore::PelmCollection, quint64> m_writesPublished;
 
     // Refresh speed: what `assign` compares. Snapshots compare their read state first, so a new
     // read is told from the last one without comparing thousands of equal records.

@@ -138,6 +138,7 @@ void WorkspaceModel::reconnect(NotionService service)
 
 void WorkspaceModel::publishSnapshot(const CollectionSnapshot &snapshot)
 {
+    ++m_writesPublished[snapshot.collection];
     assign(m_snapshots, ModelValues::inserted(m_snapshots, snapshot.collection, snapshot), Field::snapshots);
 }
 

@@ -97,6 +97,7 @@ QCoro::Task<> WorkspaceModel::refreshOnce()
         co_return;
 
     // One helper at a time; nothing is published until the identity has been checked again.
+    const QHash<PelmCollection, quint64> writesBefore = m_writesPublished;
     QHash<PelmCollection, CollectionSnapshot> reads;
     for (const PelmCollection collection : collections) {
         CollectionSnapshot snapshot = co_await service.fetch(collection);
@@ -138,6 +139,12 @@ QCoro::Task<> WorkspaceModel::refreshOnce()
     QSet<PelmCollection> current;
     QList<CollectionSnapshot> good;
     for (const PelmCollection collection : collections) {
+        // A write published its own re-read after this read began: that one is newer, and cached.
+        if (m_writesPublished.value(collection) != writesBefore.value(collection)) {
+            if (isGood(snapshots.value(collection)))
+                current.insert(collection);
+            continue;
+        }
         const CollectionSnapshot read = reads.value(collection);
         snapshots.insert(collection, published(read, ModelValues::snapshotOf(snapshots, collection)));
         if (isGood(read)) {

@@ -6,6 +6,7 @@
 #include "RefreshFixture.h"
 #include "support/FakeNotionTransport.h"
 #include "support/MemorySecretBackend.h"
+#include "support/ModelListsState.h"
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
 
@@ -176,6 +177,7 @@ private Q_SLOTS:
     void memberReadFailureKeepsNames();
     void unwritableCacheSetsTheNotice();
     void refreshAskedWhileRunningRunsOnceAfter();
+    void writePublishedDuringTheReadsIsKept();
     void modelGoneMidRefreshStopsQuietly();
     void connectionReloadedMidRefreshPublishesNothingOfIt();
     void previewRefreshInstallsTheDatasetWithoutHelper();
@@ -542,6 +544,36 @@ void ModelRefreshTests::refreshAskedWhileRunningRunsOnceAfter()
     m_transport->clearCalls();
     QVERIFY(refreshed(*model));
     QCOMPARE(callArguments().count(query(PelmCollection::projects)), 1);
+}
+
+// A write confirms and publishes its re-read of a collection while a refresh that read it earlier is
+// still going: the refresh's older read never replaces the write's, nor is it cached over it.
+void ModelRefreshTests::writePublishedDuringTheReadsIsKept()
+{
+    auto model = makeModel();
+    CollectionSnapshot written = goodSnapshot(PelmCollection::tasks, {u"Written"_s});
+    written.updatedAt = QDateTime::currentDateTimeUtc();
+    // The refresh is past its tasks read once it asks for the clients.
+    m_transport->observe([&](const QStringList &arguments) {
+        if (arguments == query(PelmCollection::clients))
+            ModelListsState::publishWritten(*model, written);
+    });
+    QCoro::Task<bool> running = finished(model->refresh());
+
+    QVERIFY(awaitTask(std::move(running)));
+    QCOMPARE(model->snapshots().value(PelmCollection::tasks), written);
+    QVERIFY(model->currentCollections().contains(PelmCollection::tasks));
+    // The other collections publish their reads as ever.
+    QCOMPARE(titlesOf(*model, PelmCollection::projects), expectedTitles(1, u"Row"_s));
+    const QHash<PelmCollection, CollectionSnapshot> cached =
+        WorkspaceCache(cacheRoot()).load(identity(alexID));
+    QVERIFY(cached.contains(PelmCollection::projects));
+    QVERIFY(!cached.contains(PelmCollection::tasks));
+
+    // The next refresh reads it again.
+    m_transport->observe({});
+    QVERIFY(refreshed(*model));
+    QCOMPARE(titlesOf(*model, PelmCollection::tasks), expectedTitles(2, u"Row"_s));
 }
 
 void ModelRefreshTests::modelGoneMidRefreshStopsQuietly()
