@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 namespace Pelmora::PelmEntrypoint {
@@ -44,7 +46,9 @@ bool runsHeadless(const QStringList &arguments)
 }
 
 // One collection and sharing run for this machine, under a core application that opens no
-// display. Whatever the run finds or fails to share, the process ends with status 0.
+// display. Whatever the run finds or fails to share, the process ends with status 0; settings that
+// are there but cannot be used keep collection off, and the line on standard error says why, as
+// nothing else would.
 int runHeadless(int &argc, char **argv)
 {
     QCoreApplication application(argc, argv);
@@ -53,7 +57,12 @@ int runHeadless(int &argc, char **argv)
     const QString identifier = bundle.identifier().value_or(PelmCore::Brand::current().bundleIdentifier);
     QCoreApplication::setOrganizationName(identifier);
     QCoreApplication::setApplicationName(identifier);
-    (void)PelmCore::EvidenceCollector::standard().runAndShareBlocking();
+    const PelmCore::EvidenceCollector collector = PelmCore::EvidenceCollector::standard();
+    if (const auto settings = collector.store().readChecked(); !settings) {
+        const QByteArray line = (settings.error().message + u'\n').toUtf8();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    }
+    (void)collector.runAndShareBlocking();
     return 0;
 }
 
