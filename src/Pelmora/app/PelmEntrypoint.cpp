@@ -2,7 +2,9 @@
 
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/evidence/EvidenceCollector.h"
+#include "PelmCore/foundation/SecureFileWriter.h"
 #include "PelmCore/platform/AppBundle.h"
+#include "PelmCore/platform/ApplicationSupport.h"
 #include "PelmCore/stores/WorkspaceBindingStore.h"
 #include "Pelmora/app/ApplicationLocation.h"
 #include "Pelmora/app/BrandLoader.h"
@@ -76,6 +78,9 @@ int main(int argc, char **argv)
     // The binding overlays this machine's Notion identifiers once, so both branches see the same
     // collections and pages; a missing or refused binding leaves the brand as it is.
     PelmCore::WorkspaceBindingStore().applySavedBinding();
+    // A write cut short by the process's end leaves its temporary file, up to a whole cache file;
+    // each start clears those of earlier processes (never one a running write still holds).
+    PelmCore::SecureFileWriter::removeLeftovers(PelmCore::ApplicationSupport::folder());
 
     if (runsHeadless(launchArguments(argc, argv)))
         return runHeadless(argc, argv);

@@ -38,6 +38,14 @@ QStringList listing(const QString &folder)
     return entries;
 }
 
+// The files under `folder`, without the folders, whose times change as files come and go.
+QStringList files(const QString &folder)
+{
+    QStringList entries = listing(folder);
+    entries.removeIf([](const QString &entry) { return QFileInfo(entry.section(u' ', 0, -3)).isDir(); });
+    return entries;
+}
+
 } // namespace
 
 // Runs the built executable from a bundle laid out in a temporary folder.
@@ -268,6 +276,28 @@ private Q_SLOTS:
         QVERIFY2(process.waitForFinished(20000), "the start did not get past the binding");
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+
+    // A write cut short by its process's end left its temporary file; the next start removes it
+    // and touches nothing else.
+    void startRemovesLeftoversOfItsOwnWrites()
+    {
+        const QString account = m_home->filePath(u"data/"_s + acmeIdentifier + u"/cache/account"_s);
+        QVERIFY(QDir().mkpath(account));
+        const QString leftover = account + u"/.tasks.json.Ab3dE9"_s;
+        writeFile(leftover, "{\"collection\":\"tasks\",\"rec");
+        QVERIFY(QFile::setPermissions(leftover, QFile::ReadOwner | QFile::WriteOwner));
+        writeFile(account + u"/tasks.json"_s, "{}");
+        writeFile(account + u"/notes.txt"_s, "mine");
+        QStringList expected = files(m_home->filePath(u"data"_s));
+        expected.removeIf([](const QString &entry) { return entry.contains(u".tasks.json.Ab3dE9"_s); });
+
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(executable(), {u"--collect-contributions"_s});
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(files(m_home->filePath(u"data"_s)), expected);
     }
 
     void otherLaunchesOpenTheWindow_data()
