@@ -392,7 +392,13 @@ private Q_SLOTS:
         else if (!bytes.isEmpty())
             put(path, bytes);
 
-        const Result<EvidenceSettings, SettingsError> read = EvidenceStore(folder()).readChecked();
+        using Checked = Result<EvidenceSettings, SettingsError>;
+        const std::optional<Checked> checked = PelmTest::OddFiles::finishedWithin<Checked>(
+            std::chrono::seconds(10), [root = folder()] { return EvidenceStore(root).readChecked(); });
+        if (!checked && odd == OddKind::namedPipe)
+            PelmTest::OddFiles::releasePipe(path);
+        QVERIFY2(checked.has_value(), "the read did not come back");
+        const Checked &read = *checked;
         QCOMPARE(read.hasValue(), !error.has_value());
         if (!error) {
             // Fresh defaults get a new device id at every read.

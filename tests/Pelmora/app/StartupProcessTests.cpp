@@ -255,13 +255,13 @@ private Q_SLOTS:
         QVERIFY2(process.waitForFinished(20000), "the run did not end");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
+        // Nothing was collected, locked or written, here or where a link leads.
+        QVERIFY(!QFileInfo::exists(data + u"/contributions/snapshot.json"_s));
+        QCOMPARE(listing(elsewhere), elsewhereBefore);
         QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
                  u"Background collection skipped: the evidence settings file “"_s + path + u"” "_s + problem +
                      u"\n"_s);
         QCOMPARE(process.readAllStandardOutput(), QByteArray());
-        // Nothing was collected, locked or written, here or where a link leads.
-        QVERIFY(!QFileInfo::exists(data + u"/contributions/snapshot.json"_s));
-        QCOMPARE(listing(elsewhere), elsewhereBefore);
     }
 
     void aNamedPipeForTheBindingDoesNotHoldTheStart()
