@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -142,9 +143,11 @@ Result<QByteArray, BoundedFile::Error> BoundedFile::readAll()
     qint64 filled = 0;
     while (true) {
         if (filled == bytes.size()) {
-            // One more read tells the end from a file that grew since it was opened.
+            // One more read tells the end from a file that grew since it was opened; it asks for
+            // no more than one byte past the cap.
             char more[4096];
-            const qint64 read = readSome(m_descriptor, more, sizeof more);
+            const qint64 room = std::min<qint64>(sizeof more, m_cap + 1 - filled);
+            const qint64 read = readSome(m_descriptor, more, room);
             if (read < 0)
                 return failureOf(errno);
             if (read == 0)
