@@ -1,5 +1,6 @@
 #include "PelmCore/assistant/AssistantStore.h"
 
+#include "PelmCore/foundation/BoundedFile.h"
 #include "PelmCore/foundation/SecureFile.h"
 
 #include <QDir>
@@ -22,13 +23,11 @@ QString AssistantStore::path() const
 
 std::optional<AssistantHistory> AssistantStore::load() const
 {
-    const QString file = path();
-    if (SecureFile::isLink(file))
+    // A link in place of the file is refused by the read itself.
+    const Result<QByteArray, BoundedFile::Error> bytes = BoundedFile::read(path(), largestFile);
+    if (!bytes)
         return std::nullopt;
-    QFile reader(file);
-    if (!reader.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return AssistantHistory::fromJson(reader.readAll());
+    return AssistantHistory::fromJson(*bytes);
 }
 
 void AssistantStore::save(const AssistantHistory &history) const

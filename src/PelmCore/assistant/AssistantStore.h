@@ -15,6 +15,11 @@ namespace PelmCore {
 // call does file I/O, so the engine runs them on a worker thread.
 class AssistantStore final {
 public:
+    // The largest history file read. Every request carries the whole conversation and each tool
+    // result is cut to 18,000 characters, so a conversation a model can still take in stays within
+    // a few megabytes; a larger file is not this application's and reads as no history.
+    static constexpr qint64 largestFile = 64 * 1024 * 1024;
+
     explicit AssistantStore(QString folder = ApplicationSupport::folder());
 
     QString path() const;

@@ -1,5 +1,6 @@
 #include "PelmCore/contributions/EvidenceSettings.h"
 
+#include "PelmCore/contributions/ContributionMessages.h"
 #include "PelmCore/json/JsonFieldReader.h"
 #include "PelmCore/platform/ApplicationSupport.h"
 
@@ -54,11 +55,14 @@ QJsonObject EvidenceSettings::toJson() const
     };
 }
 
-std::optional<EvidenceSettings> EvidenceSettings::fromJson(const QJsonValue &value)
+std::optional<EvidenceSettings> EvidenceSettings::fromJson(const QJsonValue &value, QString *error)
 {
-    if (!value.isObject())
+    if (!value.isObject()) {
+        if (error)
+            *error = ContributionMessages::notAnObject();
         return std::nullopt;
-    JsonFieldReader reader(value.toObject());
+    }
+    JsonFieldReader reader(value.toObject(), error);
     EvidenceSettings settings;
     settings.deviceID = reader.string("deviceID");
     settings.enabled = reader.boolean("enabled");

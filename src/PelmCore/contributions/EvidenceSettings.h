@@ -30,8 +30,9 @@ struct EvidenceSettings {
     bool collects(EvidenceKind kind) const;
 
     QJsonObject toJson() const;
-    // Absent unless all eight keys are present with their types.
-    static std::optional<EvidenceSettings> fromJson(const QJsonValue &value);
+    // Absent unless all eight keys are present with their types; `error`, when given, then says
+    // what is wrong.
+    static std::optional<EvidenceSettings> fromJson(const QJsonValue &value, QString *error = nullptr);
 
     friend bool operator==(const EvidenceSettings &, const EvidenceSettings &) = default;
 

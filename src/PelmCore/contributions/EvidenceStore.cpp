@@ -1,14 +1,18 @@
 #include "PelmCore/contributions/EvidenceStore.h"
 
 #include "PelmCore/contributions/ContributionMessages.h"
+#include "PelmCore/foundation/BoundedFile.h"
+#include "PelmCore/foundation/FileError.h"
 #include "PelmCore/foundation/SecureFile.h"
 #include "PelmCore/json/JsonReader.h"
 #include "PelmCore/json/JsonWriter.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
 
+#include <cctype>
 #include <utility>
 
 namespace PelmCore {
@@ -18,14 +22,6 @@ namespace {
 const QString settingsName = QStringLiteral("settings.json");
 const QString snapshotName = QStringLiteral("snapshot.json");
 
-std::optional<QByteArray> readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
 std::optional<QJsonValue> readJson(const std::optional<QByteArray> &text)
 {
     std::optional<JsonReader::Result> json = text ? JsonReader::read(*text) : std::nullopt;
@@ -34,20 +30,112 @@ std::optional<QJsonValue> readJson(const std::optional<QByteArray> &text)
     return json->value;
 }
 
+using SettingsError = EvidenceStore::SettingsError;
+
+SettingsError unusable(const QString &path, const BoundedFile::Error &error)
+{
+    using Kind = BoundedFile::Error::Kind;
+    switch (error.kind) {
+    case Kind::link:
+        return {SettingsError::Kind::linked, ContributionMessages::settingsLinked(path)};
+    case Kind::folder:
+    case Kind::notRegular:
+        return {SettingsError::Kind::notRegular, ContributionMessages::settingsNotRegular(path)};
+    case Kind::tooLarge:
+        return {SettingsError::Kind::tooLarge,
+                ContributionMessages::settingsTooLarge(path, EvidenceStore::largestSettingsFile)};
+    case Kind::missing:
+    case Kind::unreadable:
+        break;
+    }
+    return {SettingsError::Kind::unreadable,
+            ContributionMessages::settingsUnreadable(path, error.systemDescription())};
+}
+
+// Whether JSON whose parser stopped at `offset` was merely cut short: the fault lies at its very
+// end, or the end is the start of a word JSON knows (Qt stops one byte into a cut "tr").
+bool cutShort(const QByteArray &content, qsizetype offset)
+{
+    if (offset >= content.size())
+        return true;
+    qsizetype start = content.size();
+    while (start > 0 && std::islower(static_cast<unsigned char>(content.at(start - 1))))
+        --start;
+    const QByteArray tail = content.mid(start);
+    if (tail.isEmpty() || offset < start)
+        return false;
+    for (const QByteArrayView word : {"true", "false", "null"}) {
+        if (word.size() > tail.size() && word.startsWith(tail))
+            return true;
+    }
+    return false;
+}
+
+// What is wrong with a text the strict reader refused, in the words of Qt's own parser where it
+// finds the fault too. A fault found only at the end of the text is a text cut short.
+SettingsError notJSON(const QString &path, const QByteArray &text)
+{
+    const QByteArray content = text.trimmed();
+    if (content.isEmpty())
+        return {SettingsError::Kind::empty, ContributionMessages::settingsEmpty(path)};
+    QJsonParseError error;
+    QJsonDocument::fromJson(text, &error);
+    if (error.error == QJsonParseError::NoError)
+        return {SettingsError::Kind::notJSON, ContributionMessages::settingsNotJSON(path, QString(), 0)};
+    if (cutShort(content, error.offset - text.indexOf(content)))
+        return {SettingsError::Kind::truncated, ContributionMessages::settingsTruncated(path)};
+    return {SettingsError::Kind::notJSON,
+            ContributionMessages::settingsNotJSON(path, error.errorString(), error.offset)};
+}
+
 } // namespace
 
 EvidenceStore::EvidenceStore(QString root)
     : m_root(std::move(root))
 {}
 
+bool EvidenceStore::linked() const
+{
+    return SecureFile::linkWithin(QFileInfo(m_root).path(), m_root);
+}
+
 EvidenceSettings EvidenceStore::read() const
 {
     return settingsFrom(settingsText());
 }
 
+Result<EvidenceSettings, EvidenceStore::SettingsError> EvidenceStore::readChecked() const
+{
+    const QString path = QDir(m_root).filePath(settingsName);
+    if (linked())
+        return SettingsError{SettingsError::Kind::linked, ContributionMessages::settingsLinked(path)};
+    const Result<QByteArray, BoundedFile::Error> bytes = BoundedFile::read(path, largestSettingsFile);
+    if (!bytes) {
+        // A Mac whose settings were never saved has none: nothing is wrong.
+        if (bytes.error().kind == BoundedFile::Error::Kind::missing)
+            return EvidenceSettings();
+        return unusable(path, bytes.error());
+    }
+    const std::optional<JsonReader::Result> json = JsonReader::read(*bytes);
+    if (!json)
+        return notJSON(path, *bytes);
+    QString reason;
+    std::optional<EvidenceSettings> settings = EvidenceSettings::fromJson(json->value, &reason);
+    if (!settings)
+        return SettingsError{SettingsError::Kind::notSettings,
+                             ContributionMessages::settingsNotSettings(path, reason)};
+    return std::move(*settings);
+}
+
 std::optional<QByteArray> EvidenceStore::settingsText() const
 {
-    return readText(QDir(m_root).filePath(settingsName));
+    if (linked())
+        return std::nullopt;
+    Result<QByteArray, BoundedFile::Error> bytes =
+        BoundedFile::read(QDir(m_root).filePath(settingsName), largestSettingsFile);
+    if (!bytes)
+        return std::nullopt;
+    return std::move(bytes).value();
 }
 
 EvidenceSettings EvidenceStore::settingsFrom(const std::optional<QByteArray> &text)
@@ -59,8 +147,14 @@ EvidenceSettings EvidenceStore::settingsFrom(const std::optional<QByteArray> &te
 
 EvidenceSnapshot EvidenceStore::snapshot() const
 {
-    const std::optional<QJsonValue> json = readJson(readText(QDir(m_root).filePath(snapshotName)));
-    std::optional<EvidenceSnapshot> snapshot = json ? EvidenceSnapshot::fromJson(*json) : std::nullopt;
+    std::optional<EvidenceSnapshot> snapshot;
+    if (!linked()) {
+        Result<QByteArray, BoundedFile::Error> bytes =
+            BoundedFile::read(QDir(m_root).filePath(snapshotName), largestSnapshotFile);
+        const std::optional<QJsonValue> json =
+            bytes ? readJson(std::move(bytes).value()) : std::optional<QJsonValue>();
+        snapshot = json ? EvidenceSnapshot::fromJson(*json) : std::nullopt;
+    }
     if (snapshot)
         return *snapshot;
     return EvidenceSnapshot({}, {}, ContributionMessages::notSynced());
@@ -74,21 +168,22 @@ std::optional<EvidenceStore::WriteError> EvidenceStore::save(const EvidenceSetti
 std::optional<EvidenceStore::WriteError> EvidenceStore::write(const QJsonObject &value,
                                                               const QString &name) const
 {
+    const QString path = QDir(m_root).filePath(name);
+    // The folders are looked at before any is made, so none is made through a link.
+    if (linked())
+        return WriteError{FileError::noPermission(path).message};
     if (!SecureFile::ensureFolder(m_root))
         return WriteError{ContributionMessages::folderNotCreated(m_root)};
 
-    const QString path = QDir(m_root).filePath(name);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return WriteError{file.errorString()};
-    const QByteArray bytes = JsonWriter::write(value);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return WriteError{file.errorString()};
-
-    QFile written(path);
-    if (!written.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return WriteError{written.errorString()};
-    return std::nullopt;
+    switch (SecureFile::write(path, JsonWriter::write(value))) {
+    case SecureFile::Result::Written:
+        return std::nullopt;
+    case SecureFile::Result::LinkRefused:
+        return WriteError{FileError::noPermission(path).message};
+    case SecureFile::Result::Failed:
+        break;
+    }
+    return WriteError{FileError::notSaved(path).message};
 }
 
 } // namespace PelmCore

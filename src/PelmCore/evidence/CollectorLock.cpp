@@ -1,5 +1,7 @@
 #include "PelmCore/evidence/CollectorLock.h"
 
+#include "PelmCore/foundation/SecureFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,10 @@ namespace PelmCore {
 
 CollectorLock::CollectorLock(const QString &folder)
 {
+    // Like the evidence files beside it, the lock is never taken through a linked evidence or data
+    // folder: the files would land wherever the link points.
+    if (SecureFile::linkWithin(QFileInfo(folder).path(), folder))
+        return;
     // A folder made here is private to the user, like every folder the stores make.
     if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

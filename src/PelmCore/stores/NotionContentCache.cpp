@@ -1,11 +1,11 @@
 #include "PelmCore/stores/NotionContentCache.h"
 
+#include "PelmCore/foundation/BoundedFile.h"
 #include "PelmCore/foundation/SecureFile.h"
 #include "PelmCore/json/JsonReader.h"
 #include "PelmCore/json/JsonWriter.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -25,12 +25,11 @@ QString fileName(const QUuid &page)
 
 std::optional<NotionPageContent> readContent(const QString &path)
 {
-    if (SecureFile::isLink(path))
+    const Result<QByteArray, BoundedFile::Error> bytes =
+        BoundedFile::read(path, NotionContentCache::largestFile);
+    if (!bytes)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const std::optional<JsonReader::Result> json = JsonReader::read(file.readAll());
+    const std::optional<JsonReader::Result> json = JsonReader::read(*bytes);
     return json ? NotionPageContent::fromJson(json->value) : std::nullopt;
 }
 

@@ -17,6 +17,10 @@ namespace PelmCore {
 // UUID have a file; the cache never lists, deletes or indexes anything.
 class NotionContentCache final {
 public:
+    // The largest page file read: a page's text is cut to 1,000,000 characters (a few megabytes of
+    // JSON at most) and each of its properties to 10,000 items, so 64 MB leaves ample room.
+    static constexpr qint64 largestFile = 64 * 1024 * 1024;
+
     explicit NotionContentCache(QString root = ApplicationSupport::folder() + QStringLiteral("/cache"));
 
     const QString &root() const { return m_root; }

@@ -1,6 +1,7 @@
 #include "PelmCore/stores/WorkspaceBindingStore.h"
 
 #include "PelmCore/brand/Brand.h"
+#include "PelmCore/foundation/BoundedFile.h"
 #include "PelmCore/foundation/SecureFile.h"
 #include "PelmCore/json/JsonReader.h"
 #include "PelmCore/json/JsonWriter.h"
@@ -39,14 +40,14 @@ QString WorkspaceBindingStore::fileURL() const
 
 std::optional<WorkspaceBinding> WorkspaceBindingStore::load() const
 {
-    const QString path = fileURL();
-    // A link at the file or its folder could hand the app a mapping it never wrote.
-    if (SecureFile::isLink(m_directory) || SecureFile::isLink(path))
+    // A link at the file or its folder could hand the app a mapping it never wrote; the read itself
+    // refuses one at the file.
+    if (SecureFile::isLink(m_directory))
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const Result<QByteArray, BoundedFile::Error> bytes = BoundedFile::read(fileURL(), largestFile);
+    if (!bytes)
         return std::nullopt;
-    const std::optional<JsonReader::Result> json = JsonReader::read(file.readAll());
+    const std::optional<JsonReader::Result> json = JsonReader::read(*bytes);
     if (!json)
         return std::nullopt;
     std::optional<WorkspaceBinding> binding = WorkspaceBinding::fromJson(json->value);

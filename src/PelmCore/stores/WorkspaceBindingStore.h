@@ -15,6 +15,10 @@ namespace PelmCore {
 // every call goes to the file afresh.
 class WorkspaceBindingStore final {
 public:
+    // The largest binding file read. A binding maps a dozen collections and three pages to their
+    // ids and titles, a few kilobytes; 1 MB is far above that.
+    static constexpr qint64 largestFile = 1024 * 1024;
+
     explicit WorkspaceBindingStore(QString directory = ApplicationSupport::folder());
 
     // The binding folder; not created by asking.

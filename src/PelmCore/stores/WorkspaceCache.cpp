@@ -1,12 +1,12 @@
 #include "PelmCore/stores/WorkspaceCache.h"
 
+#include "PelmCore/foundation/BoundedFile.h"
 #include "PelmCore/foundation/SecureFile.h"
 #include "PelmCore/foundation/SecureFileWriter.h"
 #include "PelmCore/stores/SnapshotFile.h"
 #include "PelmCore/stores/StoreMessages.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -28,12 +28,18 @@ bool isGood(const CollectionSnapshot &snapshot)
 
 std::optional<CollectionSnapshot> readSnapshot(const QString &path)
 {
-    if (SecureFile::isLink(path))
+    const Result<QByteArray, BoundedFile::Error> bytes = BoundedFile::read(path, WorkspaceCache::largestFile);
+    if (!bytes)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return SnapshotFile::read(file.readAll());
+    return SnapshotFile::read(*bytes);
+}
+
+// Whether what `path` holds is owner-only: a file readable by others is written again, and so set
+// to 0600.
+bool ownerOnly(const QString &path)
+{
+    return QFileInfo(path).permissions() == (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 // Compares the bytes being written, piece by piece, with what the file holds now, owner-only: a
@@ -41,13 +47,9 @@ std::optional<CollectionSnapshot> readSnapshot(const QString &path)
 class FileComparison final {
 public:
     explicit FileComparison(const QString &path)
-        : m_file(path)
+        : m_file(BoundedFile::open(path, WorkspaceCache::largestFile))
     {
-        const QFileInfo info(path);
-        m_same = !info.isSymLink() && info.isFile() &&
-                 info.permissions() == (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                        QFileDevice::ReadUser | QFileDevice::WriteUser) &&
-                 m_file.open(QIODevice::ReadOnly);
+        m_same = m_file.hasValue() && ownerOnly(path);
     }
 
     void compare(QByteArrayView piece)
@@ -55,14 +57,15 @@ public:
         if (!m_same)
             return;
         m_held.resize(piece.size());
-        m_same = m_file.read(m_held.data(), piece.size()) == piece.size() && QByteArrayView(m_held) == piece;
+        m_same = m_file.value().read(m_held.data(), piece.size()) == piece.size() &&
+                 QByteArrayView(m_held) == piece;
         m_compared += piece.size();
     }
 
-    bool same() const { return m_same && m_compared == m_file.size(); }
+    bool same() const { return m_same && m_compared == m_file->size(); }
 
 private:
-    QFile m_file;
+    Result<BoundedFile, BoundedFile::Error> m_file;
     QByteArray m_held;
     qint64 m_compared = 0;
     bool m_same = false;

@@ -16,6 +16,11 @@ namespace PelmCore {
 // (<root>/<cache key>/<collection>.json), handed back only as last-known data.
 class WorkspaceCache final {
 public:
+    // The largest snapshot file read. A collection read returns at most 100,000 rows, and
+    // 100,000 tasks of 17 properties make about 340 MB here; a larger file is no snapshot the
+    // application wrote, and refusing it costs only the offline copy.
+    static constexpr qint64 largestFile = 512 * 1024 * 1024;
+
     explicit WorkspaceCache(QString root = ApplicationSupport::folder() + QStringLiteral("/cache"));
 
     const QString &root() const { return m_root; }

@@ -2,6 +2,7 @@
 
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/brand/BrandConfig.h"
+#include "PelmCore/foundation/BoundedFile.h"
 #include "PelmCore/platform/AppBundle.h"
 #include "PelmCore/records/PelmCollection.h"
 #include "Pelmora/app/BrandMessages.h"
@@ -12,7 +13,6 @@
 #include <QJsonParseError>
 
 #include <cstdio>
-#include <sys/stat.h>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -25,46 +25,37 @@ namespace {
 // Far above any real brand, and small enough that a hostile file cannot exhaust memory.
 constexpr qint64 largestBrandFile = 1'048'576;
 
-// Whether what `path` names, links followed, is a regular file; a folder counts too, so that
-// opening it fails with the platform's own description.
-bool isRegularOrFolder(const QString &path)
+// Why the brand file could not be read, in the loader's words.
+QString unreadable(const PelmCore::BoundedFile::Error &error)
 {
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode) ||
-           S_ISDIR(status.st_mode);
+    using Kind = PelmCore::BoundedFile::Error::Kind;
+    switch (error.kind) {
+    case Kind::notRegular:
+        return BrandMessages::notARegularFile();
+    case Kind::tooLarge:
+        return BrandMessages::tooLarge();
+    case Kind::missing:
+    case Kind::link:
+    case Kind::folder:
+    case Kind::unreadable:
+        break;
+    }
+    return BrandMessages::unreadable(error.systemDescription());
 }
 
 // Reads and decodes the brand file; on failure `error` says what went wrong. Only a regular file
-// is read, and never more than the cap: a device would give bytes without end and a pipe could
-// hold start-up.
+// is read (through a link, as a bundle may hold one), and never more than the cap: a device would
+// give bytes without end and a pipe could hold start-up.
 std::optional<BrandConfig> readBrand(const QString &path, QString *error)
 {
-    if (!isRegularOrFolder(path)) {
-        *error = BrandMessages::notARegularFile();
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = BrandMessages::unreadable(file.errorString());
-        return std::nullopt;
-    }
-    // What was opened is checked again: the name may have been pointed elsewhere meanwhile.
-    struct stat opened {};
-    if (::fstat(file.handle(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        *error = BrandMessages::notARegularFile();
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(largestBrandFile + 1);
-    if (bytes.size() > largestBrandFile) {
-        *error = BrandMessages::tooLarge();
-        return std::nullopt;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        *error = BrandMessages::unreadable(file.errorString());
+    const PelmCore::Result<QByteArray, PelmCore::BoundedFile::Error> bytes =
+        PelmCore::BoundedFile::read(path, largestBrandFile, PelmCore::BoundedFile::Links::follow);
+    if (!bytes) {
+        *error = unreadable(bytes.error());
         return std::nullopt;
     }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         *error = BrandMessages::notJSON(parseError.errorString(), parseError.offset);
         return std::nullopt;

@@ -2,7 +2,9 @@
 
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/evidence/EvidenceCollector.h"
+#include "PelmCore/foundation/SecureFileWriter.h"
 #include "PelmCore/platform/AppBundle.h"
+#include "PelmCore/platform/ApplicationSupport.h"
 #include "PelmCore/stores/WorkspaceBindingStore.h"
 #include "Pelmora/app/ApplicationLocation.h"
 #include "Pelmora/app/BrandLoader.h"
@@ -11,6 +13,8 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +48,9 @@ bool runsHeadless(const QStringList &arguments)
 }
 
 // One collection and sharing run for this machine, under a core application that opens no
-// display. Whatever the run finds or fails to share, the process ends with status 0.
+// display. Whatever the run finds or fails to share, the process ends with status 0; settings that
+// are there but cannot be used keep collection off, and the line on standard error says why, as
+// nothing else would.
 int runHeadless(int &argc, char **argv)
 {
     QCoreApplication application(argc, argv);
@@ -53,7 +59,12 @@ int runHeadless(int &argc, char **argv)
     const QString identifier = bundle.identifier().value_or(PelmCore::Brand::current().bundleIdentifier);
     QCoreApplication::setOrganizationName(identifier);
     QCoreApplication::setApplicationName(identifier);
-    (void)PelmCore::EvidenceCollector::standard().runAndShareBlocking();
+    const PelmCore::EvidenceCollector collector = PelmCore::EvidenceCollector::standard();
+    if (const auto settings = collector.store().readChecked(); !settings) {
+        const QByteArray line = (settings.error().message + u'\n').toUtf8();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    }
+    (void)collector.runAndShareBlocking();
     return 0;
 }
 
@@ -67,6 +78,9 @@ int main(int argc, char **argv)
     // The binding overlays this machine's Notion identifiers once, so both branches see the same
     // collections and pages; a missing or refused binding leaves the brand as it is.
     PelmCore::WorkspaceBindingStore().applySavedBinding();
+    // A write cut short by the process's end leaves its temporary file, up to a whole cache file;
+    // each start clears those of earlier processes (never one a running write still holds).
+    PelmCore::SecureFileWriter::removeLeftovers(PelmCore::ApplicationSupport::folder());
 
     if (runsHeadless(launchArguments(argc, argv)))
         return runHeadless(argc, argv);

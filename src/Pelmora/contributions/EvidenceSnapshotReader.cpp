@@ -1,8 +1,6 @@
 #include "Pelmora/contributions/EvidenceSnapshotReader.h"
 
-#include "PelmCore/contributions/ContributionMessages.h"
 #include "PelmCore/contributions/EvidenceStore.h"
-#include "PelmCore/foundation/SecureFile.h"
 #include "PelmCore/foundation/WorkerRun.h"
 
 #include <QDir>
@@ -38,8 +36,6 @@ EvidenceSnapshotReader::EvidenceSnapshotReader(QString root)
 
 EvidenceSnapshot EvidenceSnapshotReader::readNow(const QString &root)
 {
-    if (SecureFile::isLink(QDir::cleanPath(root)) || SecureFile::isLink(snapshotPath(root)))
-        return EvidenceSnapshot({}, {}, ContributionMessages::notSynced());
     return EvidenceStore(root).snapshot();
 }
 

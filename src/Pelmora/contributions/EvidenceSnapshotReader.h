@@ -13,8 +13,8 @@ namespace Pelmora {
 
 // Reads this Mac's snapshot.json off the GUI thread, and only when the file changed since the last
 // read: a finished collection leaves a file of megabytes that the card reloads every 30 seconds. A
-// file that is missing, does not read, or is (or lies in a folder that is) a symbolic link reads
-// as the empty "Not synced" snapshot.
+// file the store cannot use (missing, unreadable, or reached through a symbolic link) reads as the
+// empty "Not synced" snapshot.
 class EvidenceSnapshotReader final {
 public:
     explicit EvidenceSnapshotReader(QString root);

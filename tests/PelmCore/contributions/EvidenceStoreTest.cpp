@@ -1,9 +1,11 @@
 #include "PelmCore/contributions/EvidenceStore.h"
 
 #include "PelmCore/foundation/StoredDate.h"
+#include "support/OddFiles.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -14,6 +16,11 @@
 
 using namespace PelmCore;
 using namespace Qt::StringLiterals;
+using OddKind = PelmTest::OddFiles::Kind;
+using SettingsError = EvidenceStore::SettingsError;
+
+Q_DECLARE_METATYPE(std::optional<OddKind>)
+Q_DECLARE_METATYPE(std::optional<SettingsError::Kind>)
 
 namespace {
 
@@ -33,6 +40,20 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file, folder and link under `folder`, with what each file holds.
+QStringList everythingUnder(const QString &folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries << QDir(folder).relativeFilePath(path) + u' ' + QString::fromUtf8(contents(path).toBase64());
+    }
+    entries.sort();
+    return entries;
 }
 
 void put(const QString &path, const QByteArray &bytes)
@@ -68,6 +89,9 @@ EvidenceSnapshot sampleSnapshot()
 }
 
 } // namespace
+
+// Which odd thing a case puts in place of the settings file, if any.
+const std::optional<OddKind> NoOdd;
 
 class EvidenceStoreTest final : public QObject {
     Q_OBJECT
@@ -313,18 +337,138 @@ private Q_SLOTS:
         QCOMPARE(store.read(), saved);
     }
 
-    void linkedSettingsFileIsFollowed()
+    // Why a settings file that is there cannot be used, for the headless run to say; a Mac that
+    // never saved its settings has no file and nothing to say.
+    void settingsErrorsSayWhy_data()
     {
-        // No link test on these files: a linked settings file is read and written through its link.
-        const QString target = m_home.filePath(u"elsewhere.json"_s);
-        QVERIFY(QDir().mkpath(folder()));
-        QVERIFY(QFile::link(target, QDir(folder()).filePath(u"settings.json"_s)));
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<std::optional<OddKind>>("odd");
+        QTest::addColumn<std::optional<SettingsError::Kind>>("error");
+        QTest::addColumn<QString>("problem");
+
+        const QByteArray valid = QJsonDocument(merisSettings().toJson()).toJson(QJsonDocument::Compact);
+        QByteArray wrongType = valid;
+        wrongType.replace(R"("enabled":true)", R"("enabled":"yes")");
+        QTest::newRow("no file") << QByteArray() << NoOdd << std::optional<SettingsError::Kind>()
+                                 << QString();
+        QTest::newRow("valid") << valid << NoOdd << std::optional<SettingsError::Kind>() << QString();
+        QTest::newRow("broken JSON") << QByteArray(R"({"deviceID" "D","enabled":true})") << NoOdd
+                                     << std::optional(SettingsError::Kind::notJSON)
+                                     << u"is not valid JSON: missing name separator at offset 13."_s;
+        QTest::newRow("truncated") << valid.left(40) << NoOdd << std::optional(SettingsError::Kind::truncated)
+                                   << u"ends before its JSON is complete."_s;
+        QTest::newRow("empty") << QByteArray("\n") << NoOdd << std::optional(SettingsError::Kind::empty)
+                               << u"is empty."_s;
+        QTest::newRow("switch as text")
+            << wrongType << NoOdd << std::optional(SettingsError::Kind::notSettings)
+            << uR"(does not hold evidence settings. The value of "enabled" is not a boolean.)"_s;
+        QTest::newRow("an array") << QByteArray("[]") << NoOdd
+                                  << std::optional(SettingsError::Kind::notSettings)
+                                  << u"does not hold evidence settings. It does not hold a JSON object."_s;
+        QTest::newRow("over 64 KB") << valid << std::optional(OddKind::overCap)
+                                    << std::optional(SettingsError::Kind::tooLarge)
+                                    << u"is larger than 64 KB."_s;
+        QTest::newRow("named pipe") << QByteArray() << std::optional(OddKind::namedPipe)
+                                    << std::optional(SettingsError::Kind::notRegular)
+                                    << u"is not a regular file."_s;
+        QTest::newRow("folder") << QByteArray() << std::optional(OddKind::folder)
+                                << std::optional(SettingsError::Kind::notRegular)
+                                << u"is not a regular file."_s;
+        QTest::newRow("link") << QByteArray() << std::optional(OddKind::danglingLink)
+                              << std::optional(SettingsError::Kind::linked)
+                              << u"is a symbolic link or lies in a linked folder."_s;
+    }
+
+    void settingsErrorsSayWhy()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(std::optional<OddKind>, odd);
+        QFETCH(std::optional<SettingsError::Kind>, error);
+        QFETCH(QString, problem);
+
+        const QString path = QDir(folder()).filePath(u"settings.json"_s);
+        if (odd)
+            QVERIFY(PelmTest::OddFiles::put(*odd, path, EvidenceStore::largestSettingsFile, bytes));
+        else if (!bytes.isEmpty())
+            put(path, bytes);
+
+        using Checked = Result<EvidenceSettings, SettingsError>;
+        const std::optional<Checked> checked = PelmTest::OddFiles::finishedWithin<Checked>(
+            std::chrono::seconds(10), [root = folder()] { return EvidenceStore(root).readChecked(); });
+        if (!checked && odd == OddKind::namedPipe)
+            PelmTest::OddFiles::releasePipe(path);
+        QVERIFY2(checked.has_value(), "the read did not come back");
+        const Checked &read = *checked;
+        QCOMPARE(read.hasValue(), !error.has_value());
+        if (!error) {
+            // Fresh defaults get a new device id at every read.
+            if (bytes.isEmpty())
+                QVERIFY(!read->enabled && read->contributor.isEmpty());
+            else
+                QCOMPARE(*read, EvidenceStore(folder()).read());
+            return;
+        }
+        QCOMPARE(read.error().kind, *error);
+        QCOMPARE(read.error().message,
+                 u"Background collection skipped: the evidence settings file “"_s + path + u"” "_s + problem);
+        QVERIFY(!EvidenceStore(folder()).read().enabled);
+    }
+
+    // Like the caches, the history and the binding, the evidence files are neither read nor
+    // written through a link at the file, the evidence folder or the data folder: either would put
+    // this Mac's settings and snapshot, and the collector's lock, wherever the link points.
+    void linksAreRefused_data()
+    {
+        QTest::addColumn<QString>("linked");
+
+        QTest::newRow("settings file") << u"support/app.example/contributions/settings.json"_s;
+        QTest::newRow("evidence folder") << u"support/app.example/contributions"_s;
+        QTest::newRow("data folder") << u"support/app.example"_s;
+    }
+
+    void linksAreRefused()
+    {
+        QFETCH(QString, linked);
+
+        // What the link points to holds settings and a snapshot of its own.
+        const bool file = linked.endsWith(u".json"_s);
+        const QString target = m_home.filePath(file ? u"elsewhere.json"_s : u"elsewhere"_s);
+        const QString targetEvidence =
+            linked.endsWith(u"app.example"_s) ? target + u"/contributions"_s : target;
+        const EvidenceStore elsewhere(targetEvidence);
+        if (file)
+            put(target, QJsonDocument(merisSettings().toJson()).toJson());
+        else
+            QVERIFY(!elsewhere.save(merisSettings()) &&
+                    !elsewhere.write(sampleSnapshot().toJson(), u"snapshot.json"_s));
+        QVERIFY(QDir().mkpath(QFileInfo(m_home.filePath(linked)).path()));
+        QVERIFY(QFile::link(target, m_home.filePath(linked)));
+        const QStringList before = everythingUnder(m_home.path());
+        const QByteArray settingsBefore = contents(file ? target : targetEvidence + u"/settings.json"_s);
 
         const EvidenceStore store(folder());
-        QCOMPARE(store.save(merisSettings()), std::nullopt);
-        QCOMPARE(store.read().contributor, u"Meris"_s);
-        QVERIFY(QFileInfo(QDir(folder()).filePath(u"settings.json"_s)).isSymLink());
-        QCOMPARE(permissions(target), ownerOnlyFile);
+        QCOMPARE(store.read().contributor, QString());
+        QCOMPARE(store.readChecked().error().kind, SettingsError::Kind::linked);
+        if (!file)
+            QCOMPARE(store.snapshot().sharedStatus, u"Not synced"_s);
+
+        EvidenceSettings other = merisSettings();
+        other.contributor = u"Tavo"_s;
+        const std::optional<EvidenceStore::WriteError> saved = store.save(other);
+        QVERIFY(saved);
+        QCOMPARE(
+            saved->description,
+            u"You don’t have permission to save the file “settings.json” in the folder “contributions”."_s);
+        if (!file) {
+            const std::optional<EvidenceStore::WriteError> written =
+                store.write(sampleSnapshot().toJson(), u"snapshot.json"_s);
+            QVERIFY(written);
+            QCOMPARE(
+                written->description,
+                u"You don’t have permission to save the file “snapshot.json” in the folder “contributions”."_s);
+        }
+        QCOMPARE(everythingUnder(m_home.path()), before);
+        QCOMPARE(contents(file ? target : targetEvidence + u"/settings.json"_s), settingsBefore);
     }
 };
 

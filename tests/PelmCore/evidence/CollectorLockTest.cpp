@@ -2,6 +2,7 @@
 
 #include "support/TestRegistry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -49,13 +50,32 @@ private Q_SLOTS:
         child.waitForFinished();
     }
 
+    // A link at the lock file, the evidence folder or the data folder would put the lock wherever it
+    // points; the evidence files beside it refuse the same links.
+    void neverThroughALink_data()
+    {
+        QTest::addColumn<QString>("linked");
+
+        QTest::newRow("lock file") << u"data/contributions/collector.lock"_s;
+        QTest::newRow("evidence folder") << u"data/contributions"_s;
+        QTest::newRow("data folder") << u"data"_s;
+    }
+
     void neverThroughALink()
     {
+        QFETCH(QString, linked);
+
         QTemporaryDir folder;
         const QString target = folder.filePath(u"elsewhere"_s);
-        QVERIFY(QFile::link(target, folder.filePath(u"collector.lock"_s)));
-        QVERIFY(!CollectorLock(folder.path()).held());
-        QVERIFY(!QFileInfo::exists(target));
+        if (linked != u"data/contributions/collector.lock"_s)
+            QVERIFY(QDir().mkpath(target));
+        QVERIFY(QDir().mkpath(QFileInfo(folder.filePath(linked)).path()));
+        QVERIFY(QFile::link(target, folder.filePath(linked)));
+
+        QVERIFY(!CollectorLock(folder.filePath(u"data/contributions"_s)).held());
+        QVERIFY(!QFileInfo(target).isFile());
+        QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "PelmCore/foundation/SecureFile.h"
 
+#include "PelmCore/foundation/SecureFileWriter.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace PelmCore;
@@ -194,6 +196,63 @@ private Q_SLOTS:
         QVERIFY(!SecureFile::isLink(file));
         QVERIFY(!SecureFile::isLink(m_root->path()));
         QVERIFY(!SecureFile::isLink(m_root->filePath(u"missing"_s)));
+    }
+
+    // What writes cut short by their process's end left behind goes; every other file, a write
+    // still under way, and whatever lies behind a link stay as they are.
+    void leftoversOfEndedWritesAreRemoved()
+    {
+        const QString cache = m_root->filePath(u"cache/account"_s);
+        QVERIFY(SecureFile::ensureFolder(cache));
+        // A write whose process ended before it finished.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            SecureFileWriter file(cache + u"/tasks.json"_s);
+            file.append("{\"collection\":");
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        const QStringList ended = entriesOf(cache);
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(ended.constFirst().startsWith(u".tasks.json."_s));
+        // The same left by the writer of a release before the lock was taken.
+        writePlain(m_root->filePath(u".WorkspaceBinding.json.Ab3dE9"_s), "{");
+        QCOMPARE(::chmod(QFile::encodeName(m_root->filePath(u".WorkspaceBinding.json.Ab3dE9"_s)).constData(),
+                         0600),
+                 0);
+
+        // A write under way in this process.
+        SecureFileWriter running(m_root->filePath(u"AssistantHistory.json"_s));
+        running.append("{}");
+        // Files that only look like leftovers, or are none.
+        const QStringList kept{u"WorkspaceBinding.json"_s, u".settings.json.Ab3dE"_s,
+                               u"snapshot.json.Ab3dE9"_s, u".notes.txt.Ab3dE9"_s, u".readable.json.Ab3dE9"_s};
+        for (const QString &name : kept)
+            writePlain(m_root->filePath(name), "{}");
+        for (const QString &name : kept.mid(0, 4))
+            QCOMPARE(::chmod(QFile::encodeName(m_root->filePath(name)).constData(), 0600), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_root->filePath(u".readable.json.Ab3dE9"_s)).constData(), 0644),
+                 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(m_root->filePath(u".pipe.json.Ab3dE9"_s)).constData(), 0600), 0);
+        QTemporaryDir elsewhere;
+        writePlain(elsewhere.filePath(u".tasks.json.Ab3dE9"_s), "{");
+        QCOMPARE(::chmod(QFile::encodeName(elsewhere.filePath(u".tasks.json.Ab3dE9"_s)).constData(), 0600),
+                 0);
+        QVERIFY(QFile::link(elsewhere.path(), m_root->filePath(u"linked"_s)));
+        QVERIFY(QFile::link(elsewhere.filePath(u".tasks.json.Ab3dE9"_s),
+                            m_root->filePath(u".link.json.Ab3dE9"_s)));
+        const QStringList before = entriesOf(m_root->path());
+
+        QCOMPARE(SecureFileWriter::removeLeftovers(m_root->path()), 2);
+
+        QVERIFY(entriesOf(cache).isEmpty());
+        QStringList expected = before;
+        expected.removeOne(u".WorkspaceBinding.json.Ab3dE9"_s);
+        QCOMPARE(entriesOf(m_root->path()), expected);
+        QCOMPARE(entriesOf(elsewhere.path()), QStringList{u".tasks.json.Ab3dE9"_s});
+        QCOMPARE(running.finish(), SecureFile::Result::Written);
+        QCOMPARE(contentOf(m_root->filePath(u"AssistantHistory.json"_s)), QByteArray("{}"));
     }
 
 private:

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 using PelmTest::BrandFixture::patched;
 using PelmTest::BrandFixture::validBrand;
@@ -33,6 +35,14 @@ QStringList listing(const QString &folder)
                        QString::number(info.lastModified().toMSecsSinceEpoch());
     }
     entries.sort();
+    return entries;
+}
+
+// The files under `folder`, without the folders, whose times change as files come and go.
+QStringList files(const QString &folder)
+{
+    QStringList entries = listing(folder);
+    entries.removeIf([](const QString &entry) { return QFileInfo(entry.section(u' ', 0, -3)).isDir(); });
     return entries;
 }
 
@@ -163,14 +173,7 @@ private Q_SLOTS:
         // but the run keeps what it collected and still ends with status 0.
         const QString evidence = m_home->filePath(u"data/"_s + acmeIdentifier + u"/contributions"_s);
         QVERIFY(QDir().mkpath(evidence));
-        const QJsonObject settings{{u"deviceID"_s, u"device-1"_s}, {u"enabled"_s, true},
-                                   {u"contributor"_s, u"Tavo"_s},  {u"githubLogin"_s, u"tavo-dev"_s},
-                                   {u"github"_s, false},           {u"email"_s, false},
-                                   {u"timing"_s, false},           {u"compute"_s, true}};
-        QFile file(evidence + u"/settings.json"_s);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(settings).toJson());
-        file.close();
+        writeFile(evidence + u"/settings.json"_s, QJsonDocument(collectingSettings()).toJson());
         QVERIFY(QDir().mkpath(m_home->filePath(u".codex/sessions"_s)));
 
         QProcess process;
@@ -187,6 +190,114 @@ private Q_SLOTS:
                  u"Shared source unavailable. Evidence is saved on this Mac; nothing was posted."_s);
         QCOMPARE(snapshot.value(u"coverage"_s).toArray().size(), 5);
         QVERIFY(QFileInfo::exists(evidence + u"/collector.lock"_s));
+    }
+
+    // Settings that are there but cannot be used keep collection off, and the run says why on
+    // standard error, since nothing else would; the status stays 0.
+    void unusableSettingsAreNamedOnStandardError_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("problem");
+
+        QTest::newRow("broken JSON") << u"broken"_s
+                                     << u"is not valid JSON: missing name separator at offset 49."_s;
+        QTest::newRow("truncated") << u"truncated"_s << u"ends before its JSON is complete."_s;
+        QTest::newRow("switch of the wrong type")
+            << u"wrong type"_s
+            << uR"(does not hold evidence settings. The value of "compute" is not a boolean.)"_s;
+        QTest::newRow("over 64 KB") << u"over"_s << u"is larger than 64 KB."_s;
+        QTest::newRow("named pipe") << u"pipe"_s << u"is not a regular file."_s;
+        QTest::newRow("link to /dev/zero")
+            << u"zero"_s << u"is a symbolic link or lies in a linked folder."_s;
+        QTest::newRow("linked data folder")
+            << u"linked data folder"_s << u"is a symbolic link or lies in a linked folder."_s;
+    }
+
+    void unusableSettingsAreNamedOnStandardError()
+    {
+        QFETCH(QString, settings);
+        QFETCH(QString, problem);
+
+        const QString data = m_home->filePath(u"data/"_s + acmeIdentifier);
+        const QString path = data + u"/contributions/settings.json"_s;
+        const QByteArray valid = QJsonDocument(collectingSettings()).toJson(QJsonDocument::Compact);
+        // The data folder leads elsewhere, where valid settings lie.
+        const QString elsewhere = m_home->filePath(u"elsewhere"_s);
+        if (settings == u"linked data folder"_s) {
+            QVERIFY(QDir().mkpath(elsewhere + u"/contributions"_s) &&
+                    QDir().mkpath(m_home->filePath(u"data"_s)));
+            writeFile(elsewhere + u"/contributions/settings.json"_s, valid);
+            QVERIFY(QFile::link(elsewhere, data));
+        } else if (settings == u"pipe"_s) {
+            QVERIFY(QDir().mkpath(data + u"/contributions"_s));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (settings == u"zero"_s) {
+            QVERIFY(QDir().mkpath(data + u"/contributions"_s));
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        } else {
+            QByteArray bytes = valid;
+            if (settings == u"broken"_s)
+                bytes.replace("\"deviceID\":", "\"deviceID\" ");
+            else if (settings == u"truncated"_s)
+                bytes.truncate(bytes.size() / 2);
+            else if (settings == u"wrong type"_s)
+                bytes.replace("\"compute\":true", "\"compute\":1");
+            else if (settings == u"over"_s)
+                bytes.append(QByteArray(64 * 1024, ' '));
+            QVERIFY(QDir().mkpath(data + u"/contributions"_s));
+            writeFile(path, bytes);
+        }
+        const QStringList elsewhereBefore = listing(elsewhere);
+
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(executable(), {u"--collect-contributions"_s});
+        QVERIFY2(process.waitForFinished(20000), "the run did not end");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        // Nothing was collected, locked or written, here or where a link leads.
+        QVERIFY(!QFileInfo::exists(data + u"/contributions/snapshot.json"_s));
+        QCOMPARE(listing(elsewhere), elsewhereBefore);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+                 u"Background collection skipped: the evidence settings file “"_s + path + u"” "_s + problem +
+                     u"\n"_s);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    }
+
+    void aNamedPipeForTheBindingDoesNotHoldTheStart()
+    {
+        const QString data = m_home->filePath(u"data/"_s + acmeIdentifier);
+        QVERIFY(QDir().mkpath(data));
+        QCOMPARE(::mkfifo(QFile::encodeName(data + u"/WorkspaceBinding.json"_s).constData(), 0600), 0);
+
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(executable(), {u"--collect-contributions"_s});
+        QVERIFY2(process.waitForFinished(20000), "the start did not get past the binding");
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+
+    // A write cut short by its process's end left its temporary file; the next start removes it
+    // and touches nothing else.
+    void startRemovesLeftoversOfItsOwnWrites()
+    {
+        const QString account = m_home->filePath(u"data/"_s + acmeIdentifier + u"/cache/account"_s);
+        QVERIFY(QDir().mkpath(account));
+        const QString leftover = account + u"/.tasks.json.Ab3dE9"_s;
+        writeFile(leftover, "{\"collection\":\"tasks\",\"rec");
+        QVERIFY(QFile::setPermissions(leftover, QFile::ReadOwner | QFile::WriteOwner));
+        writeFile(account + u"/tasks.json"_s, "{}");
+        writeFile(account + u"/notes.txt"_s, "mine");
+        QStringList expected = files(m_home->filePath(u"data"_s));
+        expected.removeIf([](const QString &entry) { return entry.contains(u".tasks.json.Ab3dE9"_s); });
+
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(executable(), {u"--collect-contributions"_s});
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(files(m_home->filePath(u"data"_s)), expected);
     }
 
     void otherLaunchesOpenTheWindow_data()
@@ -246,6 +357,22 @@ private:
         QFile file(m_bundle->filePath(relativePath));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
+    }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    // This Mac collects Codex usage only.
+    static QJsonObject collectingSettings()
+    {
+        return {{u"deviceID"_s, u"device-1"_s}, {u"enabled"_s, true},
+                {u"contributor"_s, u"Tavo"_s},  {u"githubLogin"_s, u"tavo-dev"_s},
+                {u"github"_s, false},           {u"email"_s, false},
+                {u"timing"_s, false},           {u"compute"_s, true}};
     }
 
     static QByteArray brandText(const QJsonObject &changes = {})
