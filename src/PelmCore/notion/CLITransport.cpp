@@ -1,7 +1,7 @@
 #include "PelmCore/notion/CLITransport.h"
 
+#include "PelmCore/foundation/ErrorOutput.h"
 #include "PelmCore/foundation/TextFolding.h"
-#include "PelmCore/notion/HelperErrorOutput.h"
 #include "PelmCore/notion/HelperRefusal.h"
 #include "PelmCore/notion/HelperRuns.h"
 #include "PelmCore/notion/HelperTraits.h"
@@ -645,7 +645,7 @@ private:
     std::optional<Child> m_child;
     std::optional<Deadlines> m_deadlines;
     QByteArray m_collected;
-    HelperErrorOutput m_errorOutput{m_launch.token};
+    ErrorOutput m_errorOutput{m_launch.token ? QStringList{*m_launch.token} : QStringList()};
     qsizetype m_written = 0;
     int m_pause = 1;
     bool m_endNoticed = false;
