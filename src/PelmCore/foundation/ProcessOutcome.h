@@ -3,6 +3,7 @@
 #include "PelmCore/foundation/ErrorOutput.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 
@@ -36,6 +37,9 @@ struct ProcessOutcome {
 
     // Exited with status 0 and nothing else failed.
     bool succeeded() const { return failure == Failure::none && end == End::exited && code == 0; }
+    // For a failed run's detail, never shown in a message's place: whether the child started, how
+    // it ended and the start of its standard error. `child` names it ("helper", "tool").
+    QString detail(const QString &child) const;
     // The status the child exited with on its own, when nothing of ours ended or failed the run.
     std::optional<int> ownExitStatus() const
     {

@@ -101,40 +101,24 @@ PelmDataError platformFailure(int error)
     return PelmDataError::sourceUnavailable(qt_error_string(error));
 }
 
-// How the helper ended and what it wrote to its standard error, without any credential.
-QString failureDetail(const ProcessOutcome &outcome)
-{
-    QString detail;
-    if (outcome.end == ProcessOutcome::End::exited)
-        detail = NotionMessages::helperExited(outcome.code);
-    else if (outcome.end == ProcessOutcome::End::signalled)
-        detail = NotionMessages::helperSignalled(outcome.code);
-    else
-        detail = NotionMessages::helperStatusUnknown();
-    if (outcome.endedByOwner)
-        detail.prepend(NotionMessages::runEndedByOwner() + u' ');
-    if (!outcome.errors.isEmpty())
-        detail += u'\n' + NotionMessages::standardErrorHeading() + u'\n' + outcome.errors.text();
-    return detail;
-}
-
 RunResult resultOf(ProcessOutcome outcome)
 {
+    const QString helper = u"helper"_s;
     switch (outcome.failure) {
     case ProcessOutcome::Failure::notStarted:
-        return incompleteRun().withDetail(NotionMessages::runNotStarted());
+        return incompleteRun().withDetail(outcome.detail(helper));
     case ProcessOutcome::Failure::launch:
         return platformFailure(outcome.error);
     case ProcessOutcome::Failure::platform:
-        return platformFailure(outcome.error).withDetail(failureDetail(outcome));
+        return platformFailure(outcome.error).withDetail(outcome.detail(helper));
     case ProcessOutcome::Failure::outputTooLarge:
         return PelmDataError::invalidResponse(NotionMessages::oversizeOutput())
-            .withDetail(failureDetail(outcome));
+            .withDetail(outcome.detail(helper));
     case ProcessOutcome::Failure::none:
         break;
     }
     if (!outcome.succeeded())
-        return incompleteRun().withDetail(failureDetail(outcome));
+        return incompleteRun().withDetail(outcome.detail(helper));
     return std::move(outcome.output);
 }
 
