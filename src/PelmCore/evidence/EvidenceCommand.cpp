@@ -10,16 +10,6 @@ namespace PelmCore {
 
 namespace {
 
-ProcessPolicy toolPolicy(const EvidenceCommand::Limits &limits)
-{
-    ProcessPolicy policy;
-    policy.terminateAfter = limits.terminateAfter;
-    policy.killAfter = limits.killAfter;
-    policy.largestOutput = limits.largestOutput;
-    policy.readChunk = limits.readChunk;
-    return policy;
-}
-
 QByteArrayList environmentEntries(const std::optional<QProcessEnvironment> &environment)
 {
     if (!environment)
@@ -39,7 +29,7 @@ EvidenceCommand::EvidenceCommand(QStringList toolFolders)
 
 EvidenceCommand::EvidenceCommand(QStringList toolFolders, Limits limits)
     : m_toolFolders(std::move(toolFolders))
-    , m_runner(toolPolicy(limits))
+    , m_runner(ProcessPolicy::bounded(limits))
 {}
 
 QStringList EvidenceCommand::defaultToolFolders(const QString &home)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <chrono>
 
 namespace PelmCore {
@@ -27,6 +29,19 @@ struct ProcessPolicy {
     Group group = Group::own;
     // The longest pause between two looks at whether the child has ended while nothing else happens.
     std::chrono::milliseconds longestPause{50};
+
+    // The policy of an owner whose limits name the four bounds above; everything else as declared:
+    // a group of its own, the output read, the standard error kept, nothing on standard input.
+    template <typename Limits>
+    static ProcessPolicy bounded(const Limits &limits)
+    {
+        ProcessPolicy policy;
+        policy.terminateAfter = limits.terminateAfter;
+        policy.killAfter = limits.killAfter;
+        policy.largestOutput = limits.largestOutput;
+        policy.readChunk = limits.readChunk;
+        return policy;
+    }
 };
 
 } // namespace PelmCore

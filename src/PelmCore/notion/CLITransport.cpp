@@ -71,18 +71,6 @@ QByteArrayList signInEnvironment()
     });
 }
 
-// A data run: the helper leads a group of its own, which the limits end whole; its standard error is
-// kept for a failure's detail.
-ProcessPolicy dataRunPolicy(const CLITransport::Limits &limits)
-{
-    ProcessPolicy policy;
-    policy.terminateAfter = limits.terminateAfter;
-    policy.killAfter = limits.killAfter;
-    policy.largestOutput = limits.largestOutput;
-    policy.readChunk = limits.readChunk;
-    return policy;
-}
-
 struct HelperLaunch {
     ProcessRunner runner;
     ProcessLaunch launch;
@@ -155,7 +143,7 @@ CLITransport::CLITransport(const std::optional<QString> &token)
 
 CLITransport::CLITransport(const std::optional<QString> &token, QStringList helperCandidates, Limits limits)
     : m_helperCandidates(std::move(helperCandidates))
-    , m_runner(dataRunPolicy(limits))
+    , m_runner(ProcessPolicy::bounded(limits))
     , m_traits(std::make_shared<HelperTraits>())
 {
     if (!token)
