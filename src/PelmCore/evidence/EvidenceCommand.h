@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PelmCore/foundation/ProcessRunner.h"
 #include "PelmCore/foundation/Result.h"
 #include "PelmCore/records/PelmDataError.h"
 
@@ -14,10 +15,13 @@
 namespace PelmCore {
 
 // Finds the outside tools the evidence sources read (`gh`, `spark`) and runs one as a bounded
-// child process: no shell, nothing written to it, its error output discarded, its standard output
-// returned whole when it exits with status 0. Every run ends within the limits whatever the tool
-// does, and the child is always reaped before `run` returns. Runs block the calling thread; call
-// them from a worker, never from the GUI thread.
+// child process: no shell, nothing written to it, its standard output returned whole when it exits
+// with status 0. Every run ends within the limits whatever the tool does: the tool leads a process
+// group of its own, which the limits end whole with everything it started, and it is always reaped
+// before `run` returns. A failed run keeps its fixed message; its detail tells how the tool ended
+// and what it wrote to its standard error, with credentials redacted. Runs block the calling
+// thread; call them from a worker, never from the GUI thread. The application's quit ends a run
+// still going, as it ends the Notion helper's.
 class EvidenceCommand final {
 public:
     struct Limits {
@@ -50,7 +54,8 @@ public:
 
 private:
     QStringList m_toolFolders;
-    Limits m_limits;
+    // Shared by the copies of this command.
+    ProcessRunner m_runner;
 };
 
 } // namespace PelmCore

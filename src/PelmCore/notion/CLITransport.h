@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PelmCore/foundation/ProcessRunner.h"
 #include "PelmCore/notion/NotionTransport.h"
 
 #include <QFuture>
@@ -13,7 +14,6 @@
 
 namespace PelmCore {
 
-class HelperRuns;
 class HelperTraits;
 
 // Reaches Notion through its command-line helper `ntn`: each request is one run of the helper as
@@ -72,14 +72,11 @@ public:
     std::optional<quint64> runsStarted() const override;
 
 private:
-    // How long a helper ended before its time is given between the request to terminate and the kill.
-    static std::chrono::milliseconds endingGrace(const Limits &limits);
-
     std::optional<QString> m_token;
     QStringList m_helperCandidates;
-    Limits m_limits;
-    // The one owner of this transport's running helpers; each run's thread keeps it alive until done.
-    std::shared_ptr<HelperRuns> m_runs;
+    // This transport's running helpers: each run's thread holds a copy of the runner, and with it
+    // their one set, until the run is done.
+    ProcessRunner m_runner;
     std::shared_ptr<HelperTraits> m_traits;
     mutable std::atomic<quint64> m_runsStarted = 0;
 };

@@ -261,34 +261,4 @@ QString oversizeOutput()
     return u"Notion returned more data than this app can safely read."_s;
 }
 
-QString helperExited(int code)
-{
-    return u"The helper exited with code %1."_s.arg(code);
-}
-
-QString helperSignalled(int signal)
-{
-    return u"The helper was ended by signal %1."_s.arg(signal);
-}
-
-QString helperStatusUnknown()
-{
-    return u"The helper's exit status is unknown."_s;
-}
-
-QString runEndedByOwner()
-{
-    return u"The run was ended as its owner went away."_s;
-}
-
-QString runNotStarted()
-{
-    return u"The helper was not started: its runs were ended."_s;
-}
-
-QString standardErrorHeading()
-{
-    return u"Standard error:"_s;
-}
-
 } // namespace PelmCore::NotionMessages

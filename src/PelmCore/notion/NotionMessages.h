@@ -74,12 +74,4 @@ QString partialFailure(qsizetype saved, qsizetype total, const QString &item);
 QString incompleteRun();
 QString oversizeOutput();
 
-// A failed run's detail: for diagnosis, never shown in a message's place.
-QString helperExited(int code);
-QString helperSignalled(int signal);
-QString helperStatusUnknown();
-QString runEndedByOwner();
-QString runNotStarted();
-QString standardErrorHeading();
-
 } // namespace PelmCore::NotionMessages

@@ -226,6 +226,22 @@ private Q_SLOTS:
         QCOMPARE(arguments(systemctl), expected);
     }
 
+    // The setup sheet shows the fixed message; the error's detail keeps what systemctl said.
+    void failedSystemctlSaysWhy()
+    {
+        const FakeTool systemctl(m_tools, u"systemctl"_s,
+                                 "[ \"$n\" = 3 ] && echo 'Failed to connect to bus: No medium found' >&2");
+        systemctl.answer(3, {}, 1);
+        const auto backend = std::make_shared<SystemdUserJob>(label, m_home->path(), systemctl.path());
+        const auto result = ContributionBackgroundJob(backend).configure(true, installedPlace());
+        QVERIFY(!result);
+        QCOMPARE(result.error().message(),
+                 u"Source is unavailable. Check its app, sign-in and read permissions on this Mac."_s);
+        QCOMPARE(
+            result.error().detail(),
+            u"The tool exited with code 1.\nStandard error:\nFailed to connect to bus: No medium found\n"_s);
+    }
+
     void unitQuoting_data()
     {
         QTest::addColumn<QString>("path");

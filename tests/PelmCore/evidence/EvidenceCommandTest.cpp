@@ -1,15 +1,20 @@
 #include "PelmCore/evidence/EvidenceCommand.h"
 
 #include "support/FakeTool.h"
+#include "support/MisbehavingChildren.h"
 #include "support/TestRegistry.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
 #include <cerrno>
+#include <optional>
 #include <signal.h>
+#include <thread>
 
 using namespace PelmCore;
 using namespace PelmTest;
@@ -184,6 +189,65 @@ private Q_SLOTS:
         QVERIFY(!output);
         QCOMPARE(output.error().message(), limitText);
         QVERIFY(reaped(tool.pid(1)));
+    }
+
+    // The Notion helper's table of misbehaving children, met by a tool: what it starts ends with
+    // the run, and a failure tells how the tool ended and what it wrote to its standard error.
+    void misbehavingTool_data() { PelmTest::MisbehavingChildren::addRows(); }
+
+    void misbehavingTool()
+    {
+        namespace Misbehaving = PelmTest::MisbehavingChildren;
+        Misbehaving::verifyRow(
+            [](const QString &program, const Misbehaving::Limits &limits, const QString &secret) {
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.insert(u"GH_TOKEN"_s, secret);
+                const EvidenceCommand command(
+                    {}, {limits.terminateAfter, limits.killAfter, limits.largestOutput, 65'536});
+                const Result<QByteArray, PelmDataError> result = command.run(program, {}, environment);
+                if (result)
+                    return Misbehaving::Outcome{Misbehaving::Verdict::accepted, result.value(), {}};
+                Misbehaving::Outcome outcome{std::nullopt, {}, result.error().detail()};
+                if (result.error().kind() == PelmDataError::Kind::sourceUnavailable &&
+                    result.error().message() == limitText)
+                    outcome.verdict = Misbehaving::Verdict::tooLarge;
+                else if (result.error().kind() == PelmDataError::Kind::sourceUnavailable &&
+                         result.error().message() == unavailableText)
+                    outcome.verdict = Misbehaving::Verdict::failed;
+                return outcome;
+            },
+            u"The tool "_s);
+    }
+
+    // A tool still running when the application quits is ended at once, even when it ignores the
+    // request to terminate, and reaped before the quit goes on; its limits are far away.
+    void runningToolIsEndedOnQuit()
+    {
+        const QString ready = m_home->filePath(u"ready"_s);
+        const FakeTool tool(m_home->filePath(u"bin"_s), u"tool"_s,
+                            "trap '' TERM\ntouch '" + QFile::encodeName(ready) + "'\nexec sleep 30");
+        EvidenceCommand::Limits limits;
+        limits.terminateAfter = std::chrono::milliseconds(20'000);
+        limits.killAfter = std::chrono::milliseconds(20'500);
+        const EvidenceCommand command({}, limits);
+        std::optional<Result<QByteArray, PelmDataError>> output;
+        std::thread worker([&] { output = command.run(tool.path(), {}, std::nullopt); });
+        const auto joined = qScopeGuard([&worker] {
+            if (worker.joinable())
+                worker.join();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 5'000);
+
+        QElapsedTimer timer;
+        timer.start();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+        worker.join();
+        QVERIFY2(timer.elapsed() < 3'000, "ending the tool waited for its limits");
+        QVERIFY(reaped(tool.pid(1)));
+        QVERIFY(output && !*output);
+        QCOMPARE(output->error().message(), unavailableText);
+        QVERIFY2(output->error().detail().startsWith(u"The run was ended as its owner went away."_s),
+                 qPrintable(output->error().detail()));
     }
 
 private:

@@ -95,6 +95,24 @@ private Q_SLOTS:
         QCOMPARE(m_gh->calls().size(), calls);
     }
 
+    // A failing page request keeps the fixed message for people, while its detail tells how gh
+    // ended and what it said, without the token it was handed.
+    void failedPageKeepsWhatGhSaid()
+    {
+        m_gh.emplace(m_home->filePath(u".local/bin"_s), u"gh"_s,
+                     "[ \"$n\" = 2 ] && echo \"HTTP 401: Bad credentials for $GH_TOKEN\" >&2");
+        m_gh->answer(1, "gho_secret\n");
+        m_gh->answer(2, {}, 4);
+        const EvidenceSourceResult result = source().collect(EvidenceSourceFixture::settings(), now);
+        QVERIFY(!result);
+        QCOMPARE(result.error().message(),
+                 u"Source is unavailable. Check its app, sign-in and read permissions on this Mac."_s);
+        const QString detail = result.error().detail();
+        QVERIFY2(detail.startsWith(u"The tool exited with code 4.\nStandard error:\n"_s), qPrintable(detail));
+        QVERIFY2(detail.contains(u"HTTP 401: Bad credentials for [redacted]"_s), qPrintable(detail));
+        QVERIFY(!detail.contains(u"gho_secret"_s));
+    }
+
     void missingToolIsNamed()
     {
         QFile::remove(m_gh->path());

@@ -1,5 +1,6 @@
 #include "PelmCore/notion/CLITransport.h"
 
+#include "support/MisbehavingChildren.h"
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>
@@ -658,6 +659,32 @@ private Q_SLOTS:
         QVERIFY(detail.size() < 5'000);
         QVERIFY(detail.endsWith(u"eee…"_s));
         verifyHelperGone();
+    }
+
+    // The table of misbehaving children that the evidence tools' runner meets as well.
+    void misbehavingHelper_data() { PelmTest::MisbehavingChildren::addRows(); }
+
+    void misbehavingHelper()
+    {
+        namespace Misbehaving = PelmTest::MisbehavingChildren;
+        Misbehaving::verifyRow(
+            [](const QString &program, const Misbehaving::Limits &limits, const QString &secret) {
+                const CLITransport run(
+                    secret, {program},
+                    {limits.terminateAfter, limits.killAfter, limits.largestOutput, 65'536});
+                const Result<QByteArray, PelmDataError> result = runToEnd(run);
+                if (result)
+                    return Misbehaving::Outcome{Misbehaving::Verdict::accepted, result.value(), {}};
+                Misbehaving::Outcome outcome{std::nullopt, {}, result.error().detail()};
+                if (result.error().kind() == PelmDataError::Kind::invalidResponse &&
+                    result.error().message() == oversizeMessage)
+                    outcome.verdict = Misbehaving::Verdict::tooLarge;
+                else if (result.error().kind() == PelmDataError::Kind::sourceUnavailable &&
+                         result.error().message() == incompleteMessage)
+                    outcome.verdict = Misbehaving::Verdict::failed;
+                return outcome;
+            },
+            u"The helper "_s);
     }
 
     void missingHelper()

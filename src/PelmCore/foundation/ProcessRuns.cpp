@@ -1,4 +1,4 @@
-#include "PelmCore/notion/HelperRuns.h"
+#include "PelmCore/foundation/ProcessRuns.h"
 
 #include <QCoreApplication>
 
@@ -10,39 +10,39 @@ namespace PelmCore {
 
 namespace {
 
-// The last steps of a run's thread once its helper is killed: the reaping and the answer.
+// The last steps of a run's thread once its child is killed: the reaping and the answer.
 constexpr std::chrono::seconds endMargin{1};
 
 } // namespace
 
-HelperRuns::HelperRuns(std::chrono::milliseconds grace)
+ProcessRuns::ProcessRuns(std::chrono::milliseconds grace)
     : m_grace(std::max(grace, std::chrono::milliseconds::zero()))
 {
     int fds[2];
     if (::pipe(fds) != 0)
         return;
-    // Neither end may reach a helper.
+    // Neither end may reach a child.
     ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
     m_wakeRead = fds[0];
     m_wakeWrite = fds[1];
 }
 
-std::shared_ptr<HelperRuns> HelperRuns::create(std::chrono::milliseconds grace)
+std::shared_ptr<ProcessRuns> ProcessRuns::create(std::chrono::milliseconds grace)
 {
-    std::shared_ptr<HelperRuns> runs(new HelperRuns(grace));
+    std::shared_ptr<ProcessRuns> runs(new ProcessRuns(grace));
     if (QCoreApplication *application = QCoreApplication::instance()) {
         // Emitted on the GUI thread, which then waits for the set; the set itself may be gone by then.
         runs->m_quitHook = QObject::connect(application, &QCoreApplication::aboutToQuit,
-                                            [weak = std::weak_ptr<HelperRuns>(runs)] {
-                                                if (const std::shared_ptr<HelperRuns> live = weak.lock())
+                                            [weak = std::weak_ptr<ProcessRuns>(runs)] {
+                                                if (const std::shared_ptr<ProcessRuns> live = weak.lock())
                                                     live->endAll();
                                             });
     }
     return runs;
 }
 
-HelperRuns::~HelperRuns()
+ProcessRuns::~ProcessRuns()
 {
     QObject::disconnect(m_quitHook);
     if (m_wakeRead >= 0)
@@ -51,7 +51,7 @@ HelperRuns::~HelperRuns()
         ::close(m_wakeWrite);
 }
 
-bool HelperRuns::enter()
+bool ProcessRuns::enter()
 {
     const std::lock_guard lock(m_mutex);
     if (m_ended)
@@ -60,14 +60,14 @@ bool HelperRuns::enter()
     return true;
 }
 
-void HelperRuns::leave()
+void ProcessRuns::leave()
 {
     const std::lock_guard lock(m_mutex);
     if (--m_running == 0)
         m_idle.notify_all();
 }
 
-void HelperRuns::endAll()
+void ProcessRuns::endAll()
 {
     std::unique_lock lock(m_mutex);
     if (!m_ended.exchange(true) && m_wakeWrite >= 0) {

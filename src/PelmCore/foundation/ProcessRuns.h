@@ -10,24 +10,24 @@
 
 namespace PelmCore {
 
-// The helpers one owner has running, each on a thread of its own that launches, ends and reaps it.
-// Ending the set, when its owner goes or the application quits, asks every run to end its helper
-// at once (terminate, then kill after the grace) and waits until each is reaped, so no helper
+// The children one owner has running, each run on the thread that launches, ends and reaps its child.
+// Ending the set, when its owner goes or the application quits, asks every run to end its child
+// at once (terminate, then kill after the grace) and waits until each is reaped, so no child
 // outlives the application or stays behind as a zombie. Only a run's own thread signals its
-// helper: it alone knows when the process id stops being ours.
-class HelperRuns final {
+// child: it alone knows when the process id stops being ours.
+class ProcessRuns final {
 public:
     // A set that also ends itself when the application quits.
-    static std::shared_ptr<HelperRuns> create(std::chrono::milliseconds grace);
-    ~HelperRuns();
-    Q_DISABLE_COPY_MOVE(HelperRuns)
+    static std::shared_ptr<ProcessRuns> create(std::chrono::milliseconds grace);
+    ~ProcessRuns();
+    Q_DISABLE_COPY_MOVE(ProcessRuns)
 
-    // How long an ended helper is given to terminate before it is killed.
+    // How long an ended child is given to terminate before it is killed.
     std::chrono::milliseconds grace() const { return m_grace; }
 
-    // Counts a run in before it launches; false once the set was ended, when no helper may start.
+    // Counts a run in before it launches; false once the set was ended, when no child may start.
     bool enter();
-    // Counts a run out once its helper is reaped.
+    // Counts a run out once its child is reaped.
     void leave();
 
     bool ended() const { return m_ended; }
@@ -35,12 +35,12 @@ public:
     // could not be made, and then a run sees the end at its next wake-up.
     int wakeDescriptor() const { return m_wakeRead; }
 
-    // Asks every run to end its helper and waits until each is reaped: a killed helper goes at
+    // Asks every run to end its child and waits until each is reaped: a killed child goes at
     // once, so the wait is bounded by the grace and a short margin.
     void endAll();
 
 private:
-    explicit HelperRuns(std::chrono::milliseconds grace);
+    explicit ProcessRuns(std::chrono::milliseconds grace);
 
     std::chrono::milliseconds m_grace;
     std::mutex m_mutex;
