@@ -22,6 +22,9 @@ constexpr int pageSize = 20'000;
 struct Fixture {
     PelmBench::Home home;
     std::unique_ptr<WorkspaceModel> model;
+    // The page texts, and the same texts each with a line more, as a later page-content run brings.
+    QHash<QString, NotionPageContent> pages;
+    QHash<QString, NotionPageContent> revisedPages;
 
     Fixture()
     {
@@ -30,7 +33,6 @@ struct Fixture {
         static const QStringList statuses = {QStringLiteral("Next"), QStringLiteral("In progress"),
                                              QStringLiteral("Blocked"), QStringLiteral("Done")};
         QList<WorkRecord> tasks;
-        QHash<QString, NotionPageContent> content;
         for (int index = 0; index < recordCount; ++index) {
             WorkRecord record;
             record.id = PelmBench::pageID(index);
@@ -44,18 +46,33 @@ struct Fixture {
             record.properties =
                 QList<NotionField>{{QStringLiteral("Area"), words.sentence(2), QStringLiteral("select")}};
             tasks.append(record);
-            if (index % (recordCount / pageCount) == 0)
-                content.insert(
+            if (index % (recordCount / pageCount) == 0) {
+                const QString text = words.pageText(pageSize);
+                pages.insert(record.id, NotionPageContent{record.id, record.title, text, {}, {}, true, {}});
+                revisedPages.insert(
                     record.id,
-                    NotionPageContent{record.id, record.title, words.pageText(pageSize), {}, {}, true, {}});
+                    NotionPageContent{
+                        record.id, record.title, text + QStringLiteral("\nrevised"), {}, {}, true, {}});
+            }
         }
 
         // The loaded workspace put in place as a refresh and a page-content run would publish it.
         model = home.model({{PelmCollection::tasks, PelmBench::snapshot(PelmCollection::tasks, tasks)}});
         ModelListsState::setCurrentCollections(*model, {PelmCollection::tasks});
-        ModelListsState::setContent(*model, content);
+        ModelListsState::setContent(*model, pages);
         model->setScope(WorkspaceScope::team);
         model->navigate(WorkspaceArea::plan);
+        foldPageTexts();
+    }
+
+    // The first search folds every page text for the search; that cost is the bench of new page
+    // texts below, so the keystrokes start with the texts folded, as after the user's first search.
+    // Its word is in no phrase a bench types, so no keystroke is answered from it.
+    void foldPageTexts()
+    {
+        model->setSearch(QStringLiteral("zzzq"));
+        benchmark::DoNotOptimize(model->lists().visibleRecords());
+        model->setSearch(QString());
     }
 };
 
@@ -123,5 +140,26 @@ void BM_FirstSearchAfterContentChange(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FirstSearchAfterContentChange)->Unit(benchmark::kMillisecond);
+
+// The first search after a page-content run changed every page text: each is folded again before
+// the search looks into it.
+void BM_FirstSearchAfterNewPageTexts(benchmark::State &state)
+{
+    Fixture &built = fixture();
+    bool revised = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        built.model->setSearch(QString());
+        revised = !revised;
+        ModelListsState::setContent(*built.model, revised ? built.revisedPages : built.pages);
+        state.ResumeTiming();
+        built.model->setSearch(QStringLiteral("zqxw"));
+        benchmark::DoNotOptimize(built.model->lists().visibleRecords());
+    }
+    built.model->setSearch(QString());
+    ModelListsState::setContent(*built.model, built.pages);
+    built.foldPageTexts();
+}
+BENCHMARK(BM_FirstSearchAfterNewPageTexts)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace

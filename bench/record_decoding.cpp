@@ -7,6 +7,8 @@
 
 #include <QByteArrayList>
 #include <QByteArrayView>
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -167,18 +169,19 @@ QHash<QString, QByteArray> tasksPages()
     return pages;
 }
 
-// The transport answers at once, so the read runs to its end before this returns.
+// Runs the read to its end: its pages are decoded on worker threads, whose ends reach the read
+// through the event loop.
 CollectionSnapshot fetchTasks(const NotionService &service)
 {
-    std::optional<CollectionSnapshot> snapshot;
-    [](const NotionService &service, std::optional<CollectionSnapshot> &out) -> QCoro::Task<> {
-        out = co_await service.fetch(PelmCollection::tasks);
-    }(service, snapshot);
-    return *snapshot;
+    return QCoro::waitFor(service.fetch(PelmCollection::tasks));
 }
 
 void readTasksCollection(benchmark::State &state)
 {
+    int argc = 1;
+    char name[] = "record_decoding";
+    char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
     BrandConfig brand = BrandConfig::pelm();
     brand.notion.collections.insert(u"tasks"_s, {tasksSource, QString()});
     Brand::use(brand);

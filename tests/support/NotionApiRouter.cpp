@@ -40,6 +40,15 @@ QString itemCursor(qsizetype index)
         QByteArrayLiteral("property-items:").append(QByteArray::number(index)).toBase64());
 }
 
+NotionReply listAnswer(const QJsonArray &slice, const QJsonValue &nextCursor, QJsonObject extra)
+{
+    extra.insert(key("object"), key("list"));
+    extra.insert(key("results"), slice);
+    extra.insert(key("has_more"), !nextCursor.isNull());
+    extra.insert(key("next_cursor"), nextCursor);
+    return NotionReply::json(extra);
+}
+
 } // namespace
 
 NotionReply NotionApiRouter::route(const NotionRequestRecord &request)
@@ -127,15 +136,26 @@ NotionReply NotionApiRouter::search(const QJsonObject &body)
         {{key("type"), key("page_or_data_source")}, {key("page_or_data_source"), QJsonObject()}});
 }
 
+// Only the rows of the page asked for are served, and its cursor is found by id: a page costs the
+// same at any depth of a large data source.
 NotionReply NotionApiRouter::query(const QString &dataSourceID, const QJsonObject &body)
 {
+    const std::variant<ListWindow, NotionReply> window = listWindow(
+        body.value(key("page_size")), body.value(key("start_cursor")).toString(),
+        [this, &dataSourceID](const QString &cursor) { return m_store.rowPosition(dataSourceID, cursor); });
+    if (const NotionReply *refused = std::get_if<NotionReply>(&window))
+        return *refused;
+    const auto [start, size] = std::get<ListWindow>(window);
+    // One row past the page names the next cursor.
+    QList<QJsonObject> rows = m_store.rows(dataSourceID, start, size + 1);
+    QJsonValue nextCursor;
+    if (rows.size() > size)
+        nextCursor = rows.takeLast().value(key("id"));
     QJsonArray results;
-    const QList<QJsonObject> rows = m_store.rows(dataSourceID).value();
     for (const QJsonObject &row : rows)
         results.append(row);
-    return listPage(
-        results, body.value(key("page_size")), body.value(key("start_cursor")).toString(),
-        [&results](qsizetype index) { return results.at(index).toObject().value(key("id")).toString(); },
+    return listAnswer(
+        results, nextCursor,
         {{key("type"), key("page_or_data_source")}, {key("page_or_data_source"), QJsonObject()}});
 }
 
@@ -183,9 +203,9 @@ NotionReply NotionApiRouter::propertyItems(const QString &pageID, const QString 
                                                         {type, QJsonObject()}}}});
 }
 
-NotionReply NotionApiRouter::listPage(const QJsonArray &results, const QJsonValue &pageSize,
-                                      const QString &cursor,
-                                      const std::function<QString(qsizetype)> &cursorOf, QJsonObject extra)
+std::variant<NotionApiRouter::ListWindow, NotionReply>
+NotionApiRouter::listWindow(const QJsonValue &pageSize, const QString &cursor,
+                            const std::function<std::optional<qsizetype>(const QString &)> &startOf) const
 {
     int size = 100;
     if (!pageSize.isUndefined()) {
@@ -197,26 +217,34 @@ NotionReply NotionApiRouter::listPage(const QJsonArray &results, const QJsonValu
         size = static_cast<int>(requested);
     }
     size = qMin(size, m_pageSizeCap);
-    qsizetype start = 0;
-    if (!cursor.isEmpty()) {
-        start = -1;
-        for (qsizetype index = 0; index < results.size() && start < 0; ++index) {
-            if (cursorOf(index) == cursor)
-                start = index;
-        }
-        if (start < 0)
-            return NotionReply::validationError(QStringLiteral("start_cursor provided is invalid: ") %
-                                                cursor);
-    }
+    if (cursor.isEmpty())
+        return ListWindow{0, size};
+    const std::optional<qsizetype> start = startOf(cursor);
+    if (!start)
+        return NotionReply::validationError(QStringLiteral("start_cursor provided is invalid: ") % cursor);
+    return ListWindow{*start, size};
+}
+
+NotionReply NotionApiRouter::listPage(const QJsonArray &results, const QJsonValue &pageSize,
+                                      const QString &cursor,
+                                      const std::function<QString(qsizetype)> &cursorOf, QJsonObject extra)
+{
+    const std::variant<ListWindow, NotionReply> window = listWindow(
+        pageSize, cursor, [&results, &cursorOf](const QString &wanted) -> std::optional<qsizetype> {
+            for (qsizetype index = 0; index < results.size(); ++index) {
+                if (cursorOf(index) == wanted)
+                    return index;
+            }
+            return std::nullopt;
+        });
+    if (const NotionReply *refused = std::get_if<NotionReply>(&window))
+        return *refused;
+    const auto [start, size] = std::get<ListWindow>(window);
     QJsonArray slice;
     for (qsizetype index = start; index < qMin(results.size(), start + size); ++index)
         slice.append(results.at(index));
     const bool hasMore = start + size < results.size();
-    extra.insert(key("object"), key("list"));
-    extra.insert(key("results"), slice);
-    extra.insert(key("has_more"), hasMore);
-    extra.insert(key("next_cursor"), hasMore ? QJsonValue(cursorOf(start + size)) : QJsonValue());
-    return NotionReply::json(extra);
+    return listAnswer(slice, hasMore ? QJsonValue(cursorOf(start + size)) : QJsonValue(), std::move(extra));
 }
 
 } // namespace PelmTest

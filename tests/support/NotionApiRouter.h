@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <variant>
 
 namespace PelmTest {
 
@@ -32,7 +34,17 @@ private:
     NotionReply query(const QString &dataSourceID, const QJsonObject &body);
     NotionReply page(const QString &method, const QString &pageID, const QJsonObject &body);
     NotionReply propertyItems(const QString &pageID, const QString &propertyID, const QString &query);
-    // One page of a list answer; `cursorOf` names the cursor that starts at an index.
+    // Where a page of a list answer starts and how many results it holds at most.
+    struct ListWindow {
+        qsizetype start = 0;
+        int size = 0;
+    };
+    // The window a request's page size and cursor ask for, or the answer refusing either; `startOf`
+    // gives the index a cursor starts at, absent when no result starts one.
+    std::variant<ListWindow, NotionReply>
+    listWindow(const QJsonValue &pageSize, const QString &cursor,
+               const std::function<std::optional<qsizetype>(const QString &)> &startOf) const;
+    // One page of a list answer over `results`; `cursorOf` names the cursor that starts at an index.
     NotionReply listPage(const QJsonArray &results, const QJsonValue &pageSize, const QString &cursor,
                          const std::function<QString(qsizetype)> &cursorOf, QJsonObject extra = {});
 

@@ -255,7 +255,9 @@ bool NotionWorkspaceStore::loadPage(const QJsonObject &entry, const QString &dat
     m_pages.insert(pageKey, page);
     if (!dataSourceKey.isEmpty()) {
         m_pageDataSource.insert(pageKey, dataSourceKey);
-        m_dataSources[m_dataSourceIndex.value(dataSourceKey)].rowKeys.append(pageKey);
+        DataSource &dataSource = m_dataSources[m_dataSourceIndex.value(dataSourceKey)];
+        dataSource.rowPositions.insert(pageKey, dataSource.rowKeys.size());
+        dataSource.rowKeys.append(pageKey);
     }
     return true;
 }
@@ -289,15 +291,46 @@ std::optional<QJsonObject> NotionWorkspaceStore::dataSource(const QString &id) c
     return m_dataSources.at(*found).object;
 }
 
+const NotionWorkspaceStore::DataSource *NotionWorkspaceStore::findDataSource(const QString &id) const
+{
+    const auto found = m_dataSourceIndex.constFind(normalizedID(id));
+    return found == m_dataSourceIndex.constEnd() ? nullptr : &m_dataSources.at(*found);
+}
+
 std::optional<QList<QJsonObject>> NotionWorkspaceStore::rows(const QString &dataSourceID) const
 {
-    const auto found = m_dataSourceIndex.constFind(normalizedID(dataSourceID));
-    if (found == m_dataSourceIndex.constEnd())
+    const DataSource *dataSource = findDataSource(dataSourceID);
+    if (!dataSource)
         return std::nullopt;
+    return rows(dataSourceID, 0, dataSource->rowKeys.size());
+}
+
+QList<QJsonObject> NotionWorkspaceStore::rows(const QString &dataSourceID, qsizetype first,
+                                              qsizetype count) const
+{
+    const DataSource *dataSource = findDataSource(dataSourceID);
+    if (!dataSource || first < 0 || count <= 0)
+        return {};
+    const qsizetype end = qMin(dataSource->rowKeys.size(), first + count);
     QList<QJsonObject> result;
-    for (const QString &pageKey : m_dataSources.at(*found).rowKeys)
-        result.append(*page(pageKey));
+    result.reserve(qMax<qsizetype>(end - first, 0));
+    for (qsizetype position = first; position < end; ++position)
+        result.append(*page(dataSource->rowKeys.at(position)));
     return result;
+}
+
+std::optional<qsizetype> NotionWorkspaceStore::rowPosition(const QString &dataSourceID,
+                                                           const QString &rowID) const
+{
+    const DataSource *dataSource = findDataSource(dataSourceID);
+    if (!dataSource)
+        return std::nullopt;
+    const QString pageKey = normalizedID(rowID);
+    const auto position = dataSource->rowPositions.constFind(pageKey);
+    if (position == dataSource->rowPositions.constEnd() ||
+        m_pages.value(pageKey).value(key("id")).toString() != rowID)
+        return std::nullopt;
+    return *position;
 }
 
 std::optional<QJsonObject> NotionWorkspaceStore::page(const QString &id) const
@@ -382,7 +415,9 @@ std::optional<NotionReply> NotionWorkspaceStore::create(const QJsonObject &body,
             writeProperties(page, dataSourceKey, body.value(key("properties")).toObject())) {
         m_pages.remove(pageKey);
         m_pageDataSource.remove(pageKey);
-        m_dataSources[m_dataSourceIndex.value(dataSourceKey)].rowKeys.removeLast();
+        DataSource &dataSource = m_dataSources[m_dataSourceIndex.value(dataSourceKey)];
+        dataSource.rowPositions.remove(pageKey);
+        dataSource.rowKeys.removeLast();
         return refused;
     }
     page.insert(key("url"), pageURL(titleOf(page.value(key("properties")).toObject()), id));

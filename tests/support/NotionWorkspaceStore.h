@@ -31,6 +31,11 @@ public:
     std::optional<QJsonObject> dataSource(const QString &id) const;
     // The rows of a data source as a query serves them, in the workspace's order.
     std::optional<QList<QJsonObject>> rows(const QString &dataSourceID) const;
+    // At most `count` of those rows from position `first` on.
+    QList<QJsonObject> rows(const QString &dataSourceID, qsizetype first, qsizetype count) const;
+    // The position of the row whose id is exactly `rowID` (as the store serves it), found without
+    // reading the rows before it; absent when the data source holds no such row.
+    std::optional<qsizetype> rowPosition(const QString &dataSourceID, const QString &rowID) const;
     // A page as a page read serves it.
     std::optional<QJsonObject> page(const QString &id) const;
     // A page property with its whole value, found by property id (encoded or not).
@@ -50,7 +55,11 @@ private:
     struct DataSource {
         QJsonObject object;
         QStringList rowKeys;
+        // Each row key's place in rowKeys.
+        QHash<QString, qsizetype> rowPositions;
     };
+
+    const DataSource *findDataSource(const QString &id) const;
 
     bool loadDataSource(const QJsonObject &entry, QString *error);
     bool loadPage(const QJsonObject &entry, const QString &dataSourceKey, QString *error);
