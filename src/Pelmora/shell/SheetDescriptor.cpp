@@ -3,6 +3,7 @@
 
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/platform/AppBundle.h"
+#include "PelmCore/platform/PlatformWording.h"
 #include "Pelmora/assistant/AISettingsView.h"
 #include "Pelmora/assistant/WorkspaceAssistantView.h"
 #include "Pelmora/contributions/AutomaticContributions.h"
@@ -246,7 +247,7 @@ QList<SheetDescriptor> makeDescriptors()
                     if (ContributionsPage *page = contributionsPage(state))
                         page->dismissSetup();
                 },
-            .title = fixedTitle(u"Connect this Mac's evidence"_s),
+            .title = fixedTitle(PlatformWording::text(PlatformText::connectEvidenceTitle)),
             .width = EvidenceSetupSheet::sheetSize.width(),
             .make = makeEvidenceSetup,
             .closed = {},
