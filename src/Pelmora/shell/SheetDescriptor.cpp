@@ -64,6 +64,8 @@ QWidget *makeFinder(SheetState &state, const QString &, std::function<void()> di
 {
     auto *finder = new WorkspaceFinder(
         state.model, [&picked = state.finderRecord](const WorkRecord &record) { picked = record; });
+    QObject::connect(finder, &WorkspaceFinder::areaOpened, &state.navigation,
+                     &WorkspaceNavigation::requestPageFocus);
     QObject::connect(finder, &WorkspaceFinder::closeRequested, finder, std::move(dismiss));
     return finder;
 }

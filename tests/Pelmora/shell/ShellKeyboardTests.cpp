@@ -54,7 +54,22 @@ QStringList spokenTabOrder(Shell &shell)
     return names;
 }
 
+// The first control of the page on screen that Tab reaches.
+QWidget *firstPageStop(Shell &shell)
+{
+    for (QWidget *stop : shell.view.tabStops()) {
+        if (shell.view.content()->page()->isAncestorOf(stop))
+            return stop;
+    }
+    return nullptr;
+}
+
+// How an area is chosen from the keyboard.
+enum class Choice { sidebarReturn, sidebarSpace, finder };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Choice)
 
 class ShellKeyboardTests final : public QObject {
     Q_OBJECT
@@ -79,6 +94,8 @@ private Q_SLOTS:
     void sheetOpensWhereTypingStarts();
     void areaShortcutsWorkAfterTheFinderGoes_data();
     void areaShortcutsWorkAfterTheFinderGoes();
+    void openingAnAreaTakesTheKeyboardIntoItsPage_data();
+    void openingAnAreaTakesTheKeyboardIntoItsPage();
 
 private:
     QTemporaryDir m_folder;
@@ -341,6 +358,61 @@ void ShellKeyboardTests::areaShortcutsWorkAfterTheFinderGoes()
 
     QTest::keySequence(&shell.view, WorkspaceShortcuts::recordMeeting());
     QVERIFY(shell.model.meetingCapture());
+}
+
+void ShellKeyboardTests::openingAnAreaTakesTheKeyboardIntoItsPage_data()
+{
+    QTest::addColumn<Choice>("choice");
+    QTest::addColumn<WorkspaceArea>("area");
+    QTest::addColumn<bool>("intoPage");
+    QTest::newRow("Return on a sidebar row")
+        << Choice::sidebarReturn << WorkspaceArea(WorkspaceArea::projects) << true;
+    QTest::newRow("Return on the row of the area shown")
+        << Choice::sidebarReturn << WorkspaceArea(WorkspaceArea::overview) << true;
+    QTest::newRow("an area chosen in the finder")
+        << Choice::finder << WorkspaceArea(WorkspaceArea::meetings) << true;
+    QTest::newRow("the support desk chosen in the finder")
+        << Choice::finder << WorkspaceArea(WorkspaceArea::support) << true;
+    // Space selects the row and leaves the keyboard in the list, to go on choosing.
+    QTest::newRow("Space on a sidebar row")
+        << Choice::sidebarSpace << WorkspaceArea(WorkspaceArea::timeline) << false;
+}
+
+void ShellKeyboardTests::openingAnAreaTakesTheKeyboardIntoItsPage()
+{
+    QFETCH(Choice, choice);
+    QFETCH(WorkspaceArea, area);
+    QFETCH(bool, intoPage);
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(std::nullopt);
+    QVERIFY(showActive(shell));
+    auto *row = shell.view.findChild<SidebarNavItem *>(u"nav-"_s + area.rawValue());
+    QVERIFY(row);
+    row->setFocus(Qt::TabFocusReason);
+
+    if (choice == Choice::finder) {
+        shell.navigation.setShowingFinder(true);
+        QTest::keyClicks(QApplication::focusWidget(), area.rawValue());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else {
+        QTest::keyClick(row, choice == Choice::sidebarReturn ? Qt::Key_Return : Qt::Key_Space);
+    }
+    QTRY_COMPARE(shell.model.area(), area);
+    QCOMPARE(shell.view.shownSheet(), std::nullopt);
+
+    if (!intoPage) {
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(QApplication::focusWidget(), row);
+        return;
+    }
+    QTRY_VERIFY(shell.view.content()->page()->isAncestorOf(QApplication::focusWidget()));
+    QWidget *first = firstPageStop(shell);
+    QCOMPARE(QApplication::focusWidget(), first);
+    // The focus shows, and Tab goes on through the page.
+    QVERIFY(shell.view.window()->testAttribute(Qt::WA_KeyboardFocusChange));
+    const QList<QWidget *> stops = shell.view.tabStops();
+    QTest::keyClick(first, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), stops.at(stops.indexOf(first) + 1));
 }
 
 PELM_TEST_CLASS(ShellKeyboardTests)
