@@ -28,6 +28,8 @@ PlanBoard::PlanBoard(WorkspaceModel &model, PageClock clock, QWidget *parent)
     setObjectName(QStringLiteral("planning-board"));
     setAccessibleName(QStringLiteral("Status board"));
     setFrameShape(QFrame::NoFrame);
+    // Tab goes from the controls above straight to the cards; the board itself shows no focus.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -120,7 +122,8 @@ void PlanBoard::showMenu(const QModelIndex &card, const QPoint &globalPos)
         QString title = status;
         title.replace(u'&', u"&&"_s);
         QAction *move = menu->addAction(u'&' + title);
-        move->setCheckable(true);
+        // Only the card's own status is marked.
+        move->setCheckable(status == current);
         move->setChecked(status == current);
         move->setEnabled(movable && status != current);
         // The column is looked up when chosen: the board may have changed while the menu was open.

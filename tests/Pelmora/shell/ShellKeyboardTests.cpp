@@ -1,6 +1,7 @@
 #include "Pelmora/controls/PelmSegmented.h"
 #include "Pelmora/header/HeaderTitle.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/planning/BoardCardView.h"
 #include "Pelmora/shell/AreaContent.h"
 #include "Pelmora/shell/SheetHost.h"
 #include "Pelmora/shell/WorkspaceShortcuts.h"
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void areaShortcutsWorkAfterTheFinderGoes();
     void openingAnAreaTakesTheKeyboardIntoItsPage_data();
     void openingAnAreaTakesTheKeyboardIntoItsPage();
+    void tabReachesEachBoardColumnsCards();
 
 private:
     QTemporaryDir m_folder;
@@ -413,6 +415,34 @@ void ShellKeyboardTests::openingAnAreaTakesTheKeyboardIntoItsPage()
     const QList<QWidget *> stops = shell.view.tabStops();
     QTest::keyClick(first, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), stops.at(stops.indexOf(first) + 1));
+}
+
+// From the controls above the board, Tab goes column by column through the cards, never stopping
+// on the board's own frame, and a card's menu opens where Tab left the keyboard.
+void ShellKeyboardTests::tabReachesEachBoardColumnsCards()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(std::nullopt);
+    shell.model.navigate(WorkspaceArea::plan);
+    QVERIFY(showActive(shell));
+    const QList<QWidget *> stops = shell.view.tabStops();
+    for (QWidget *stop : stops)
+        QVERIFY2(!qobject_cast<QScrollArea *>(stop), qPrintable(stop->objectName()));
+    const auto firstCards = std::find_if(stops.begin(), stops.end(),
+                                         [](QWidget *stop) { return qobject_cast<BoardCardView *>(stop); });
+    QVERIFY(firstCards != stops.end());
+    // The stop before the cards is the last of the controls above the board.
+    QCOMPARE((*(firstCards - 1))->objectName(), u"planning-focus"_s);
+
+    (*(firstCards - 1))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto *cards = qobject_cast<BoardCardView *>(QApplication::focusWidget());
+    QVERIFY(cards);
+    QVERIFY(cards->currentIndex().isValid());
+    QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY(QApplication::activePopupWidget());
+    QCOMPARE(QApplication::activePopupWidget()->objectName(), u"board-card-menu"_s);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }
 
 PELM_TEST_CLASS(ShellKeyboardTests)
