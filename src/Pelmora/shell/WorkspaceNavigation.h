@@ -5,8 +5,8 @@
 namespace Pelmora {
 
 // What the menu commands, the sidebar and the finder ask of the window: the finder sheet, keyboard
-// focus for the search field of the area on screen, and the keyboard into the page. Owned by the application
-// for the life of the process; read and written on the GUI thread only.
+// focus for the search field of the area on screen, and the keyboard into the page. Owned by the
+// application for the life of the process; read and written on the GUI thread only.
 class WorkspaceNavigation final : public QObject {
     Q_OBJECT
 
