@@ -1,12 +1,14 @@
 #include "PelmCore/evidence/EvidenceMessages.h"
 
+#include "PelmCore/platform/PlatformWording.h"
+
 using namespace Qt::StringLiterals;
 
 namespace PelmCore::EvidenceMessages {
 
 QString toolMissing(const QString &name)
 {
-    return u"Install and sign into "_s + name + u" on this Mac to connect this source."_s;
+    return u"Install and sign into "_s + name + PlatformWording::text(PlatformText::evidenceToolMissing);
 }
 
 QString readLimit()
@@ -16,12 +18,12 @@ QString readLimit()
 
 QString toolFailed()
 {
-    return u"Source is unavailable. Check its app, sign-in and read permissions on this Mac."_s;
+    return PlatformWording::text(PlatformText::evidenceToolFailed);
 }
 
 QString chooseContributor()
 {
-    return u"Choose this Mac's contributor and enable collection."_s;
+    return PlatformWording::text(PlatformText::evidenceChooseContributor);
 }
 
 QString collectedLocally()
@@ -56,7 +58,7 @@ QString notConnected()
 
 QString collectionDisabled()
 {
-    return u"Collection is disabled on this Mac."_s;
+    return PlatformWording::text(PlatformText::evidenceCollectionDisabled);
 }
 
 QString invoicingNotConfigured()
@@ -135,7 +137,7 @@ QString mailRowDetail(const QString &account)
 
 QString timingUnavailable()
 {
-    return u"Timing's local database is unavailable on this Mac."_s;
+    return PlatformWording::text(PlatformText::timingUnavailable);
 }
 
 QString timingProjectSchema()
@@ -184,7 +186,7 @@ QString timingRowDetail()
 
 QString codexUnavailable()
 {
-    return u"Codex session usage is not available on this Mac."_s;
+    return PlatformWording::text(PlatformText::computeUnavailable);
 }
 
 QString codexDetail(qsizetype rows, bool partial)
@@ -213,7 +215,7 @@ QString collectionOff()
 
 QString sharedSourceUnavailable()
 {
-    return u"Shared source unavailable. Evidence is saved on this Mac; nothing was posted."_s;
+    return PlatformWording::text(PlatformText::evidenceSharingUnavailable);
 }
 
 QString settingsChanged()

@@ -1,6 +1,7 @@
 #include "PelmCore/notion/NotionMessages.h"
 
 #include "PelmCore/brand/Brand.h"
+#include "PelmCore/platform/PlatformWording.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,8 +9,7 @@ namespace PelmCore::NotionMessages {
 
 QString notConnected()
 {
-    return u"Notion is not connected. Check your internet connection, finish Notion sign-in, or approve the "
-           u"Notion helper's macOS Keychain prompt, then refresh."_s;
+    return PlatformWording::text(PlatformText::notionNotConnected);
 }
 
 QString helperNeedsToken()

@@ -1,5 +1,7 @@
 #include "PelmCore/stores/StoreMessages.h"
 
+#include "PelmCore/platform/PlatformWording.h"
+
 using namespace Qt::StringLiterals;
 
 namespace PelmCore::StoreMessages {
@@ -11,12 +13,12 @@ QString invalidSecret()
 
 QString keychainFailure(const QString &reason)
 {
-    return u"Could not use the macOS Keychain: "_s + reason;
+    return PlatformWording::text(PlatformText::keychainFailure) + reason;
 }
 
 QString keychainStatus(int status)
 {
-    return u"Keychain error "_s + QString::number(status);
+    return PlatformWording::text(PlatformText::keychainStatus) + QString::number(status);
 }
 
 QString noKeychainService()

@@ -1,6 +1,7 @@
 #include "Pelmora/assistant/AISettingsView.h"
 
 #include "PelmCore/assistant/AIClient.h"
+#include "PelmCore/platform/PlatformWording.h"
 #include "PelmCore/stores/AppSecrets.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
@@ -182,9 +183,7 @@ AISettingsView::AISettingsView(SecureStore secrets, QNetworkAccessManager &netwo
     keyButtons->addStretch(1);
     key->addLayout(keyButtons);
     key->addWidget(
-        note(u"Stored in the macOS Keychain for this app identity only. It is never written to the "
-             u"brand file or synced."_s,
-             PelmFont::mono(8.5, QFont::Normal)));
+        note(PlatformWording::text(PlatformText::aiKeyStorageNote), PelmFont::mono(8.5, QFont::Normal)));
     key->addWidget(m_keyLink, 0, Qt::AlignLeft);
     column->addWidget(m_keySection);
 
@@ -276,7 +275,8 @@ void AISettingsView::refreshKeyState()
 {
     const std::optional<QString> key = AppSecrets::aiKey(m_secrets, m_configuration.provider.rawValue());
     m_hasKey = key && !key->isEmpty();
-    m_key->setPrompt(m_hasKey ? u"Key saved in Keychain — paste to replace"_s : u"Paste the provider key"_s);
+    m_key->setPrompt(m_hasKey ? PlatformWording::text(PlatformText::aiKeySavedPrompt)
+                              : u"Paste the provider key"_s);
     m_removeKey->setVisible(m_hasKey);
 }
 
@@ -298,7 +298,7 @@ QCoro::Task<bool> AISettingsView::saveKey(PelmButton *shownOn)
     if (stored) {
         m_key->clear();
         refreshKeyState();
-        setStatus(u"Key saved in the macOS Keychain."_s);
+        setStatus(PlatformWording::text(PlatformText::aiKeySaved));
         setError(std::nullopt);
     } else {
         setError(stored.error().message());

@@ -1,6 +1,7 @@
 #include "Pelmora/assistant/WorkspaceAssistantView.h"
 
 #include "PelmCore/assistant/AIConfiguration.h"
+#include "PelmCore/platform/PlatformWording.h"
 #include "Pelmora/assistant/AISettingsView.h"
 #include "Pelmora/assistant/AssistantAvatar.h"
 #include "Pelmora/assistant/AssistantComposer.h"
@@ -130,10 +131,8 @@ WorkspaceAssistantView::WorkspaceAssistantView(AssistantModel &assistant, Worksp
     notConfigured->setSpacing(10);
     notConfigured->addWidget(wrapped(u"Connect a model to use the workspace assistant."_s,
                                      PelmFont::sans(14, QFont::DemiBold), &BrandColors::ink));
-    notConfigured->addWidget(
-        wrapped(u"Bring your own key. Keys are stored in the macOS Keychain and sent only to "
-                u"the provider you choose."_s,
-                PelmFont::sans(11.5, QFont::Normal), &BrandColors::muted));
+    notConfigured->addWidget(wrapped(PlatformWording::text(PlatformText::assistantBringYourOwnKey),
+                                     PelmFont::sans(11.5, QFont::Normal), &BrandColors::muted));
     m_connect->setObjectName(u"connect-assistant-model"_s);
     notConfigured->addWidget(m_connect, 0, Qt::AlignLeft);
     notConfigured->addStretch(1);

@@ -1,6 +1,7 @@
 #include "Pelmora/contributions/AutomaticContributionsCard.h"
 
 #include "PelmCore/contributions/EvidenceKind.h"
+#include "PelmCore/platform/PlatformWording.h"
 #include "Pelmora/contributions/AutomaticContributions.h"
 #include "Pelmora/contributions/CardRowList.h"
 #include "Pelmora/contributions/CardRowModel.h"
@@ -78,7 +79,7 @@ AutomaticContributionsCard::AutomaticContributionsCard(AutomaticContributions &s
 
     m_status = TextStyle::label({}, Style::callout);
     column->addWidget(m_status);
-    m_noCoverage = TextStyle::label(u"No automatic sources have been checked on this Mac yet."_s, Style::body,
+    m_noCoverage = TextStyle::label(PlatformWording::text(PlatformText::noCoverageYet), Style::body,
                                     TextStyle::secondary());
     column->addWidget(m_noCoverage);
     m_coverage = new QGridLayout;

@@ -1,5 +1,6 @@
 #include "Pelmora/contributions/EvidenceSetupSheet.h"
 
+#include "PelmCore/platform/PlatformWording.h"
 #include "Pelmora/contributions/AutomaticContributions.h"
 #include "Pelmora/contributions/TextStyle.h"
 #include "Pelmora/controls/PelmButton.h"
@@ -44,7 +45,8 @@ EvidenceSetupSheet::EvidenceSetupSheet(AutomaticContributions &state, QWidget *p
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(18);
-    column->addWidget(TextStyle::label(u"Connect this Mac's evidence"_s, Style::title2));
+    column->addWidget(
+        TextStyle::label(PlatformWording::text(PlatformText::connectEvidenceTitle), Style::title2));
     column->addWidget(TextStyle::label(
         u"One-time setup. Selected Pelm evidence is shared automatically with the people who can read Pelm "
         u"work "
@@ -56,10 +58,11 @@ EvidenceSetupSheet::EvidenceSetupSheet(AutomaticContributions &state, QWidget *p
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(10);
     auto *contributorRow = new QHBoxLayout;
-    contributorRow->addWidget(TextStyle::label(u"This Mac's contributor"_s, Style::body), 1);
+    contributorRow->addWidget(
+        TextStyle::label(PlatformWording::text(PlatformText::contributorLabel), Style::body), 1);
     m_contributor = new QComboBox;
     m_contributor->setObjectName(u"evidence-contributor"_s);
-    m_contributor->setAccessibleName(u"This Mac's contributor"_s);
+    m_contributor->setAccessibleName(PlatformWording::text(PlatformText::contributorLabel));
     m_contributor->addItem(u"Choose a partner"_s, QString());
     m_contributor->addItem(u"Meris"_s, u"Meris"_s);
     m_contributor->addItem(u"Tavo"_s, u"Tavo"_s);

@@ -1,5 +1,6 @@
 #include "Pelmora/contributions/EvidenceTexts.h"
 
+#include "PelmCore/platform/PlatformWording.h"
 #include "Pelmora/contributions/AutomaticContributions.h"
 
 #include <QUrl>
@@ -13,10 +14,8 @@ QString statusLine(bool enabled, const QString &contributor)
 {
     if (enabled)
         return u"Background collection is enabled for "_s + contributor +
-               u" on this Mac. The installed collector checks every 15 minutes while you're logged in, "
-               u"including when the app window is closed."_s;
-    return u"Connect this Mac once to collect Pelm evidence silently. Each partner connects their own "
-           u"accounts and device."_s;
+               PlatformWording::text(PlatformText::evidenceCollectionEnabled);
+    return PlatformWording::text(PlatformText::evidenceConnectOnce);
 }
 
 QString shortDateTime(const QDateTime &moment, const PageClock &clock)
@@ -34,7 +33,7 @@ QString coverageStatus(const QString &status, const QDateTime &checkedAt, const 
 QString sharedReports(const QList<SharedEvidenceReport> &reports, const PageClock &clock)
 {
     if (reports.isEmpty())
-        return u"No shared connection reports yet. Each partner connects their own Mac once."_s;
+        return PlatformWording::text(PlatformText::noSharedReports);
     QStringList blocks;
     for (const SharedEvidenceReport &report : reports) {
         QStringList lines{

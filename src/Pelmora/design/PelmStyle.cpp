@@ -1,6 +1,7 @@
 #include "Pelmora/design/PelmStyle.h"
 
 #include <QIconEngine>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOptionMenuItem>
@@ -69,6 +70,7 @@ private:
 PelmStyle::PelmStyle()
     : QProxyStyle()
     , m_wheelGuard(new WheelGuard(this))
+    , m_mnemonicCue(new MnemonicCue(this))
 {}
 
 void PelmStyle::polish(QWidget *widget)
@@ -76,12 +78,16 @@ void PelmStyle::polish(QWidget *widget)
     QProxyStyle::polish(widget);
     if (widget && WheelGuard::takesTheWheel(*widget))
         m_wheelGuard->guard(*widget);
+    if (auto *bar = qobject_cast<QMenuBar *>(widget))
+        m_mnemonicCue->watch(*bar);
 }
 
 void PelmStyle::unpolish(QWidget *widget)
 {
     if (widget && WheelGuard::takesTheWheel(*widget))
         m_wheelGuard->release(*widget);
+    if (auto *bar = qobject_cast<QMenuBar *>(widget))
+        m_mnemonicCue->release(*bar);
     QProxyStyle::unpolish(widget);
 }
 
@@ -105,6 +111,32 @@ int PelmStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const
     if (metric == PM_ToolTipLabelFrameWidth)
         return toolTipMargin;
     return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+void PelmStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                            const QWidget *widget) const
+{
+    // The platform's style marks only a title whose menu is open; the bar has the focus while
+    // the keyboard walks it.
+    const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+    if (element == CE_MenuBarItem && item && widget && widget->hasFocus() &&
+        item->state.testFlag(State_Selected)) {
+        QStyleOptionMenuItem current = *item;
+        current.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &current, painter, widget);
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+int PelmStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                         QStyleHintReturn *returnData) const
+{
+    if (hint == SH_UnderlineShortcut) {
+        if (const auto *bar = qobject_cast<const QMenuBar *>(widget))
+            return m_mnemonicCue->shows(*bar);
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 QIcon PelmStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,

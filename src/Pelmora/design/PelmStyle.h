@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pelmora/design/MnemonicCue.h"
 #include "Pelmora/design/WheelGuard.h"
 
 #include <QProxyStyle>
@@ -11,6 +12,8 @@ namespace Pelmora {
 // around their text. The menu bar's overflow button, which shows only when the menus do not fit,
 // gets its icon when it is first drawn: making it loads the icon theme and the image readers.
 // Every picker, combo box, date and number field takes the scroll wheel only while it has focus.
+// A menu bar underlines its titles' letters only while Alt is held or the keyboard walks it, and
+// the title the keyboard is on is highlighted as an open one is.
 class PelmStyle final : public QProxyStyle {
     Q_OBJECT
 
@@ -25,6 +28,10 @@ public:
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                            const QWidget *widget) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override;
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
                        const QWidget *widget) const override;
 
@@ -33,6 +40,7 @@ public:
 
 private:
     WheelGuard *m_wheelGuard;
+    MnemonicCue *m_mnemonicCue;
 };
 
 } // namespace Pelmora

@@ -204,6 +204,7 @@ void WorkspaceFinder::open(int position)
 void WorkspaceFinder::openArea(WorkspaceArea area)
 {
     m_model.navigate(area);
+    Q_EMIT areaOpened();
     Q_EMIT closeRequested();
 }
 

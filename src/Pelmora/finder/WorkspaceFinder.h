@@ -47,6 +47,8 @@ public:
 Q_SIGNALS:
     // An area or a record was opened, or the whole library asked for: the sheet closes.
     void closeRequested();
+    // An area was opened; the sheet's close follows.
+    void areaOpened();
 
 protected:
     void showEvent(QShowEvent *event) override;

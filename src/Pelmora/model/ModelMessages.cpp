@@ -1,6 +1,7 @@
 #include "Pelmora/model/ModelMessages.h"
 
 #include "PelmCore/brand/Brand.h"
+#include "PelmCore/platform/PlatformWording.h"
 
 namespace Pelmora::ModelMessages {
 
@@ -39,7 +40,7 @@ QString finishSignInInBrowser()
 
 QString sharedDataNotCached()
 {
-    return u"Shared data loaded, but this Mac could not save an offline copy."_s;
+    return PlatformWording::text(PlatformText::offlineCopyFailed);
 }
 
 QString contentNotCached()

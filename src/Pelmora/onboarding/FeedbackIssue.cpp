@@ -1,6 +1,7 @@
 #include "Pelmora/onboarding/FeedbackIssue.h"
 
 #include "PelmCore/platform/AppBundle.h"
+#include "PelmCore/platform/PlatformWording.h"
 
 #include <QSysInfo>
 #include <QTextBoundaryFinder>
@@ -64,7 +65,8 @@ QString body(const QString &trimmedMessage, const std::optional<Context> &contex
     if (!context)
         return trimmedMessage;
     return trimmedMessage + u"\n\n---\nApp: "_s + context->appName + u" "_s +
-           versionText(context->shortVersion) + u" ("_s + versionText(context->build) + u")\nmacOS: "_s +
+           versionText(context->shortVersion) + u" ("_s + versionText(context->build) + u")\n"_s +
+           PelmCore::PlatformWording::text(PelmCore::PlatformText::feedbackSystemLabel) +
            context->systemVersion;
 }
 

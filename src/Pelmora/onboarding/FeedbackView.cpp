@@ -1,5 +1,6 @@
 #include "Pelmora/onboarding/FeedbackView.h"
 
+#include "PelmCore/platform/PlatformWording.h"
 #include "Pelmora/controls/OutlinedTextArea.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
@@ -48,7 +49,8 @@ FeedbackView::FeedbackView(FeedbackIssue::Context context, OpenURL openURL, QWid
                                       .fontSize = 13,
                                       .cornerRadius = 8,
                                       .vertical = QSizePolicy::Expanding}))
-    , m_includeContext(new QCheckBox(u"Include app version and macOS version"_s))
+    , m_includeContext(
+          new QCheckBox(PelmCore::PlatformWording::text(PelmCore::PlatformText::feedbackIncludeContext)))
     , m_submit(new PelmButton(PelmButtonStyle::primary, u"Open GitHub issue"_s))
     , m_error(new PelmLabel(QString(), PelmFont::sans(11, QFont::Normal), &PelmColor::danger))
 {

@@ -10,6 +10,7 @@
 #include "Pelmora/records/RowText.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -150,7 +151,37 @@ void BoardCardView::keyPressEvent(QKeyEvent *event)
         select(currentIndex());
         return;
     }
+    // The menu key reaches the view as a context menu event; Shift+F10 is its stand-in on keyboards
+    // without one.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        requestMenuFromKeyboard();
+        return;
+    }
     QListView::keyPressEvent(event);
+}
+
+void BoardCardView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        requestMenuFromKeyboard();
+        return;
+    }
+    const QModelIndex card = indexAt(event->pos());
+    if (!card.isValid()) {
+        event->ignore();
+        return;
+    }
+    setCurrentIndex(card);
+    Q_EMIT menuRequested(card, event->globalPos());
+}
+
+void BoardCardView::requestMenuFromKeyboard()
+{
+    const QModelIndex card = currentIndex();
+    if (!card.isValid())
+        return;
+    scrollTo(card);
+    Q_EMIT menuRequested(card, viewport()->mapToGlobal(visualRect(card).center()));
 }
 
 void BoardCardView::resizeEvent(QResizeEvent *event)

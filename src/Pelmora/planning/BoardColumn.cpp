@@ -196,9 +196,14 @@ void BoardColumn::dropEvent(QDropEvent *event)
         return;
     }
     event->acceptProposedAction();
+    moveHere(*id);
+}
+
+void BoardColumn::moveHere(const QString &id)
+{
     // The card shows that it is being saved, and moves when the saved work items are read back and
     // published; a refused or failed save is told in the window's notice.
-    m_model.writes().changeStatus(*id, m_status);
+    m_model.writes().changeStatus(id, m_status);
 }
 
 void BoardColumn::setTargeted(bool targeted)

@@ -33,6 +33,9 @@ public:
     BoardCardView *cards() const { return m_cards; }
     // Whether a drag hovers over the column.
     bool targeted() const { return m_targeted; }
+    // Moves the work item `id` to this column's status through the model's guarded status change:
+    // what a drop of its card here does, and what choosing this column in a card's menu does.
+    void moveHere(const QString &id);
 
     // The id a drop of `text` moves: its first line as it stands. Absent when nothing is to move:
     // in preview mode, or for no text or an empty first line.

@@ -1,14 +1,20 @@
 #include "Pelmora/planning/PlanBoard.h"
 
 #include "Pelmora/controls/PelmScrollBar.h"
+#include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/planning/BoardCard.h"
 #include "Pelmora/planning/BoardCardView.h"
 #include "Pelmora/planning/BoardColumn.h"
 #include "Pelmora/planning/BoardStatuses.h"
+#include "Pelmora/records/RecordRoles.h"
 
 #include <QBoxLayout>
 #include <QEvent>
 #include <QHash>
+#include <QMenu>
 #include <QScrollBar>
+
+using namespace Qt::StringLiterals;
 
 namespace Pelmora {
 
@@ -22,6 +28,8 @@ PlanBoard::PlanBoard(WorkspaceModel &model, PageClock clock, QWidget *parent)
     setObjectName(QStringLiteral("planning-board"));
     setAccessibleName(QStringLiteral("Status board"));
     setFrameShape(QFrame::NoFrame);
+    // Tab goes from the controls above straight to the cards; the board itself shows no focus.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -60,8 +68,10 @@ void PlanBoard::setRecords(const QList<PelmCore::WorkRecord> &records)
         m_columns.clear();
         for (const QString &status : statuses) {
             BoardColumn *column = kept.take(status);
-            if (!column)
+            if (!column) {
                 column = new BoardColumn(m_model, status, m_clock);
+                connect(column->cards(), &BoardCardView::menuRequested, this, &PlanBoard::showMenu);
+            }
             m_row->addWidget(column, 0, Qt::AlignTop);
             m_columns.append(column);
         }
@@ -90,6 +100,39 @@ BoardColumn *PlanBoard::column(const QString &status) const
             return column;
     }
     return nullptr;
+}
+
+void PlanBoard::showMenu(const QModelIndex &card, const QPoint &globalPos)
+{
+    const QString id = card.data(RecordRoles::id).toString();
+    const QString current =
+        BoardStatuses::columnKey(card.data(RecordRoles::record).value<PelmCore::WorkRecord>());
+    // What a drag allows: no move in preview mode, nor while the card's own write runs.
+    const bool movable = !m_model.isDemo() && card.flags().testFlag(Qt::ItemIsDragEnabled);
+    auto *menu = new QMenu(this);
+    menu->setObjectName(u"board-card-menu"_s);
+    // A menu hides, rather than closes, once an entry is chosen; it goes when it hides.
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    if (m_model.isDemo()) {
+        menu->addAction(BoardCard::help(true))->setEnabled(false);
+        menu->addSeparator();
+    }
+    for (const QString &status : statuses()) {
+        // Each status is chosen by its first letter; an "&" of its own is shown as it stands.
+        QString title = status;
+        title.replace(u'&', u"&&"_s);
+        QAction *move = menu->addAction(u'&' + title);
+        // Only the card's own status is marked.
+        move->setCheckable(status == current);
+        move->setChecked(status == current);
+        move->setEnabled(movable && status != current);
+        // The column is looked up when chosen: the board may have changed while the menu was open.
+        connect(move, &QAction::triggered, this, [this, id, status] {
+            if (BoardColumn *target = column(status))
+                target->moveHere(id);
+        });
+    }
+    menu->popup(globalPos);
 }
 
 void PlanBoard::repaintCards()

@@ -17,7 +17,8 @@ class WorkspaceModel;
 // The status board of the planning area: the fixed status columns, then one for every other status
 // among the records, side by side and scrolling sideways, as tall as the tallest column. A new list
 // of records updates each column's cards in place; a column is made or removed only when its
-// status comes or goes.
+// status comes or goes. A card's menu lists the columns and moves the card to the one chosen, as
+// dropping it there does.
 class PlanBoard final : public QScrollArea {
     Q_OBJECT
 
@@ -38,6 +39,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Opens `card`'s menu of the board's statuses at `globalPos`.
+    void showMenu(const QModelIndex &card, const QPoint &globalPos);
+
     WorkspaceModel &m_model;
     const PageClock m_clock;
     QWidget *m_content;

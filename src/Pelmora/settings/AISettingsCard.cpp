@@ -1,5 +1,6 @@
 #include "Pelmora/settings/AISettingsCard.h"
 
+#include "PelmCore/platform/PlatformWording.h"
 #include "Pelmora/assistant/AssistantConnection.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
@@ -79,7 +80,7 @@ void AISettingsCard::refresh()
                                u". Read-only tools over loaded workspace records."_s);
     else
         m_description->setText(u"Connect "_s + provider +
-                               u" to ask questions across the workspace. Keys stay in the macOS Keychain."_s);
+                               PlatformWording::text(PlatformText::assistantConnectHint));
     m_open->setText(connection.connected ? u"Configure assistant"_s : u"Connect a model"_s);
 }
 

@@ -1,6 +1,7 @@
 #include "Pelmora/settings/SettingsTexts.h"
 
 #include "PelmCore/platform/AppBundle.h"
+#include "PelmCore/platform/PlatformWording.h"
 #include "Pelmora/app/ApplicationLocation.h"
 
 using namespace Qt::StringLiterals;
@@ -46,9 +47,7 @@ QString identityLine(bool verified, const QString &identityName)
 QString scopeText(const QString &companyName, qsizetype collectionCount)
 {
     return companyName + u" reads the "_s + QString::number(collectionCount) +
-           u" configured Notion collections. My work uses your verified person ID; Relevant to me follows "
-           u"explicit project and client links. Your sign-in stays on your Mac and source permissions still "
-           u"apply. Offline copies show their last checked time."_s;
+           PelmCore::PlatformWording::text(PelmCore::PlatformText::settingsScope);
 }
 
 } // namespace Pelmora::SettingsTexts

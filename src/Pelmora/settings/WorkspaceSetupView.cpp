@@ -2,6 +2,7 @@
 
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/notion/NotionMessages.h"
+#include "PelmCore/platform/PlatformWording.h"
 #include "PelmCore/stores/AppSecrets.h"
 #include "Pelmora/app/BrandLoader.h"
 #include "Pelmora/controls/PelmButton.h"
@@ -115,10 +116,8 @@ WorkspaceSetupView::WorkspaceSetupView(WorkspaceModel &model, Services services,
     auto *credential = new QVBoxLayout;
     credential->setSpacing(8);
     credential->addWidget(sectionHeading(u"1 · Credential"_s));
-    credential->addWidget(
-        mutedText(u"Use a Notion integration token, or the official Notion sign-in already on this "
-                  u"Mac. The token is stored in the macOS Keychain for this app only."_s,
-                  PelmFont::sans(10.5, QFont::Normal)));
+    credential->addWidget(mutedText(PlatformWording::text(PlatformText::notionCredentialHint),
+                                    PelmFont::sans(10.5, QFont::Normal)));
     m_tokenField->setObjectName(u"notion-token"_s);
     credential->addWidget(m_tokenField);
     auto *buttons = new QHBoxLayout;

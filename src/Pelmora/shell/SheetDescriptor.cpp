@@ -3,6 +3,7 @@
 
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/platform/AppBundle.h"
+#include "PelmCore/platform/PlatformWording.h"
 #include "Pelmora/assistant/AISettingsView.h"
 #include "Pelmora/assistant/WorkspaceAssistantView.h"
 #include "Pelmora/contributions/AutomaticContributions.h"
@@ -63,6 +64,8 @@ QWidget *makeFinder(SheetState &state, const QString &, std::function<void()> di
 {
     auto *finder = new WorkspaceFinder(
         state.model, [&picked = state.finderRecord](const WorkRecord &record) { picked = record; });
+    QObject::connect(finder, &WorkspaceFinder::areaOpened, &state.navigation,
+                     &WorkspaceNavigation::requestPageFocus);
     QObject::connect(finder, &WorkspaceFinder::closeRequested, finder, std::move(dismiss));
     return finder;
 }
@@ -246,7 +249,7 @@ QList<SheetDescriptor> makeDescriptors()
                     if (ContributionsPage *page = contributionsPage(state))
                         page->dismissSetup();
                 },
-            .title = fixedTitle(u"Connect this Mac's evidence"_s),
+            .title = fixedTitle(PlatformWording::text(PlatformText::connectEvidenceTitle)),
             .width = EvidenceSetupSheet::sheetSize.width(),
             .make = makeEvidenceSetup,
             .closed = {},

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
+#include <QShortcut>
 
 #include <utility>
 
@@ -34,6 +35,14 @@ const std::array<std::pair<WorkspaceArea, QKeySequence>, 5> &areaCommands()
         {WorkspaceArea::support, QKeySequence(Qt::CTRL | Qt::Key_4)},
     }};
     return commands;
+}
+
+// The application menu's title, opened with Alt and its first letter; an "&" of the name's own
+// shows as it stands.
+QString mnemonicTitle(QString name)
+{
+    name.replace(u'&', u"&&"_s);
+    return u'&' + name;
 }
 
 EditorRequest newRecord(PelmCollection collection)
@@ -124,19 +133,19 @@ QAction *WorkspaceCommands::action(const QString &title)
     return item;
 }
 
-void WorkspaceCommands::addMenus(QMenuBar &menuBar) const
+void WorkspaceCommands::addMenus(QMenuBar &menuBar)
 {
-    QMenu *application = menuBar.addMenu(Brand::current().appName);
+    QMenu *application = menuBar.addMenu(mnemonicTitle(Brand::current().appName));
     application->addAction(m_about);
     application->addAction(m_checkForUpdates);
     application->addSeparator();
     application->addAction(m_quit);
 
-    QMenu *file = menuBar.addMenu(u"File"_s);
+    QMenu *file = menuBar.addMenu(u"&File"_s);
     file->addAction(m_newWorkItem);
     file->addAction(m_newProject);
 
-    QMenu *workspace = menuBar.addMenu(u"Workspace"_s);
+    QMenu *workspace = menuBar.addMenu(u"&Workspace"_s);
     workspace->addAction(m_find);
     workspace->addAction(m_search);
     workspace->addSeparator();
@@ -145,6 +154,16 @@ void WorkspaceCommands::addMenus(QMenuBar &menuBar) const
     workspace->addSeparator();
     workspace->addAction(m_refresh);
     workspace->addAction(m_connectionSettings);
+
+    // A menu bar the system shows elsewhere (macOS, a global menu) has keys of its own.
+    if (menuBar.isNativeMenuBar())
+        return;
+    auto *openFirstMenu = new QShortcut(QKeySequence(Qt::Key_F10), &m_window);
+    QObject::connect(openFirstMenu, &QShortcut::activated, &menuBar, [&menuBar, application] {
+        // Open as Alt and its letter open a menu: with its first command active.
+        menuBar.setActiveAction(application->menuAction());
+        application->setActiveAction(application->actions().constFirst());
+    });
 }
 
 void WorkspaceCommands::updateEnabled()

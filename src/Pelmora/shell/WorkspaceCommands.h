@@ -25,8 +25,9 @@ public:
     WorkspaceCommands(WorkspaceModel &model, WorkspaceNavigation &navigation, UpdateController &updates,
                       const AreaContent &content, QWidget &window);
 
-    // Fills the menu bar: the application menu, File and Workspace.
-    void addMenus(QMenuBar &menuBar) const;
+    // Fills the menu bar: the application menu, File and Workspace. Where the menu bar is the
+    // window's own, Alt and a title's letter open its menu and F10 the first one.
+    void addMenus(QMenuBar &menuBar);
 
     QAction *checkForUpdates() const { return m_checkForUpdates; }
     QAction *newWorkItem() const { return m_newWorkItem; }

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
 
@@ -99,6 +101,10 @@ WorkspaceView::WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigat
         syncSheets();
         if (!showing)
             finderClosed();
+    });
+    // After the new page's widgets come on screen, and after a closing finder gave the focus back.
+    QObject::connect(&navigation, &WorkspaceNavigation::pageFocusRequested, this, [this] {
+        QMetaObject::invokeMethod(this, &WorkspaceView::focusPage, Qt::QueuedConnection);
     });
     QObject::connect(m_header, &WorkspaceHeader::assistantRequested, this,
                      [this] { setShowing(Sheet::assistant, true); });
@@ -268,6 +274,19 @@ void WorkspaceView::finderClosed()
         }
         m_model.setSelected(current);
     });
+}
+
+void WorkspaceView::focusPage()
+{
+    if (m_sheetHost->sheet())
+        return;
+    const QList<QWidget *> stops = tabStops();
+    // The page left behind may still be on screen until it is deleted.
+    const auto first = std::find_if(stops.begin(), stops.end(),
+                                    [this](QWidget *stop) { return m_content->page()->isAncestorOf(stop); });
+    // A keyboard move, so the control shows its focus ring.
+    if (first != stops.end())
+        (*first)->setFocus(Qt::ShortcutFocusReason);
 }
 
 void WorkspaceView::identityChanged()

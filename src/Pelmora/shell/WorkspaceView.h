@@ -130,6 +130,9 @@ private:
     void dismissSheet(Sheet sheet);
     void sheetClosed(Sheet sheet);
     void finderClosed();
+    // Focuses the first control of the page on screen; with a sheet up, or on a page without
+    // controls, the focus stays where it is.
+    void focusPage();
     void identityChanged();
     QCoro::Task<> launch();
     void presentOnboardingIfNeeded();

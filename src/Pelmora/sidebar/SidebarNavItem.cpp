@@ -64,9 +64,8 @@ void SidebarNavItem::setSelected(bool selected)
 
 void SidebarNavItem::keyPressEvent(QKeyEvent *event)
 {
-    // A row of a list: Return opens it as Space does.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-        animateClick();
+        Q_EMIT returnPressed();
         return;
     }
     QAbstractButton::keyPressEvent(event);

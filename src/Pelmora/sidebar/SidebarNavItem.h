@@ -10,8 +10,8 @@ namespace Pelmora {
 
 // One row of the sidebar's navigation list: the area's symbol and title, an optional count at the
 // trailing edge, and the selected look of the appearance in force. Assistive technology hears it
-// as an item of its section's list, selected when its area is the one shown; Space and Return
-// press it.
+// as an item of its section's list, selected when its area is the one shown. Space presses it;
+// Return opens its area and takes the keyboard on into the page.
 class SidebarNavItem final : public QAbstractButton {
     Q_OBJECT
 
@@ -28,6 +28,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void returnPressed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -248,6 +248,10 @@ QWidget *WorkspaceSidebar::buildNavigation(const QList<SidebarSection> &sections
         for (const WorkspaceArea area : section.areas) {
             auto *row = new SidebarNavItem(area, group);
             connect(row, &QAbstractButton::clicked, this, [this, area] { m_model.navigate(area); });
+            connect(row, &SidebarNavItem::returnPressed, this, [this, area] {
+                m_model.navigate(area);
+                m_navigation.requestPageFocus();
+            });
             groupLayout->addWidget(row);
             m_rows.append(row);
         }

@@ -180,7 +180,7 @@ private Q_SLOTS:
         const auto result = ContributionBackgroundJob(backend).configure(true, installedPlace());
         QVERIFY(!result);
         QCOMPARE(result.error().message(),
-                 u"Source is unavailable. Check its app, sign-in and read permissions on this Mac."_s);
+                 u"Source is unavailable. Check its app, sign-in and read permissions on this computer."_s);
         QVERIFY(QFileInfo::exists(backend->plist()));
         QCOMPARE(launchctl.calls().size(), 2);
     }

@@ -52,7 +52,7 @@ private Q_SLOTS:
         settings.githubLogin = login;
         const EvidenceSnapshot snapshot = collector().collect(settings, SharingRunFixture::now());
         QVERIFY(snapshot.evidence.isEmpty() && snapshot.coverage.isEmpty());
-        QCOMPARE(snapshot.sharedStatus, u"Choose this Mac's contributor and enable collection."_s);
+        QCOMPARE(snapshot.sharedStatus, u"Choose this computer's contributor and enable collection."_s);
     }
 
     void everySourceReportsInOrder()
@@ -68,9 +68,9 @@ private Q_SLOTS:
         const QStringList statuses{u"Needs attention"_s, u"Needs attention"_s, u"Paused"_s, u"Checked"_s,
                                    u"Not connected"_s};
         const QStringList details{
-            u"Install and sign into gh on this Mac to connect this source."_s,
-            u"Install and sign into spark on this Mac to connect this source."_s,
-            u"Collection is disabled on this Mac."_s,
+            u"Install and sign into gh on this computer to connect this source."_s,
+            u"Install and sign into spark on this computer to connect this source."_s,
+            u"Collection is disabled on this computer."_s,
             u"2 Pelm-scoped Codex usage observations. Tokens are compute evidence, not billed cost or human hours. Other AI providers are not connected."_s,
             u"Pelm invoicing provider and company account have not been configured. No revenue is inferred from email or ticket activity."_s};
         for (int index = 0; index < 5; ++index) {
@@ -116,7 +116,7 @@ private Q_SLOTS:
             sources, m_mac->store(), [] { return NotionService(std::nullopt); }, &SharingRunFixture::now);
         const EvidenceSnapshot snapshot = collector.collect(m_mac->settings(), SharingRunFixture::now());
         QCOMPARE(snapshot.coverage.at(3).status, u"Needs attention"_s);
-        QCOMPARE(snapshot.coverage.at(3).detail, u"Codex session usage is not available on this Mac."_s);
+        QCOMPARE(snapshot.coverage.at(3).detail, u"Codex session usage is not available on this computer."_s);
         QCOMPARE(snapshot.evidence.size(), 1);
     }
 

@@ -194,7 +194,7 @@ private Q_SLOTS:
     {
         const EvidenceSourceResult result =
             source(u"/nonexistent/sessions"_s).collect(EvidenceSourceFixture::settings(), now);
-        QCOMPARE(result.error().message(), u"Codex session usage is not available on this Mac."_s);
+        QCOMPARE(result.error().message(), u"Codex session usage is not available on this computer."_s);
     }
 
 private:

@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString unavailableText =
-    u"Source is unavailable. Check its app, sign-in and read permissions on this Mac."_s;
+    u"Source is unavailable. Check its app, sign-in and read permissions on this computer."_s;
 const QString limitText = u"Source exceeded the safe read limit; coverage is incomplete."_s;
 
 // Gone for good: neither running nor left as a zombie waiting to be reaped.
@@ -65,7 +65,8 @@ private Q_SLOTS:
         const EvidenceCommand command({m_home->filePath(u"none/"_s)});
         const auto path = command.path(u"gh"_s);
         QVERIFY(!path);
-        QCOMPARE(path.error().message(), u"Install and sign into gh on this Mac to connect this source."_s);
+        QCOMPARE(path.error().message(),
+                 u"Install and sign into gh on this computer to connect this source."_s);
     }
 
     void defaultFoldersNeverIncludePath()

@@ -76,7 +76,7 @@ private Q_SLOTS:
             << u"GitHub CLI returned no token for this login. Sign into gh with your own login."_s;
         QTest::newRow("gh signed out")
             << u"tavo-dev"_s << QByteArray() << 1 << 1
-            << u"Source is unavailable. Check its app, sign-in and read permissions on this Mac."_s;
+            << u"Source is unavailable. Check its app, sign-in and read permissions on this computer."_s;
     }
 
     void failuresBeforeAnyPage()
@@ -117,7 +117,8 @@ private Q_SLOTS:
     {
         QFile::remove(m_gh->path());
         const EvidenceSourceResult result = source().collect(EvidenceSourceFixture::settings(), now);
-        QCOMPARE(result.error().message(), u"Install and sign into gh on this Mac to connect this source."_s);
+        QCOMPARE(result.error().message(),
+                 u"Install and sign into gh on this computer to connect this source."_s);
     }
 
     void pagesFollowFullPages()

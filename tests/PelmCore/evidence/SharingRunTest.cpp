@@ -87,7 +87,7 @@ private Q_SLOTS:
         m_transport->failRequest(u"GET"_s, u"/v1/users/me"_s, 0);
         const EvidenceSnapshot snapshot = run();
         QCOMPARE(snapshot.sharedStatus,
-                 u"Shared source unavailable. Evidence is saved on this Mac; nothing was posted."_s);
+                 u"Shared source unavailable. Evidence is saved on this computer; nothing was posted."_s);
         QCOMPARE(snapshot.evidence.size(), 3);
         QCOMPARE(m_transport->requests(), QStringList{u"GET /v1/users/me"_s});
         // The rows are kept on this Mac all the same.

@@ -130,9 +130,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << u"missing"_s << u"Timing's local database is unavailable on this Mac."_s;
-        QTest::newRow("not SQLite") << u"text"_s << u"Timing's local database is unavailable on this Mac."_s;
-        QTest::newRow("locked") << u"locked"_s << u"Timing's local database is unavailable on this Mac."_s;
+        QTest::newRow("missing") << u"missing"_s
+                                 << u"Timing's local database is unavailable on this computer."_s;
+        QTest::newRow("not SQLite") << u"text"_s
+                                    << u"Timing's local database is unavailable on this computer."_s;
+        QTest::newRow("locked") << u"locked"_s
+                                << u"Timing's local database is unavailable on this computer."_s;
         QTest::newRow("no project table") << u"empty"_s << u"Timing project schema is unavailable."_s;
         QTest::newRow("no Pelmora project")
             << u"other"_s

@@ -27,7 +27,7 @@ using PelmTest::SeededWorkspace::workspaceBot;
 
 const QString notConnected = QStringLiteral(
     "Notion is not connected. Check your internet connection, finish Notion sign-in, or approve the "
-    "Notion helper's macOS Keychain prompt, then refresh.");
+    "Notion helper's system keyring prompt, then refresh.");
 const QString unreadable = QStringLiteral(
     "Notion returned an unreadable account identity. Refresh the connection before viewing saved records.");
 const QString untied = QStringLiteral(

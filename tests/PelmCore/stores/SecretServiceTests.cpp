@@ -189,7 +189,7 @@ private Q_SLOTS:
         const ProbeRun run =
             runProbe(environment, {u"set"_s, secretService, secretAccount, u"30000"_s}, "ntn_secret");
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.output.startsWith(u"error:Could not use the macOS Keychain: "_s),
+        QVERIFY2(run.output.startsWith(u"error:Could not use the system keyring: "_s),
                  qPrintable(run.output));
         QVERIFY2(!run.output.contains(u"ntn_secret"_s), qPrintable(run.output));
         QVERIFY2(run.elapsedMs < 10'000, qPrintable(QString::number(run.elapsedMs)));
@@ -212,7 +212,7 @@ private Q_SLOTS:
             runProbe(environment, {u"set"_s, secretService, secretAccount, u"1500"_s}, "ntn_secret");
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.output,
-                 u"error:Could not use the macOS Keychain: The keychain service did not answer in time."_s);
+                 u"error:Could not use the system keyring: The keychain service did not answer in time."_s);
         QVERIFY2(run.elapsedMs >= 1'500 && run.elapsedMs < 15'000,
                  qPrintable(QString::number(run.elapsedMs)));
     }

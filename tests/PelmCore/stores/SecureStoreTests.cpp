@@ -140,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(!stored);
         QCOMPARE(stored.error().kind(), SecureStoreError::Kind::keychain);
         QCOMPARE(stored.error().status(), 4);
-        QCOMPARE(stored.error().message(), u"Could not use the macOS Keychain: Access to keychain denied"_s);
+        QCOMPARE(stored.error().message(), u"Could not use the system keyring: Access to keychain denied"_s);
         QCOMPARE(shown(m_store->get(service, account)), u"earlier"_s);
     }
 
@@ -189,9 +189,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("the system's message")
             << 5 << u"No keychain service available"_s
-            << u"Could not use the macOS Keychain: No keychain service available"_s;
+            << u"Could not use the system keyring: No keychain service available"_s;
         QTest::newRow("no message: the status in decimal")
-            << -25308 << QString() << u"Could not use the macOS Keychain: Keychain error -25308"_s;
+            << -25308 << QString() << u"Could not use the system keyring: Keyring error -25308"_s;
     }
 
     void keychainErrorDescriptions()

@@ -187,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(stored.open(QIODevice::ReadOnly));
         const QJsonObject snapshot = QJsonDocument::fromJson(stored.readAll()).object();
         QCOMPARE(snapshot.value(u"sharedStatus"_s).toString(),
-                 u"Shared source unavailable. Evidence is saved on this Mac; nothing was posted."_s);
+                 u"Shared source unavailable. Evidence is saved on this computer; nothing was posted."_s);
         QCOMPARE(snapshot.value(u"coverage"_s).toArray().size(), 5);
         QVERIFY(QFileInfo::exists(evidence + u"/collector.lock"_s));
     }

@@ -108,7 +108,7 @@ void AISettingsViewTests::opensOnTheStoredDefaults()
     QCOMPARE(child<TokenField>(*sheet, u"ai-endpoint"_s)->text(), deepSeek.defaultBaseURL());
     auto *field = child<TokenField>(*sheet, u"ai-key"_s);
     QCOMPARE(field->echoMode(), QLineEdit::Password);
-    QCOMPARE(field->placeholderText(), u"Key saved in Keychain — paste to replace"_s);
+    QCOMPARE(field->placeholderText(), u"Key saved in keyring — paste to replace"_s);
     QVERIFY(child<PelmButton>(*sheet, u"remove-ai-key"_s)->isVisible());
     QCOMPARE(child<PelmButton>(*sheet, u"ai-key-page"_s)->text(),
              u"Create a "_s + deepSeek.title() + u" API key"_s);
@@ -127,7 +127,7 @@ void AISettingsViewTests::switchingProviderResetsItsFields()
     QTest::keyClicks(child<TokenField>(*sheet, u"ai-key"_s), u"sk-typed-for-deepseek"_s);
     // A status from before stays.
     QVERIFY(clickAndAwaitTheKey(*sheet, child<PelmButton>(*sheet, u"save-ai-key"_s)));
-    QCOMPARE(line(*sheet, u"ai-status"_s), u"Key saved in the macOS Keychain."_s);
+    QCOMPARE(line(*sheet, u"ai-status"_s), u"Key saved in your system keyring."_s);
 
     QTest::keyClicks(child<TokenField>(*sheet, u"ai-key"_s), u"typed-again"_s);
     chooseProvider(*sheet, AIProvider::openAI);
@@ -137,8 +137,8 @@ void AISettingsViewTests::switchingProviderResetsItsFields()
     QCOMPARE(child<TokenField>(*sheet, u"ai-endpoint"_s)->text(), openAI.defaultBaseURL());
     QCOMPARE(child<TokenField>(*sheet, u"ai-key"_s)->text(), QString());
     QCOMPARE(child<TokenField>(*sheet, u"ai-key"_s)->placeholderText(),
-             u"Key saved in Keychain — paste to replace"_s);
-    QCOMPARE(line(*sheet, u"ai-status"_s), u"Key saved in the macOS Keychain."_s);
+             u"Key saved in keyring — paste to replace"_s);
+    QCOMPARE(line(*sheet, u"ai-status"_s), u"Key saved in your system keyring."_s);
     // Nothing was stored by the switch.
     QCOMPARE(key(*m_secrets, AIProvider::deepSeek), u"sk-typed-for-deepseek"_s);
     QCOMPARE(AIConfiguration::current().provider, AIProvider(AIProvider::deepSeek));
@@ -180,9 +180,9 @@ void AISettingsViewTests::savesAndRemovesAKey()
     QVERIFY(clickAndAwaitTheKey(*sheet, save));
     QCOMPARE(key(*m_secrets, AIProvider::openAI), u"sk-new"_s);
     QCOMPARE(field->text(), QString());
-    QCOMPARE(field->placeholderText(), u"Key saved in Keychain — paste to replace"_s);
+    QCOMPARE(field->placeholderText(), u"Key saved in keyring — paste to replace"_s);
     QVERIFY(child<PelmButton>(*sheet, u"remove-ai-key"_s)->isVisible());
-    QCOMPARE(line(*sheet, u"ai-status"_s), u"Key saved in the macOS Keychain."_s);
+    QCOMPARE(line(*sheet, u"ai-status"_s), u"Key saved in your system keyring."_s);
     QVERIFY(sheet->hasKey());
 
     // An error line from before stays through a removal.
@@ -211,7 +211,7 @@ void AISettingsViewTests::aRefusedKeyKeepsTheSheetOpen()
     QVERIFY(clickAndAwaitTheKey(*sheet, child<PelmButton>(*sheet, u"save-ai-settings"_s)));
     QCOMPARE(line(*sheet, u"ai-error"_s),
              SecureStoreError::keychain(-25308, u"User interaction is not allowed."_s).message());
-    QVERIFY(line(*sheet, u"ai-error"_s).startsWith(u"Could not use the macOS Keychain: "_s));
+    QVERIFY(line(*sheet, u"ai-error"_s).startsWith(u"Could not use the system keyring: "_s));
     QCOMPARE(child<TokenField>(*sheet, u"ai-key"_s)->text(), u"sk-refused"_s);
     QCOMPARE(saved.size(), 0);
     QCOMPARE(closing.size(), 0);
@@ -273,14 +273,14 @@ void AISettingsViewTests::savingWaitsForTheKeychainWithoutHoldingTheWindow()
     if (answered) {
         QCOMPARE(keychain->item(AppSecrets::aiService(), u"openai"_s), std::optional(QByteArray("sk-slow")));
         QCOMPARE(field->text(), QString());
-        QCOMPARE(line(*sheet, u"ai-status"_s), u"Key saved in the macOS Keychain."_s);
+        QCOMPARE(line(*sheet, u"ai-status"_s), u"Key saved in your system keyring."_s);
         QCOMPARE(line(*sheet, u"ai-error"_s), QString());
     } else {
         QCOMPARE(keychain->item(AppSecrets::aiService(), u"openai"_s), std::nullopt);
         QCOMPARE(field->text(), u" sk-slow "_s);
         QVERIFY(child<PelmButton>(*sheet, u"save-ai-key"_s)->isEnabled());
         QCOMPARE(line(*sheet, u"ai-error"_s),
-                 u"Could not use the macOS Keychain: The keychain service did not answer in time."_s);
+                 u"Could not use the system keyring: The keychain service did not answer in time."_s);
     }
     QCOMPARE(closing.size(), answered && button == u"save-ai-settings"_s ? 1 : 0);
 }

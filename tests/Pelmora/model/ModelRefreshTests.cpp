@@ -512,7 +512,7 @@ void ModelRefreshTests::unwritableCacheSetsTheNotice()
     auto model = makeModel();
     QVERIFY(refreshed(*model));
     QCOMPARE(model->notice(),
-             std::optional(u"Shared data loaded, but this Mac could not save an offline copy."_s));
+             std::optional(u"Shared data loaded, but this computer could not save an offline copy."_s));
     QCOMPARE(model->currentCollections(), setOf(coreCollections));
     QCOMPARE(model->connectionMessage(), connectedMessage());
     QVERIFY(QFile::remove(cacheRoot()));

@@ -44,7 +44,7 @@ inline QString accountChangedMessage()
 // The reason every source shows when the helper cannot reach Notion.
 inline const QString notConnectedReason = QStringLiteral(
     "Notion is not connected. Check your internet connection, finish Notion sign-in, or approve "
-    "the Notion helper's macOS Keychain prompt, then refresh.");
+    "the Notion helper's system keyring prompt, then refresh.");
 
 // Runs one refresh to its end; false when it is still running after awaitTask's timeout.
 inline bool refreshed(Pelmora::WorkspaceModel &model, int timeoutMilliseconds = 60000)

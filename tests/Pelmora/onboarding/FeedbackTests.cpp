@@ -98,12 +98,12 @@ private Q_SLOTS:
     void contextNamesTheVersionsOrUnknown()
     {
         QCOMPARE(FeedbackIssue::body(u"Hi"_s, context),
-                 u"Hi\n\n---\nApp: Pelmora 1.4.0 (212)\nmacOS: Ubuntu 24.04"_s);
+                 u"Hi\n\n---\nApp: Pelmora 1.4.0 (212)\nSystem: Ubuntu 24.04"_s);
         FeedbackIssue::Context missing = context;
         missing.build = QJsonValue(QJsonValue::Undefined);
         missing.shortVersion = QJsonValue(3);
         QCOMPARE(FeedbackIssue::body(u"Hi"_s, missing),
-                 u"Hi\n\n---\nApp: Pelmora unknown (unknown)\nmacOS: Ubuntu 24.04"_s);
+                 u"Hi\n\n---\nApp: Pelmora unknown (unknown)\nSystem: Ubuntu 24.04"_s);
     }
 
     void theSheetOpensTheIssueAndClosesOnlyWhenABrowserTookIt()
@@ -126,7 +126,9 @@ private Q_SLOTS:
         auto *categories = sheet.findChild<PelmSegmented *>(u"feedback-category"_s);
         QCOMPARE(categories->selection().toString(), u"Idea"_s);
         Q_EMIT categories->activated(u"Bug"_s);
-        sheet.findChild<QCheckBox *>(u"feedback-include-context"_s)->setChecked(false);
+        auto *includeContext = sheet.findChild<QCheckBox *>(u"feedback-include-context"_s);
+        QCOMPARE(includeContext->text(), u"Include app version and system version"_s);
+        includeContext->setChecked(false);
         submit->click();
 
         QCOMPARE(opened.size(), 1);
@@ -142,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(closed.size(), 1);
         QVERIFY(queryItems(opened.last())
                     .at(2)
-                    .second.endsWith(u"App: Pelmora 1.4.0 (212)\nmacOS: Ubuntu 24.04"_s));
+                    .second.endsWith(u"App: Pelmora 1.4.0 (212)\nSystem: Ubuntu 24.04"_s));
     }
 
     // The address carries the message: whether a browser opens or not, none of it is printed.

@@ -11,7 +11,10 @@
 #include "support/TestRegistry.h"
 
 #include <QAbstractItemModelTester>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -58,7 +61,43 @@ bool drop(BoardColumn &column, const std::optional<QString> &text)
     return dropped.isAccepted();
 }
 
+// How a card is moved to another column: dragged there, or chosen in the card's menu opened by the
+// menu key, Shift+F10 or a right click.
+enum class Move { drop, menuKey, shiftF10, rightClick };
+
+// The card's menu as `move` opens it on the view's current card; null for a drop or when none
+// opened.
+QMenu *openMenu(PlanBoard &board, BoardCardView &cards, Move move)
+{
+    if (move == Move::menuKey) {
+        // What the platform makes of the menu key: a context menu event for the focused widget.
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QCoreApplication::sendEvent(&cards, &request);
+    } else if (move == Move::shiftF10) {
+        QTest::keyClick(&cards, Qt::Key_F10, Qt::ShiftModifier);
+    } else if (move == Move::rightClick) {
+        const QPoint at = cards.visualRect(cards.currentIndex()).center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, cards.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(cards.viewport(), &request);
+    }
+    return board.findChild<QMenu *>(u"board-card-menu"_s);
+}
+
+// The menu's entries as shown: a mnemonic's "&" gone, a doubled one single.
+QStringList entries(const QMenu &menu)
+{
+    static const QRegularExpression marked(u"&(.)"_s);
+    QStringList shown;
+    for (const QAction *action : menu.actions()) {
+        if (!action->isSeparator())
+            shown.append(QString(action->text()).replace(marked, u"\\1"_s));
+    }
+    return shown;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Move)
 
 class BoardTests final : public QObject {
     Q_OBJECT
@@ -74,7 +113,10 @@ private Q_SLOTS:
     void previewModeRefusesDrops();
     void onlyTheColumnTakesDrops();
     void publishUpdatesCardsInPlace();
-    void droppedCardShowsItsSaveUntilTheOutcome();
+    void movedCardShowsItsSaveUntilTheOutcome_data();
+    void movedCardShowsItsSaveUntilTheOutcome();
+    void menuListsTheColumnsAndMarksTheCardsOwn();
+    void previewModeOffersNoMove();
 };
 
 void BoardTests::columnsHoldTheirCardsInOrder()
@@ -149,6 +191,30 @@ void BoardTests::previewModeRefusesDrops()
     QCOMPARE(model.notice(), std::nullopt);
 }
 
+void BoardTests::previewModeOffersNoMove()
+{
+    const auto fixture = PelmTest::PageFixture::Model::preview();
+    WorkspaceModel &model = *fixture->model;
+    model.navigate(WorkspaceArea::plan);
+    PlanBoard board(model, pinnedClock());
+    board.setRecords(model.lists().visibleRecords());
+    BoardCardView *cards = nullptr;
+    for (const QString &status : board.statuses()) {
+        if (board.column(status)->records()->rowCount() > 0) {
+            cards = board.column(status)->cards();
+            break;
+        }
+    }
+    QVERIFY(cards);
+    cards->setCurrentIndex(cards->model()->index(0, 0));
+    const QMenu *menu = openMenu(board, *cards, Move::shiftF10);
+    QVERIFY(menu);
+    // The card's own help says why, and no column can be chosen.
+    QCOMPARE(entries(*menu).constFirst(), u"Preview mode · status changes are disabled"_s);
+    for (const QAction *action : menu->actions())
+        QVERIFY2(action->isSeparator() || !action->isEnabled(), qPrintable(action->text()));
+}
+
 void BoardTests::onlyTheColumnTakesDrops()
 {
     const auto fixture = verified({withStatus(task(u"t1"_s, u"One"_s), u"Next"_s)});
@@ -188,10 +254,43 @@ void BoardTests::publishUpdatesCardsInPlace()
     QCOMPARE(board.column(u"Blocked"_s)->records()->rowCount(), 1);
 }
 
-// The model refuses this write once its identity check finds Notion unreachable: the dropped card
-// says it is being saved from the drop to that outcome, and cannot be dragged meanwhile.
-void BoardTests::droppedCardShowsItsSaveUntilTheOutcome()
+void BoardTests::menuListsTheColumnsAndMarksTheCardsOwn()
 {
+    const QList<WorkRecord> records{withStatus(task(u"t1"_s, u"One"_s), u"Next"_s),
+                                    withStatus(task(u"t2"_s, u"R&D"_s), u"R&D"_s)};
+    const auto fixture = verified(records);
+    PlanBoard board(*fixture->model, pinnedClock());
+    board.setRecords(records);
+    BoardCardView &cards = *board.column(u"Next"_s)->cards();
+    cards.setCurrentIndex(cards.model()->index(0, 0));
+
+    QMenu *menu = openMenu(board, cards, Move::shiftF10);
+    QVERIFY(menu);
+    QCOMPARE(entries(*menu), board.statuses());
+    for (QAction *action : menu->actions()) {
+        const bool own = action->text() == u"&Next"_s;
+        QCOMPARE(action->isChecked(), own);
+        QCOMPARE(action->isEnabled(), !own);
+    }
+    // A status with an ampersand shows it, and is still chosen by its first letter.
+    QCOMPARE(menu->actions().constLast()->text(), u"&R&&D"_s);
+}
+
+// The model refuses this write once its identity check finds Notion unreachable: the moved card
+// says it is being saved from the move to that outcome, and cannot be dragged meanwhile. Dragging
+// the card and choosing the column in its menu take the one road.
+void BoardTests::movedCardShowsItsSaveUntilTheOutcome_data()
+{
+    QTest::addColumn<Move>("move");
+    QTest::newRow("dropped on the column") << Move::drop;
+    QTest::newRow("chosen after the menu key") << Move::menuKey;
+    QTest::newRow("chosen after Shift+F10") << Move::shiftF10;
+    QTest::newRow("chosen after a right click") << Move::rightClick;
+}
+
+void BoardTests::movedCardShowsItsSaveUntilTheOutcome()
+{
+    QFETCH(Move, move);
     const QList<WorkRecord> records{withStatus(task(u"t1"_s, u"One"_s), u"Next"_s),
                                     withStatus(task(u"t2"_s, u"Two"_s), u"Next"_s)};
     auto transport = std::make_shared<PelmTest::FakeNotionTransport>();
@@ -209,17 +308,28 @@ void BoardTests::droppedCardShowsItsSaveUntilTheOutcome()
     QAbstractItemModelTester tester(next.records(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     const auto *delegate = qobject_cast<const BoardCardDelegate *>(next.cards()->itemDelegate());
     QVERIFY(delegate);
-    const QModelIndex dropped = next.records()->index(0, 0);
-    const QModelIndex other = next.records()->index(1, 0);
-    QVERIFY(dropped.flags().testFlag(Qt::ItemIsDragEnabled));
+    // The second card moves: the menu is the current card's, not the column's first.
+    const QModelIndex moved = next.records()->index(1, 0);
+    const QModelIndex other = next.records()->index(0, 0);
+    QVERIFY(moved.flags().testFlag(Qt::ItemIsDragEnabled));
 
-    QVERIFY(drop(*board.column(u"Doing"_s), u"t1"_s));
+    if (move == Move::drop) {
+        QVERIFY(drop(*board.column(u"Waiting"_s), u"t2"_s));
+    } else {
+        next.cards()->setCurrentIndex(moved);
+        QMenu *menu = openMenu(board, *next.cards(), move);
+        QVERIFY(menu);
+        QSignalSpy closed(menu, &QMenu::aboutToHide);
+        // "Waiting" is the one status starting with W.
+        QTest::keyClick(menu, Qt::Key_W);
+        QCOMPARE(closed.size(), 1);
+    }
     QVERIFY(model.writes().saving());
-    QVERIFY(dropped.data(RecordRoles::saving).toBool());
-    QCOMPARE(dropped.data(RecordRoles::savingStatus).toString(), u"Doing"_s);
-    QVERIFY(!dropped.flags().testFlag(Qt::ItemIsDragEnabled));
-    QCOMPARE(next.cards()->savingCard(), dropped);
-    QCOMPARE(delegate->card(dropped).savingText, std::optional(u"Saving to Doing…"_s));
+    QVERIFY(moved.data(RecordRoles::saving).toBool());
+    QCOMPARE(moved.data(RecordRoles::savingStatus).toString(), u"Waiting"_s);
+    QVERIFY(!moved.flags().testFlag(Qt::ItemIsDragEnabled));
+    QCOMPARE(next.cards()->savingCard(), moved);
+    QCOMPARE(delegate->card(moved).savingText, std::optional(u"Saving to Waiting…"_s));
     QVERIFY(!other.data(RecordRoles::saving).toBool());
     QVERIFY(other.flags().testFlag(Qt::ItemIsDragEnabled));
     QCOMPARE(delegate->card(other).savingText, std::nullopt);
@@ -230,11 +340,11 @@ void BoardTests::droppedCardShowsItsSaveUntilTheOutcome()
     QCOMPARE(model.notice(),
              std::optional(u"Notion identity could not be checked. Reconnect and refresh before saving."_s));
     QCOMPARE(next.records()->rowCount(), 2);
-    QVERIFY(!dropped.data(RecordRoles::saving).toBool());
-    QVERIFY(dropped.data(RecordRoles::savingStatus).isNull());
-    QVERIFY(dropped.flags().testFlag(Qt::ItemIsDragEnabled));
+    QVERIFY(!moved.data(RecordRoles::saving).toBool());
+    QVERIFY(moved.data(RecordRoles::savingStatus).isNull());
+    QVERIFY(moved.flags().testFlag(Qt::ItemIsDragEnabled));
     QVERIFY(!next.cards()->savingCard().isValid());
-    QCOMPARE(delegate->card(dropped).savingText, std::nullopt);
+    QCOMPARE(delegate->card(moved).savingText, std::nullopt);
 }
 
 PELM_TEST_CLASS(BoardTests)

@@ -31,7 +31,7 @@ private Q_SLOTS:
         saveToken(*sheet, u"secret_with_nowhere_to_go"_s);
 
         QVERIFY(sheet->error());
-        QVERIFY2(sheet->error()->startsWith(u"Could not use the macOS Keychain: "_s),
+        QVERIFY2(sheet->error()->startsWith(u"Could not use the system keyring: "_s),
                  qPrintable(*sheet->error()));
         QVERIFY(!sheet->error()->contains(u"secret_with_nowhere_to_go"_s));
         QVERIFY(!sheet->hasToken());

@@ -266,7 +266,7 @@ void SettingsPageTests::assistantCardFollowsTheStoredProviderAndKey_data()
         return std::optional<AIConfiguration>(AIConfiguration::make(provider, model, std::nullopt, 2500));
     };
     const QString deepSeekWaiting =
-        u"Connect DeepSeek V4.1 Flash to ask questions across the workspace. Keys stay in the macOS Keychain."_s;
+        u"Connect DeepSeek V4.1 Flash to ask questions across the workspace. Keys stay in your system keyring."_s;
     QTest::newRow("nothing stored: DeepSeek without its key")
         << std::optional<AIConfiguration>() << StoredKeys() << false << false << deepSeekWaiting;
     QTest::newRow("nothing stored: DeepSeek with its key")
@@ -277,10 +277,10 @@ void SettingsPageTests::assistantCardFollowsTheStoredProviderAndKey_data()
         << true << u"OpenAI · gpt-custom. Read-only tools over loaded workspace records."_s;
     QTest::newRow("Anthropic with only another provider's key")
         << configured(AIProvider::anthropic) << StoredKeys{{u"deepseek"_s, "sk-deep"}} << false << false
-        << u"Connect Anthropic to ask questions across the workspace. Keys stay in the macOS Keychain."_s;
+        << u"Connect Anthropic to ask questions across the workspace. Keys stay in your system keyring."_s;
     QTest::newRow("OpenAI-compatible with an empty key")
         << configured(AIProvider::compatible) << StoredKeys{{u"compatible"_s, QByteArray()}} << false << false
-        << u"Connect OpenAI-compatible to ask questions across the workspace. Keys stay in the macOS Keychain."_s;
+        << u"Connect OpenAI-compatible to ask questions across the workspace. Keys stay in your system keyring."_s;
     QTest::newRow("a key that cannot be read")
         << std::optional<AIConfiguration>() << StoredKeys{{u"deepseek"_s, "sk-deep"}} << true << false
         << deepSeekWaiting;

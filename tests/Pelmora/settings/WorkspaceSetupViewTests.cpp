@@ -310,7 +310,7 @@ void WorkspaceSetupViewTests::aKeychainFailureKeepsTheTypedToken()
              fixture.secrets->nextWriteFailure
                  .value_or(SecureStoreError::keychain(-25308, u"User interaction is not allowed."_s))
                  .message());
-    QVERIFY(text(*sheet, u"workspace-setup-error"_s).startsWith(u"Could not use the macOS Keychain: "_s));
+    QVERIFY(text(*sheet, u"workspace-setup-error"_s).startsWith(u"Could not use the system keyring: "_s));
     QVERIFY(!text(*sheet, u"workspace-setup-error"_s).contains(u"secret_kept"_s));
     QCOMPARE(field->text(), u"secret_kept"_s);
     QVERIFY(!sheet->hasToken());

@@ -1,6 +1,7 @@
 #include "Pelmora/controls/PelmSegmented.h"
 #include "Pelmora/header/HeaderTitle.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/planning/BoardCardView.h"
 #include "Pelmora/shell/AreaContent.h"
 #include "Pelmora/shell/SheetHost.h"
 #include "Pelmora/shell/WorkspaceShortcuts.h"
@@ -54,7 +55,22 @@ QStringList spokenTabOrder(Shell &shell)
     return names;
 }
 
+// The first control of the page on screen that Tab reaches.
+QWidget *firstPageStop(Shell &shell)
+{
+    for (QWidget *stop : shell.view.tabStops()) {
+        if (shell.view.content()->page()->isAncestorOf(stop))
+            return stop;
+    }
+    return nullptr;
+}
+
+// How an area is chosen from the keyboard.
+enum class Choice { sidebarReturn, sidebarSpace, finder };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Choice)
 
 class ShellKeyboardTests final : public QObject {
     Q_OBJECT
@@ -79,6 +95,9 @@ private Q_SLOTS:
     void sheetOpensWhereTypingStarts();
     void areaShortcutsWorkAfterTheFinderGoes_data();
     void areaShortcutsWorkAfterTheFinderGoes();
+    void openingAnAreaTakesTheKeyboardIntoItsPage_data();
+    void openingAnAreaTakesTheKeyboardIntoItsPage();
+    void tabReachesEachBoardColumnsCards();
 
 private:
     QTemporaryDir m_folder;
@@ -341,6 +360,89 @@ void ShellKeyboardTests::areaShortcutsWorkAfterTheFinderGoes()
 
     QTest::keySequence(&shell.view, WorkspaceShortcuts::recordMeeting());
     QVERIFY(shell.model.meetingCapture());
+}
+
+void ShellKeyboardTests::openingAnAreaTakesTheKeyboardIntoItsPage_data()
+{
+    QTest::addColumn<Choice>("choice");
+    QTest::addColumn<WorkspaceArea>("area");
+    QTest::addColumn<bool>("intoPage");
+    QTest::newRow("Return on a sidebar row")
+        << Choice::sidebarReturn << WorkspaceArea(WorkspaceArea::projects) << true;
+    QTest::newRow("Return on the row of the area shown")
+        << Choice::sidebarReturn << WorkspaceArea(WorkspaceArea::overview) << true;
+    QTest::newRow("an area chosen in the finder")
+        << Choice::finder << WorkspaceArea(WorkspaceArea::meetings) << true;
+    QTest::newRow("the support desk chosen in the finder")
+        << Choice::finder << WorkspaceArea(WorkspaceArea::support) << true;
+    // Space selects the row and leaves the keyboard in the list, to go on choosing.
+    QTest::newRow("Space on a sidebar row")
+        << Choice::sidebarSpace << WorkspaceArea(WorkspaceArea::timeline) << false;
+}
+
+void ShellKeyboardTests::openingAnAreaTakesTheKeyboardIntoItsPage()
+{
+    QFETCH(Choice, choice);
+    QFETCH(WorkspaceArea, area);
+    QFETCH(bool, intoPage);
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(std::nullopt);
+    QVERIFY(showActive(shell));
+    auto *row = shell.view.findChild<SidebarNavItem *>(u"nav-"_s + area.rawValue());
+    QVERIFY(row);
+    row->setFocus(Qt::TabFocusReason);
+
+    if (choice == Choice::finder) {
+        shell.navigation.setShowingFinder(true);
+        QTest::keyClicks(QApplication::focusWidget(), area.rawValue());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else {
+        QTest::keyClick(row, choice == Choice::sidebarReturn ? Qt::Key_Return : Qt::Key_Space);
+    }
+    QTRY_COMPARE(shell.model.area(), area);
+    QCOMPARE(shell.view.shownSheet(), std::nullopt);
+
+    if (!intoPage) {
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(QApplication::focusWidget(), row);
+        return;
+    }
+    QTRY_VERIFY(shell.view.content()->page()->isAncestorOf(QApplication::focusWidget()));
+    QWidget *first = firstPageStop(shell);
+    QCOMPARE(QApplication::focusWidget(), first);
+    // The focus shows, and Tab goes on through the page.
+    QVERIFY(shell.view.window()->testAttribute(Qt::WA_KeyboardFocusChange));
+    const QList<QWidget *> stops = shell.view.tabStops();
+    QTest::keyClick(first, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), stops.at(stops.indexOf(first) + 1));
+}
+
+// From the controls above the board, Tab goes column by column through the cards, never stopping
+// on the board's own frame, and a card's menu opens where Tab left the keyboard.
+void ShellKeyboardTests::tabReachesEachBoardColumnsCards()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(std::nullopt);
+    shell.model.navigate(WorkspaceArea::plan);
+    QVERIFY(showActive(shell));
+    const QList<QWidget *> stops = shell.view.tabStops();
+    for (QWidget *stop : stops)
+        QVERIFY2(!qobject_cast<QScrollArea *>(stop), qPrintable(stop->objectName()));
+    const auto firstCards = std::find_if(stops.begin(), stops.end(),
+                                         [](QWidget *stop) { return qobject_cast<BoardCardView *>(stop); });
+    QVERIFY(firstCards != stops.end());
+    // The stop before the cards is the last of the controls above the board.
+    QCOMPARE((*(firstCards - 1))->objectName(), u"planning-focus"_s);
+
+    (*(firstCards - 1))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto *cards = qobject_cast<BoardCardView *>(QApplication::focusWidget());
+    QVERIFY(cards);
+    QVERIFY(cards->currentIndex().isValid());
+    QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY(QApplication::activePopupWidget());
+    QCOMPARE(QApplication::activePopupWidget()->objectName(), u"board-card-menu"_s);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }
 
 PELM_TEST_CLASS(ShellKeyboardTests)

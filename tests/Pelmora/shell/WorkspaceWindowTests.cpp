@@ -16,6 +16,7 @@
 #include "support/UserFolders.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -81,6 +82,9 @@ private Q_SLOTS:
     void commandsAreDisabledWhileSheetsAreOpen();
     void newWorkItemWaitsForTheDetailToClose();
     void checkForUpdatesIsDisabledInPreview();
+    void menusOpenFromTheKeyboard_data();
+    void menusOpenFromTheKeyboard();
+    void altAloneWalksTheMenuBar();
 
 private:
     QTemporaryDir m_folder;
@@ -107,7 +111,8 @@ void WorkspaceWindowTests::opensUnderTheBrandNameAtItsDefaultSize()
     QCOMPARE(window.window.windowTitle(), u"Northwind <b>Desk</b>"_s);
     // The size is the content's, below the menu bar.
     QCOMPARE(window.window.centralWidget()->size(), QSize(1320, 850));
-    QCOMPARE(window.window.menuBar()->actions().constFirst()->text(), u"Northwind <b>Desk</b>"_s);
+    // Alt and its first letter open it.
+    QCOMPARE(window.window.menuBar()->actions().constFirst()->text(), u"&Northwind <b>Desk</b>"_s);
 }
 
 void WorkspaceWindowTests::menusHoldTheCommandsInOrder()
@@ -237,6 +242,62 @@ void WorkspaceWindowTests::checkForUpdatesIsDisabledInPreview()
     Window window(m_folder.path());
     QVERIFY(window.active);
     QVERIFY(!window.window.commands()->checkForUpdates()->isEnabled());
+}
+
+void WorkspaceWindowTests::menusOpenFromTheKeyboard_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<int>("menu");
+    QTest::newRow("F10, the first menu") << QKeySequence(Qt::Key_F10) << 0;
+    QTest::newRow("Alt+P, the application menu") << QKeySequence(Qt::ALT | Qt::Key_P) << 0;
+    QTest::newRow("Alt+F, File") << QKeySequence(Qt::ALT | Qt::Key_F) << 1;
+    QTest::newRow("Alt+W, Workspace") << QKeySequence(Qt::ALT | Qt::Key_W) << 2;
+}
+
+void WorkspaceWindowTests::menusOpenFromTheKeyboard()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(int, menu);
+    Window window(m_folder.path());
+    QVERIFY(window.active);
+    QWidget *finder = window.window.findChild<QWidget *>(u"open-workspace-finder"_s);
+    finder->setFocus(Qt::TabFocusReason);
+    const QList<QAction *> menus = window.window.menuBar()->actions();
+    QCOMPARE(menus.size(), 3);
+
+    window.press(keys);
+    QMenu *opened = menus.at(menu)->menu();
+    QCOMPARE(QApplication::activePopupWidget(), opened);
+    // The arrows go on to the menu's commands: the first is active.
+    QCOMPARE(opened->activeAction(), opened->actions().constFirst());
+    QTest::keyClick(opened, Qt::Key_Escape);
+    QVERIFY(!opened->isVisible());
+}
+
+// A tap of Alt puts the menu bar under the keyboard, the first title highlighted; the arrows move
+// along it and Down opens the menu under them. Escape gives the focus back.
+void WorkspaceWindowTests::altAloneWalksTheMenuBar()
+{
+    Window window(m_folder.path());
+    QVERIFY(window.active);
+    QWidget *finder = window.window.findChild<QWidget *>(u"open-workspace-finder"_s);
+    finder->setFocus(Qt::TabFocusReason);
+    QMenuBar *bar = window.window.menuBar();
+    const QList<QAction *> menus = bar->actions();
+
+    QTest::keyPress(finder, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(finder, Qt::Key_Alt, Qt::NoModifier);
+    QVERIFY(bar->hasFocus());
+    QCOMPARE(bar->activeAction(), menus.at(0));
+
+    QTest::keyClick(bar, Qt::Key_Right);
+    QCOMPARE(bar->activeAction(), menus.at(1));
+    QTest::keyClick(bar, Qt::Key_Down);
+    QCOMPARE(QApplication::activePopupWidget(), menus.at(1)->menu());
+
+    QTest::keyClick(menus.at(1)->menu(), Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), finder);
 }
 
 PELM_TEST_CLASS(WorkspaceWindowTests)
