@@ -236,7 +236,7 @@ private Q_SLOTS:
         const auto result = ContributionBackgroundJob(backend).configure(true, installedPlace());
         QVERIFY(!result);
         QCOMPARE(result.error().message(),
-                 u"Source is unavailable. Check its app, sign-in and read permissions on this Mac."_s);
+                 u"Source is unavailable. Check its app, sign-in and read permissions on this computer."_s);
         QCOMPARE(
             result.error().detail(),
             u"The tool exited with code 1.\nStandard error:\nFailed to connect to bus: No medium found\n"_s);

@@ -106,7 +106,7 @@ private Q_SLOTS:
         const EvidenceSourceResult result = source().collect(EvidenceSourceFixture::settings(), now);
         QVERIFY(!result);
         QCOMPARE(result.error().message(),
-                 u"Source is unavailable. Check its app, sign-in and read permissions on this Mac."_s);
+                 u"Source is unavailable. Check its app, sign-in and read permissions on this computer."_s);
         const QString detail = result.error().detail();
         QVERIFY2(detail.startsWith(u"The tool exited with code 4.\nStandard error:\n"_s), qPrintable(detail));
         QVERIFY2(detail.contains(u"HTTP 401: Bad credentials for [redacted]"_s), qPrintable(detail));
