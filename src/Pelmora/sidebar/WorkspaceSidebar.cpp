@@ -4,6 +4,7 @@
 #include "Pelmora/controls/PelmScrollArea.h"
 #include "Pelmora/design/AccessibleRole.h"
 #include "Pelmora/design/BrandColors.h"
+#include "Pelmora/model/FieldGroup.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/sidebar/AppearanceMenuButton.h"
@@ -105,20 +106,8 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &n
     connect(m_footer->appearanceMenu(), &AppearanceMenuButton::appearanceChosen, this,
             [this](const QString &appearance) { m_model.setAppearance(appearance); });
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
-        switch (field) {
-        case WorkspaceModel::Field::area:
-        case WorkspaceModel::Field::scope:
-        case WorkspaceModel::Field::snapshots:
-        case WorkspaceModel::Field::verifiedIdentity:
-        case WorkspaceModel::Field::demoPerson:
-        case WorkspaceModel::Field::editor:
-        case WorkspaceModel::Field::selected:
-        case WorkspaceModel::Field::appearance:
+        if (follows(FieldGroup::sidebar, field))
             sync();
-            break;
-        default:
-            break;
-        }
     });
     sync();
 }
