@@ -3,6 +3,7 @@
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmColor.h"
 #include "support/DesignSystemFixture.h"
+#include "support/QueuedWork.h"
 #include "support/TestRegistry.h"
 
 #include <QAbstractButton>
@@ -357,7 +358,7 @@ void SourceStatusTests::detailsLinkOpensAndClosesPopover()
     QTRY_VERIFY(popover->isVisible());
     window.clickWhilePopoverOpen(link->mapToGlobal(link->rect().center()));
     QTRY_VERIFY(!popover->isVisible());
-    QTest::qWait(50);
+    QVERIFY(PelmTest::queuedWorkRan());
     QVERIFY(!popover->isVisible());
     QVERIFY(!window.status->expanded());
     QCOMPARE(link->text(), u"Details"_s);

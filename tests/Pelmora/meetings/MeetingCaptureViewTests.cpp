@@ -221,7 +221,7 @@ void MeetingCaptureViewTests::blockedReasons()
         // Nothing is sent for a blocked sheet, even when asked.
         fixture.transport->clearCalls();
         sheet->save();
-        QTest::qWait(20);
+        QVERIFY(fixture.transport->waitUntilIdle());
         QCOMPARE(fixture.transport->calls().size(), 0);
     }
 }
