@@ -67,11 +67,13 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &n
 {}
 
 WorkspaceSidebar::WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &navigation,
-                                   PelmCore::AppBundle bundle, QWidget *parent)
+                                   PelmCore::AppBundle bundle, QWidget *parent,
+                                   std::function<QDateTime()> now)
     : PelmSurface(&BrandColors::sunken, parent)
     , m_model(model)
     , m_navigation(navigation)
     , m_bundle(std::move(bundle))
+    , m_now(std::move(now))
     , m_identity(new SidebarIdentity)
     , m_find(new SidebarFindButton)
     , m_brandRow(new QWidget(this))
@@ -164,7 +166,7 @@ std::optional<int> WorkspaceSidebar::supportBadgeCount() const
     const auto tasks = snapshots.constFind(PelmCore::PelmCollection::tasks);
     const std::optional<PelmCore::CollectionSnapshot> snapshot =
         tasks == snapshots.cend() ? std::nullopt : std::make_optional(*tasks);
-    if (!PelmCore::SourceFreshness::isCurrent(snapshot, QDateTime::currentDateTimeUtc()))
+    if (!PelmCore::SourceFreshness::isCurrent(snapshot, m_now()))
         return std::nullopt;
     // The support requests of the current scope that are not finished.
     return int(m_model.lists().openSupport().size());

@@ -43,7 +43,8 @@ CollectionSnapshot snapshot(const QDateTime &now, qint64 age, int records = 0)
 // A line in its own window, shown as a page would show it.
 struct StatusWindow {
     StatusWindow()
-        : status(new WorkspaceSourceStatus(PelmCollection::projects, &window))
+        : status(new WorkspaceSourceStatus(PelmCollection::projects, &window,
+                                           [this] { return QDateTime::currentDateTime().addMSecs(ahead); }))
     {
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(status);
@@ -94,6 +95,8 @@ struct StatusWindow {
         QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, window.mapFromGlobal(global));
     }
 
+    // How far the line's clock runs ahead of the system's.
+    qint64 ahead = 0;
     QWidget window;
     WorkspaceSourceStatus *status;
 };
@@ -303,7 +306,7 @@ void SourceStatusTests::agedLineTurnsOnRepaint()
     QVERIFY(window.shows(u"Checked"_s));
 
     // No timer and no new input: the next repaint past 900 s finds the line out of date.
-    QTest::qWait(1500);
+    window.ahead = 1500;
     window.window.update();
     QTRY_VERIFY(window.shows(u"Last-known · refresh needed"_s));
 }
