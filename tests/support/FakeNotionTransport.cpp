@@ -1,6 +1,11 @@
 #include "support/FakeNotionTransport.h"
 
+#include "support/QueuedWork.h"
+
 #include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
+#include <QScopeGuard>
+#include <QTest>
 
 #include <chrono>
 
@@ -15,6 +20,7 @@ void FakeNotionTransport::answerInTurn(const QStringList &arguments, const QList
 QCoro::Task<FakeNotionTransport::Answer> FakeNotionTransport::run(QStringList arguments,
                                                                   std::optional<QByteArray> input) const
 {
+    const auto answered = qScopeGuard([this] { ++m_answered; });
     m_calls.append({arguments, input});
     ++m_started;
     if (m_observer)
@@ -37,6 +43,20 @@ QCoro::Task<FakeNotionTransport::Answer> FakeNotionTransport::run(QStringList ar
     const Answer answer = found->size() > 1 ? found->takeFirst() : found->constFirst();
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     co_return answer;
+}
+
+bool FakeNotionTransport::waitUntilIdle(int timeoutMilliseconds) const
+{
+    QDeadlineTimer deadline(timeoutMilliseconds);
+    while (true) {
+        if (!QTest::qWaitFor([this] { return m_answered == m_started; }, int(deadline.remainingTime())))
+            return false;
+        const quint64 started = m_started;
+        if (!queuedWorkRan(int(deadline.remainingTime())))
+            return false;
+        if (m_started == started && m_answered == m_started)
+            return true;
+    }
 }
 
 } // namespace PelmTest

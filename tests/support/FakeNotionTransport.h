@@ -54,6 +54,10 @@ public:
     bool needsIntegrationToken() const override { return m_tokenRefused; }
     // Every call counts, cleared or not.
     std::optional<quint64> runsStarted() const override { return m_started; }
+    // Runs the event loop until every run asked for has been answered and what the answers set
+    // going has run, with no run left that it started: the caller's road has come to rest. False
+    // when it is still moving after `timeoutMilliseconds`.
+    bool waitUntilIdle(int timeoutMilliseconds = 10000) const;
 
 private:
     // Run is const for its callers; what it answers and records is the fake's own bookkeeping.
@@ -64,6 +68,7 @@ private:
     bool m_tokenRequired = false;
     mutable bool m_tokenRefused = false;
     mutable quint64 m_started = 0;
+    mutable quint64 m_answered = 0;
     std::function<void(const QStringList &)> m_observer;
 };
 

@@ -1,8 +1,11 @@
 #include "support/ScriptedModelServer.h"
 
+#include "support/QueuedWork.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -153,6 +156,13 @@ QString ScriptedModelServer::base() const
     return u"http://127.0.0.1:%1/v1"_s.arg(port());
 }
 
+bool ScriptedModelServer::waitForEveryExchange(int timeoutMilliseconds) const
+{
+    return QTest::qWaitFor([this] { return m_closedConnections == m_requests.size(); },
+                           timeoutMilliseconds) &&
+           queuedWorkRan();
+}
+
 void ScriptedModelServer::accept()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
@@ -161,6 +171,7 @@ void ScriptedModelServer::accept()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
+            ++m_closedConnections;
             socket->deleteLater();
         });
     }

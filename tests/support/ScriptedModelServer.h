@@ -75,6 +75,12 @@ public:
     QString base() const;
     void enqueue(const ScriptedReply &reply) { m_replies.append(reply); }
     const QList<RecordedRequest> &requests() const { return m_requests; }
+    // How many connections have closed: each carries one request, so once as many have closed as
+    // requests came, every exchange is over, answered or dropped by the client.
+    int closedConnections() const { return m_closedConnections; }
+    // Runs the event loop until every exchange is over and what the client queued on it has run;
+    // false when one is still open after `timeoutMilliseconds`.
+    bool waitForEveryExchange(int timeoutMilliseconds = 10000) const;
 
 Q_SIGNALS:
     void requestReceived();
@@ -88,6 +94,7 @@ private:
     QList<ScriptedReply> m_replies;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    int m_closedConnections = 0;
 };
 
 } // namespace PelmTest

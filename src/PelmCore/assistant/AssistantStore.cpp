@@ -1,5 +1,6 @@
 #include "PelmCore/assistant/AssistantStore.h"
 
+#include "PelmCore/assistant/AssistantLog.h"
 #include "PelmCore/foundation/BoundedFile.h"
 #include "PelmCore/foundation/SecureFile.h"
 
@@ -37,7 +38,17 @@ void AssistantStore::save(const AssistantHistory &history) const
     const QByteArray bytes = history.toJson();
     // An existing folder keeps its permissions; the write makes the file 0600 from its creation.
     SecureFile::ensureFolder(m_folder);
-    (void)SecureFile::write(path(), bytes);
+    // The conversation on screen stays whole; only the next start finds the older history.
+    switch (SecureFile::write(path(), bytes)) {
+    case SecureFile::Result::Written:
+        break;
+    case SecureFile::Result::LinkRefused:
+        qCWarning(assistantLog) << "History not saved: a link stands where the file belongs";
+        break;
+    case SecureFile::Result::Failed:
+        qCWarning(assistantLog) << "History not saved: the file could not be written";
+        break;
+    }
 }
 
 void AssistantStore::clear() const

@@ -287,7 +287,24 @@ ListReading readList(Kind kind, const Value &value)
                 list.wellShaped = false;
             }
             break;
-        default:
+        case Kind::select:
+        case Kind::status:
+        case Kind::number:
+        case Kind::checkbox:
+        case Kind::url:
+        case Kind::email:
+        case Kind::phoneNumber:
+        case Kind::date:
+        case Kind::createdTime:
+        case Kind::lastEditedTime:
+        case Kind::createdBy:
+        case Kind::lastEditedBy:
+        case Kind::formula:
+        case Kind::rollup:
+        case Kind::uniqueID:
+        case Kind::verification:
+        case Kind::button:
+        case Kind::unsupported:
             break;
         }
     }

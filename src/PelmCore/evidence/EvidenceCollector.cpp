@@ -2,6 +2,7 @@
 
 #include "PelmCore/evidence/CollectorLock.h"
 #include "PelmCore/evidence/ComputeEvidenceSource.h"
+#include "PelmCore/evidence/EvidenceLog.h"
 #include "PelmCore/evidence/EvidenceMessages.h"
 #include "PelmCore/evidence/GitHubEvidenceSource.h"
 #include "PelmCore/evidence/MailEvidenceSource.h"
@@ -140,7 +141,8 @@ QCoro::Task<EvidenceSnapshot> EvidenceCollector::runAndShare() const
     const SharingBatch batch(service, collector.m_store, settings);
     co_await batch.share(snapshot);
     // A snapshot that cannot be stored still carries the outcome to the caller.
-    (void)collector.m_store.write(snapshot.toJson(), u"snapshot.json"_s);
+    if (collector.m_store.write(snapshot.toJson(), u"snapshot.json"_s))
+        qCWarning(evidenceLog) << "The collected snapshot was not stored";
     co_return snapshot;
 }
 

@@ -1,5 +1,6 @@
 #include "PelmCore/evidence/LaunchAgentJob.h"
 
+#include "PelmCore/evidence/EvidenceLog.h"
 #include "PelmCore/evidence/JobFiles.h"
 
 #include <QXmlStreamWriter>
@@ -73,7 +74,8 @@ Result<void, PelmDataError> LaunchAgentJob::install(const QString &executable) c
     if (const auto written = JobFiles::write(plist(), propertyList(executable)); !written)
         return written.error();
     // Nothing loaded yet is as good as unloaded.
-    (void)m_runner.run(m_launchctl, {u"bootout"_s, serviceTarget()}, std::nullopt);
+    if (!m_runner.run(m_launchctl, {u"bootout"_s, serviceTarget()}, std::nullopt))
+        qCDebug(evidenceLog) << "launchctl bootout failed before install; the job was not loaded";
     if (const auto bootstrap =
             m_runner.run(m_launchctl, {u"bootstrap"_s, domainTarget(), plist()}, std::nullopt);
         !bootstrap)
@@ -85,7 +87,9 @@ Result<void, PelmDataError> LaunchAgentJob::install(const QString &executable) c
 
 Result<void, PelmDataError> LaunchAgentJob::remove() const
 {
-    (void)m_runner.run(m_launchctl, {u"bootout"_s, serviceTarget()}, std::nullopt);
+    // A job not loaded is as good as unloaded.
+    if (!m_runner.run(m_launchctl, {u"bootout"_s, serviceTarget()}, std::nullopt))
+        qCDebug(evidenceLog) << "launchctl bootout failed before removal; the job was not loaded";
     return JobFiles::remove(plist());
 }
 

@@ -1,5 +1,6 @@
 #include "PelmCore/evidence/SystemdUserJob.h"
 
+#include "PelmCore/evidence/EvidenceLog.h"
 #include "PelmCore/evidence/JobFiles.h"
 
 using namespace Qt::StringLiterals;
@@ -104,7 +105,8 @@ Result<void, PelmDataError> SystemdUserJob::install(const QString &executable) c
         return written.error();
     const QString timer = m_label + u".timer"_s;
     // A timer not running yet is as good as stopped.
-    (void)systemctl({u"stop"_s, timer});
+    if (!systemctl({u"stop"_s, timer}))
+        qCDebug(evidenceLog) << "systemctl stop failed before install; the timer was not running";
     if (const auto reloaded = systemctl({u"daemon-reload"_s}); !reloaded)
         return reloaded.error();
     if (const auto enabled = systemctl({u"enable"_s, u"--now"_s, timer}); !enabled)
@@ -116,12 +118,16 @@ Result<void, PelmDataError> SystemdUserJob::install(const QString &executable) c
 
 Result<void, PelmDataError> SystemdUserJob::remove() const
 {
-    (void)systemctl({u"disable"_s, u"--now"_s, m_label + u".timer"_s});
+    // A timer never enabled is as good as disabled.
+    if (!systemctl({u"disable"_s, u"--now"_s, m_label + u".timer"_s}))
+        qCDebug(evidenceLog) << "systemctl disable failed before removal; the timer was not enabled";
     if (const auto removed = JobFiles::remove(timerFile()); !removed)
         return removed.error();
     if (const auto removed = JobFiles::remove(serviceFile()); !removed)
         return removed.error();
-    (void)systemctl({u"daemon-reload"_s});
+    // The unit files are gone; the service manager forgets them at its next reload.
+    if (!systemctl({u"daemon-reload"_s}))
+        qCWarning(evidenceLog) << "systemctl daemon-reload failed after the job's files were removed";
     return {};
 }
 

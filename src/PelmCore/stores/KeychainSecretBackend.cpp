@@ -140,9 +140,15 @@ Result<std::optional<QByteArray>, SecureStoreError> KeychainSecretBackend::read(
         return std::optional<QByteArray>(outcome.data);
     case QKeychain::EntryNotFound:
         return std::optional<QByteArray>();
-    default:
-        return failure(outcome);
+    case QKeychain::CouldNotDeleteEntry:
+    case QKeychain::AccessDeniedByUser:
+    case QKeychain::AccessDenied:
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+    case QKeychain::OtherError:
+        break;
     }
+    return failure(outcome);
 }
 
 Result<void, SecureStoreError> KeychainSecretBackend::write(const QString &service, const QString &account,

@@ -296,9 +296,11 @@ private:
     QTextEdit *m_error;
 };
 
-WorkspaceSourceStatus::WorkspaceSourceStatus(PelmCore::PelmCollection collection, QWidget *parent)
+WorkspaceSourceStatus::WorkspaceSourceStatus(PelmCore::PelmCollection collection, QWidget *parent,
+                                             std::function<QDateTime()> now)
     : QWidget(parent)
     , m_collection(collection)
+    , m_now(std::move(now))
     , m_labelText(new Text(&labelFont, &BrandColors::muted, this))
     , m_timeSeparator(new Text(&separatorFont, &separatorColor, this))
     , m_timeText(new Text(&separatorFont, &BrandColors::subtle, this))
@@ -353,7 +355,7 @@ void WorkspaceSourceStatus::setShowsTimestamp(bool showsTimestamp)
 
 void WorkspaceSourceStatus::refresh()
 {
-    m_shown = evaluate(QDateTime::currentDateTime());
+    m_shown = evaluate(m_now());
     m_labelText->setText(m_shown.label);
     m_timeText->setText(m_shown.showsLastRead ? lastReadText(*m_snapshot->updatedAt) : QString());
     m_timeSeparator->setVisible(m_shown.showsLastRead);
@@ -474,7 +476,7 @@ void WorkspaceSourceStatus::paintEvent(QPaintEvent *)
 {
     // A repaint is an evaluation: once the clock has moved the line on, show the new state (after
     // this paint, as it may change the layout).
-    const Evaluation current = evaluate(QDateTime::currentDateTime());
+    const Evaluation current = evaluate(m_now());
     if (!(current == m_shown))
         QMetaObject::invokeMethod(this, &WorkspaceSourceStatus::refresh, Qt::QueuedConnection);
 

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace Pelmora {
@@ -23,7 +24,9 @@ class WorkspaceSourceStatus final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit WorkspaceSourceStatus(PelmCore::PelmCollection collection, QWidget *parent = nullptr);
+    // `now`: where the line reads the time; the system's clock unless a test pins it.
+    explicit WorkspaceSourceStatus(PelmCore::PelmCollection collection, QWidget *parent = nullptr,
+                                   std::function<QDateTime()> now = &QDateTime::currentDateTime);
 
     PelmCore::PelmCollection collection() const { return m_collection; }
     const std::optional<PelmCore::CollectionSnapshot> &snapshot() const { return m_snapshot; }
@@ -79,6 +82,7 @@ private:
     QString detailsTitle() const;
 
     PelmCore::PelmCollection m_collection;
+    std::function<QDateTime()> m_now;
     std::optional<PelmCore::CollectionSnapshot> m_snapshot;
     bool m_syncing = false;
     bool m_showsTimestamp = false;

@@ -1,6 +1,7 @@
 #include "Pelmora/editor/RecordEditor.h"
 
 #include "PelmCore/brand/Brand.h"
+#include "Pelmora/controls/DiscardPrompt.h"
 #include "Pelmora/controls/OutlinedLineEdit.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
@@ -9,7 +10,6 @@
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
-#include "Pelmora/editor/DiscardConfirmation.h"
 #include "Pelmora/editor/RecordEditorForm.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/settings/HairlineRule.h"
@@ -60,7 +60,11 @@ RecordEditor::RecordEditor(WorkspaceModel &model, EditorRequest request, QDate t
     , m_savingSpinner(new PelmSpinner(u"Saving"_s))
     , m_footer(new PelmLabel(QString(), PelmFont::mono(9, QFont::Normal), &BrandColors::subtle))
     , m_save(new PelmButton(PelmButtonStyle::primary, u"Save to workspace"_s))
-    , m_confirmation(new DiscardConfirmation(this))
+    , m_confirmation(new DiscardPrompt(
+          {u"Discard unsaved changes?"_s,
+           u"Discard this local draft? This does not undo changes already sent to the workspace."_s,
+           u"Discard changes"_s, u"editor"_s},
+          this))
 {
     setObjectName(u"record-editor"_s);
     setAccessibleName(EditorState::sheetTitle(m_state.request()));
@@ -139,11 +143,6 @@ RecordEditor::RecordEditor(WorkspaceModel &model, EditorRequest request, QDate t
     footer->addWidget(m_save);
     column->addLayout(footer);
 
-    // Escape is Cancel wherever the keyboard is in the sheet; the shortcut comes before the
-    // window's own Escape, which would close the sheet without asking.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &RecordEditor::cancel);
     for (const QKeySequence &keys :
          {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
         auto *saveKeys = new QShortcut(keys, this);
@@ -156,12 +155,11 @@ RecordEditor::RecordEditor(WorkspaceModel &model, EditorRequest request, QDate t
     connect(m_save, &PelmButton::clicked, this, &RecordEditor::startSave);
     connect(m_retry, &PelmButton::clicked, this, [this] { load(); });
     connect(m_form, &RecordEditorForm::edited, this, &RecordEditor::render);
-    connect(m_confirmation, &DiscardConfirmation::keepEditing, this, [this] {
-        m_confirmation->hide();
+    connect(m_confirmation, &DiscardPrompt::keptEditing, this, [this] {
         render();
         m_form->focusTitle();
     });
-    connect(m_confirmation, &DiscardConfirmation::discard, this, &RecordEditor::closeRequested);
+    connect(m_confirmation, &DiscardPrompt::discarded, this, &RecordEditor::closeRequested);
     connect(&model.writes(), &WriteGate::savingChanged, this, &RecordEditor::render);
     connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
         if (field == WorkspaceModel::Field::memberNames || field == WorkspaceModel::Field::snapshots) {
@@ -270,7 +268,7 @@ void RecordEditor::cancel()
         return;
     if (confirmingDiscard()) {
         // Escape in the alert is its cancel button.
-        Q_EMIT m_confirmation->keepEditing();
+        m_confirmation->keepEditing();
         return;
     }
     if (m_state.hasUnsavedChanges()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pelmora/controls/GuardedSheet.h"
 #include "Pelmora/editor/EditorState.h"
 #include "Pelmora/model/EditorRequest.h"
 
@@ -13,7 +14,7 @@
 
 namespace Pelmora {
 
-class DiscardConfirmation;
+class DiscardPrompt;
 class PelmButton;
 class PelmLabel;
 class PelmSpinner;
@@ -25,7 +26,7 @@ class WorkspaceModel;
 // to close only once that save is confirmed, and otherwise keeps the edits and says why. Cancel
 // and Escape close at once without unsaved changes, ask first with them, and do nothing while a
 // save runs.
-class RecordEditor final : public QWidget {
+class RecordEditor final : public QWidget, public GuardedSheet {
     Q_OBJECT
 
 public:
@@ -40,8 +41,8 @@ public:
     QCoro::Task<> load();
     // Checks the edits, hands the draft to the model and asks to close once it is confirmed.
     QCoro::Task<> save();
-    // What Cancel and Escape do.
-    void cancel();
+    // What Cancel and Escape (through the window's sheet host) do.
+    void cancel() override;
 
     const EditorState &state() const { return m_state; }
     const std::optional<QString> &error() const { return m_error; }
@@ -55,7 +56,7 @@ public:
     QString footerText() const { return m_footerText; }
     PelmLabel *warningLabel() const { return m_warning; }
     PelmLabel *errorLabel() const { return m_errorLabel; }
-    DiscardConfirmation *confirmation() const { return m_confirmation; }
+    DiscardPrompt *confirmation() const { return m_confirmation; }
 
     QSize sizeHint() const override { return sheetSize; }
 
@@ -91,7 +92,7 @@ private:
     PelmSpinner *m_savingSpinner;
     PelmLabel *m_footer;
     PelmButton *m_save;
-    DiscardConfirmation *m_confirmation;
+    DiscardPrompt *m_confirmation;
 };
 
 } // namespace Pelmora

@@ -8,6 +8,7 @@
 #include "Pelmora/header/HeaderIconButton.h"
 #include "Pelmora/header/HeaderTitle.h"
 #include "Pelmora/header/SyncingIndicator.h"
+#include "Pelmora/model/FieldGroup.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/shell/WorkspaceShortcuts.h"
 
@@ -133,18 +134,8 @@ WorkspaceHeader::WorkspaceHeader(WorkspaceModel &model, QWidget *parent)
     connect(m_create, &PelmButton::clicked, this, &WorkspaceHeader::create);
 
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
-        switch (field) {
-        case WorkspaceModel::Field::area:
-        case WorkspaceModel::Field::scope:
-        case WorkspaceModel::Field::syncing:
-        case WorkspaceModel::Field::editor:
-        case WorkspaceModel::Field::meetingCapture:
-        case WorkspaceModel::Field::demoPerson:
+        if (follows(FieldGroup::header, field))
             reload();
-            break;
-        default:
-            break;
-        }
     });
     connect(&m_model.writes(), &WriteGate::savingChanged, this, &WorkspaceHeader::reload);
     reload();

@@ -152,7 +152,7 @@ NotionLibraryView::NotionLibraryView(WorkspaceModel &model, PageClock clock, QWi
     connect(contributions, &PelmButton::clicked, this,
             [this] { m_model.navigate(WorkspaceArea::contributions); });
     new PageFollower(
-        model, [this] { sync(); }, [this] { sync(); }, this);
+        model, FieldGroup::pageFigures, [this] { sync(); }, [this] { sync(); }, this);
     const PageContentLoader &content = model.content();
     for (const auto signal : {&PageContentLoader::pagesChanged, &PageContentLoader::pageErrorsChanged,
                               &PageContentLoader::currentPagesChanged, &PageContentLoader::loadingChanged,

@@ -2,6 +2,7 @@
 
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/planning/PlanningRules.h"
+#include "Pelmora/controls/DiscardPrompt.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmScrollArea.h"
@@ -14,7 +15,6 @@
 #include "Pelmora/meetings/GrowingTextField.h"
 #include "Pelmora/meetings/MeetingDayField.h"
 #include "Pelmora/meetings/MeetingDecisionBlock.h"
-#include "Pelmora/meetings/MeetingDiscardPrompt.h"
 #include "Pelmora/meetings/MeetingFollowUpBlock.h"
 #include "Pelmora/meetings/MeetingFormControls.h"
 #include "Pelmora/meetings/MeetingPrepPanel.h"
@@ -23,14 +23,12 @@
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/settings/HairlineRule.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
@@ -145,7 +143,9 @@ MeetingCaptureView::MeetingCaptureView(WorkspaceModel &model, MeetingCaptureRequ
     column->addWidget(new HairlineRule);
     column->addWidget(buildFooter());
 
-    m_discard = new MeetingDiscardPrompt(this);
+    m_discard = new DiscardPrompt(
+        {u"Discard this meeting?"_s, u"Nothing has been saved to Notion yet."_s, u"Discard"_s, u"meeting"_s},
+        this);
 
     if (person) {
         ActionItemDraft action;
@@ -189,7 +189,7 @@ MeetingCaptureView::MeetingCaptureView(WorkspaceModel &model, MeetingCaptureRequ
     connect(m_cancel, &PelmButton::clicked, this, &MeetingCaptureView::cancel);
     connect(m_save, &PelmButton::clicked, this, [this] { save(); });
     connect(m_openMeeting, &PelmButton::clicked, this, &MeetingCaptureView::openMeeting);
-    connect(m_discard, &MeetingDiscardPrompt::discarded, this, &MeetingCaptureView::closeRequested);
+    connect(m_discard, &DiscardPrompt::discarded, this, &MeetingCaptureView::closeRequested);
     connect(&m_model.writes(), &WriteGate::savingChanged, this, &MeetingCaptureView::render);
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
         if (field == WorkspaceModel::Field::snapshots || field == WorkspaceModel::Field::currentCollections)
@@ -205,12 +205,6 @@ MeetingCaptureView::MeetingCaptureView(WorkspaceModel &model, MeetingCaptureRequ
     setMinimumHeight(shortestHeight);
     render();
     load();
-}
-
-MeetingCaptureView::~MeetingCaptureView()
-{
-    if (m_filteringKeys)
-        qApp->removeEventFilter(this);
 }
 
 QSize MeetingCaptureView::sizeHint() const
@@ -503,11 +497,11 @@ void MeetingCaptureView::cancel()
     if (m_model.writes().saving())
         return;
     if (m_discard->isVisible()) {
-        m_discard->hide();
+        m_discard->keepEditing();
         return;
     }
     if (dirty() && !m_partial) {
-        m_discard->popUp();
+        m_discard->present();
         return;
     }
     Q_EMIT closeRequested();
@@ -589,50 +583,6 @@ void MeetingCaptureView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void MeetingCaptureView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (m_discard->isVisible())
-        m_discard->popUp();
-}
-
-// The window's sheet host closes a sheet on Escape from any of its controls; this sheet asks before
-// dropping what was typed, so it hears Escape first. Application filters run newest first, and the
-// host adds its own as the sheet comes on screen, so this one is added on the next turn.
-void MeetingCaptureView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    QTimer::singleShot(0, this, [this] {
-        if (!m_filteringKeys && isVisible()) {
-            qApp->installEventFilter(this);
-            m_filteringKeys = true;
-        }
-    });
-}
-
-void MeetingCaptureView::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    if (m_filteringKeys) {
-        qApp->removeEventFilter(this);
-        m_filteringKeys = false;
-    }
-}
-
-bool MeetingCaptureView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && widget &&
-            (widget == this || isAncestorOf(widget))) {
-            cancel();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace Pelmora

@@ -2,6 +2,7 @@
 
 #include "PelmCore/meetings/MeetingCapture.h"
 #include "PelmCore/meetings/MeetingCaptureResult.h"
+#include "Pelmora/controls/GuardedSheet.h"
 #include "Pelmora/model/MeetingCaptureRequest.h"
 #include "Pelmora/pages/PageClock.h"
 
@@ -22,10 +23,10 @@ class QVBoxLayout;
 
 namespace Pelmora {
 
+class DiscardPrompt;
 class GrowingTextField;
 class MeetingDayField;
 class MeetingDecisionBlock;
-class MeetingDiscardPrompt;
 class MeetingFollowUpBlock;
 class MeetingPrepPanel;
 class PelmButton;
@@ -37,7 +38,7 @@ class WorkspaceModel;
 // the meetings' and decisions' option lists when it opens and writes only through the model's
 // `recordMeeting`. A save that stops part way locks the sheet: what was saved is named, and nothing
 // more can be written from it. What is typed lives only as long as the sheet.
-class MeetingCaptureView final : public QWidget {
+class MeetingCaptureView final : public QWidget, public GuardedSheet {
     Q_OBJECT
 
 public:
@@ -50,7 +51,6 @@ public:
 
     MeetingCaptureView(WorkspaceModel &model, MeetingCaptureRequest request, PageClock clock = {},
                        OpenURL openURL = systemBrowser(), QWidget *parent = nullptr);
-    ~MeetingCaptureView() override;
 
     // The form as one capture, blank rows included.
     PelmCore::MeetingCapture capture() const;
@@ -65,8 +65,9 @@ public:
 
     QSize sizeHint() const override;
 
-    // "Cancel" or "Close": asks first when something typed would be lost.
-    void cancel();
+    // "Cancel" or "Close", and Escape through the window's sheet host: asks first when something
+    // typed would be lost.
+    void cancel() override;
     // "Save meeting".
     QCoro::Task<> save();
 
@@ -88,17 +89,13 @@ public:
     PelmLabel *errorLine() const { return m_errorLine; }
     PelmLabel *partialLine() const { return m_partialLine; }
     MeetingPrepPanel *prepPanel() const { return m_panel; }
-    MeetingDiscardPrompt *discardPrompt() const { return m_discard; }
+    DiscardPrompt *discardPrompt() const { return m_discard; }
 
 Q_SIGNALS:
     void closeRequested();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<> load();
@@ -151,8 +148,7 @@ private:
     PelmSpinner *m_spinner;
     PelmLabel *m_footerLine;
     PelmButton *m_save;
-    MeetingDiscardPrompt *m_discard;
-    bool m_filteringKeys = false;
+    DiscardPrompt *m_discard;
 };
 
 } // namespace Pelmora

@@ -60,7 +60,7 @@ MeetingPrepCard::MeetingPrepCard(WorkspaceModel &model, PageClock clock, QWidget
     connect(m_decisions, &MeetingPrepGroup::rowClicked, this,
             [this](qsizetype index) { m_model.setSelected(m_shownDecisions.value(index)); });
     new PageFollower(
-        model, [this] { sync(); }, [this] { sync(); }, this);
+        model, FieldGroup::pageFigures, [this] { sync(); }, [this] { sync(); }, this);
     connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
         if (field == WorkspaceModel::Field::meetingCapture)
             syncButton();

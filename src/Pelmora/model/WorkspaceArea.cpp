@@ -83,9 +83,15 @@ std::optional<PelmCollection> WorkspaceArea::collection() const
         return PelmCollection::knowledge;
     case documents:
         return PelmCollection::documents;
-    default:
-        return std::nullopt;
+    case overview:
+    case timeline:
+    case library:
+    case reports:
+    case contributions:
+    case settings:
+        break;
     }
+    return std::nullopt;
 }
 
 bool WorkspaceArea::isEnabled() const
@@ -108,9 +114,15 @@ bool WorkspaceArea::isEnabled() const
         return features.reports;
     case contributions:
         return features.contributions;
-    default:
-        return true;
+    case overview:
+    case projects:
+    case timeline:
+    case plan:
+    case clients:
+    case settings:
+        break;
     }
+    return true;
 }
 
 } // namespace Pelmora

@@ -169,7 +169,21 @@ WorkspaceLists::WorkspaceLists(const WorkspaceModel &model, const PageContentLoa
         case Field::clientFilter:
             ++m_cache->generation;
             break;
-        default:
+        case Field::search:
+        case Field::planGrouping:
+        case Field::planLayout:
+        case Field::supportQueue:
+        case Field::supportSelection:
+        case Field::syncing:
+        case Field::notice:
+        case Field::selected:
+        case Field::editor:
+        case Field::meetingCapture:
+        case Field::memberNames:
+        case Field::connectionMessage:
+        case Field::appearance:
+        case Field::signInRoute:
+        case Field::demoPerson:
             break;
         }
     });

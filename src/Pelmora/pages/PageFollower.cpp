@@ -10,24 +10,17 @@ constexpr int minuteInterval = 60'000;
 
 } // namespace
 
-PageFollower::PageFollower(WorkspaceModel &model, std::function<void()> sync, std::function<void()> tick,
-                           QObject *parent)
+PageFollower::PageFollower(WorkspaceModel &model, FieldGroup group, std::function<void()> sync,
+                           std::function<void()> tick, QObject *parent)
     : QObject(parent)
+    , m_group(group)
 {
     m_pending.setSingleShot(true);
     m_pending.setInterval(0);
     connect(&m_pending, &QTimer::timeout, this, std::move(sync));
     connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
-        switch (field) {
-        case WorkspaceModel::Field::scope:
-        case WorkspaceModel::Field::snapshots:
-        case WorkspaceModel::Field::verifiedIdentity:
-        case WorkspaceModel::Field::currentCollections:
+        if (follows(m_group, field))
             m_pending.start();
-            break;
-        default:
-            break;
-        }
     });
     connect(&model.lists(), &WorkspaceLists::recordsChanged, this, [this] { m_pending.start(); });
 

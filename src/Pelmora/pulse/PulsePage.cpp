@@ -81,7 +81,7 @@ PulsePage::PulsePage(WorkspaceModel &model, PageClock clock, QWidget *parent)
     column->addWidget(m_finance, 0, Qt::AlignLeft);
 
     m_follower = new PageFollower(
-        model, [this] { sync(); }, [this] { tick(); }, this);
+        model, FieldGroup::pageFigures, [this] { sync(); }, [this] { tick(); }, this);
     sync();
 }
 

@@ -10,7 +10,9 @@
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/meetings/MeetingPrepCard.h"
+#include "Pelmora/model/FieldGroup.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/pages/PageFollower.h"
 #include "Pelmora/pages/PageTexts.h"
 #include "Pelmora/planning/PlanBoard.h"
 #include "Pelmora/planning/PlanFocusBar.h"
@@ -30,12 +32,6 @@ using namespace Qt::StringLiterals;
 using namespace PelmCore;
 
 namespace Pelmora {
-
-namespace {
-
-constexpr int minuteInterval = 60'000;
-
-} // namespace
 
 RecordsPage::RecordsPage(WorkspaceModel &model, WorkspaceNavigation &navigation, WorkspaceArea area,
                          PageClock clock, QWidget *parent)
@@ -105,30 +101,9 @@ RecordsPage::RecordsPage(WorkspaceModel &model, WorkspaceNavigation &navigation,
         column->addWidget(m_listCard);
     }
 
-    m_pendingSync.setSingleShot(true);
-    m_pendingSync.setInterval(0);
-    QObject::connect(&m_pendingSync, &QTimer::timeout, this, &RecordsPage::sync);
-    QObject::connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
-        switch (field) {
-        case WorkspaceModel::Field::selected:
-        case WorkspaceModel::Field::editor:
-        case WorkspaceModel::Field::meetingCapture:
-        case WorkspaceModel::Field::notice:
-        case WorkspaceModel::Field::connectionMessage:
-        case WorkspaceModel::Field::appearance:
-        case WorkspaceModel::Field::supportSelection:
-            break;
-        default:
-            scheduleSync();
-            break;
-        }
-    });
-    QObject::connect(&model.lists(), &WorkspaceLists::recordsChanged, this, &RecordsPage::scheduleSync);
+    m_follower = new PageFollower(
+        model, FieldGroup::recordsPage, [this] { sync(); }, [this] { tick(); }, this);
     QObject::connect(&model.lists(), &WorkspaceLists::pageTextsChanged, this, &RecordsPage::scheduleSync);
-
-    m_minute.setInterval(minuteInterval);
-    QObject::connect(&m_minute, &QTimer::timeout, this, &RecordsPage::tick);
-    m_minute.start();
     sync();
 }
 
@@ -159,12 +134,12 @@ void RecordsPage::setFiltersShown(bool shown)
 
 void RecordsPage::scheduleSync()
 {
-    m_pendingSync.start();
+    m_follower->schedule();
 }
 
 void RecordsPage::sync()
 {
-    m_pendingSync.stop();
+    m_follower->cancelPending();
     const WorkspaceLists &lists = m_model.lists();
     const PelmCollection collection = *m_area.collection();
     const QDateTime now = m_clock.now();

@@ -4,7 +4,6 @@
 #include "Pelmora/pages/PageClock.h"
 #include "Pelmora/records/RecordsPageTexts.h"
 
-#include <QTimer>
 #include <QWidget>
 
 namespace Pelmora {
@@ -14,6 +13,7 @@ class MeetingPrepCard;
 class PelmCard;
 class PelmEmptyState;
 class PelmLabel;
+class PageFollower;
 class PlanBoard;
 class PlanFocusBar;
 class ProjectFilterBar;
@@ -88,8 +88,7 @@ private:
     TeamPlan *m_plan = nullptr;
     PlanBoard *m_board = nullptr;
     bool m_filtersShown = false;
-    QTimer m_pendingSync;
-    QTimer m_minute;
+    PageFollower *m_follower;
 };
 
 } // namespace Pelmora

@@ -1,5 +1,6 @@
 #include "Pelmora/shell/SheetHost.h"
 
+#include "Pelmora/controls/GuardedSheet.h"
 #include "Pelmora/design/ColorScheme.h"
 #include "Pelmora/shell/SheetFrame.h"
 
@@ -105,6 +106,11 @@ void SheetHost::clear()
 
 void SheetHost::dismiss()
 {
+    // A sheet that may hold unsaved input decides itself whether it goes, asks first or stays.
+    if (auto *guarded = dynamic_cast<GuardedSheet *>(m_sheet.data())) {
+        guarded->cancel();
+        return;
+    }
     if (m_dismiss)
         m_dismiss();
 }

@@ -28,7 +28,7 @@ public:
     void present(QWidget *sheet, const QString &title, std::function<void()> dismiss);
     void clear();
     QWidget *sheet() const { return m_sheet; }
-    // What Escape does: the sheet's own way out.
+    // What Escape does: the sheet's own way out, through its guard where it has one.
     void dismiss();
     // The controls Tab moves through while the sheet is on screen, in order.
     QList<QWidget *> tabStops() const;

@@ -162,7 +162,26 @@ void WorkspaceView::modelChanged(WorkspaceModel::Field field)
     case WorkspaceModel::Field::appearance:
         applyAppearance();
         break;
-    default:
+    case WorkspaceModel::Field::scope:
+    case WorkspaceModel::Field::search:
+    case WorkspaceModel::Field::statusFilter:
+    case WorkspaceModel::Field::ownerFilter:
+    case WorkspaceModel::Field::priorityFilter:
+    case WorkspaceModel::Field::dueFilter:
+    case WorkspaceModel::Field::workFocus:
+    case WorkspaceModel::Field::planGrouping:
+    case WorkspaceModel::Field::planLayout:
+    case WorkspaceModel::Field::supportQueue:
+    case WorkspaceModel::Field::projectFilter:
+    case WorkspaceModel::Field::clientFilter:
+    case WorkspaceModel::Field::supportSelection:
+    case WorkspaceModel::Field::snapshots:
+    case WorkspaceModel::Field::currentCollections:
+    case WorkspaceModel::Field::syncing:
+    case WorkspaceModel::Field::memberNames:
+    case WorkspaceModel::Field::connectionMessage:
+    case WorkspaceModel::Field::signInRoute:
+    case WorkspaceModel::Field::demoPerson:
         break;
     }
 }

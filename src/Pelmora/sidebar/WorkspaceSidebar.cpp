@@ -4,6 +4,7 @@
 #include "Pelmora/controls/PelmScrollArea.h"
 #include "Pelmora/design/AccessibleRole.h"
 #include "Pelmora/design/BrandColors.h"
+#include "Pelmora/model/FieldGroup.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/sidebar/AppearanceMenuButton.h"
@@ -66,11 +67,13 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &n
 {}
 
 WorkspaceSidebar::WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &navigation,
-                                   PelmCore::AppBundle bundle, QWidget *parent)
+                                   PelmCore::AppBundle bundle, QWidget *parent,
+                                   std::function<QDateTime()> now)
     : PelmSurface(&BrandColors::sunken, parent)
     , m_model(model)
     , m_navigation(navigation)
     , m_bundle(std::move(bundle))
+    , m_now(std::move(now))
     , m_identity(new SidebarIdentity)
     , m_find(new SidebarFindButton)
     , m_brandRow(new QWidget(this))
@@ -105,20 +108,8 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &n
     connect(m_footer->appearanceMenu(), &AppearanceMenuButton::appearanceChosen, this,
             [this](const QString &appearance) { m_model.setAppearance(appearance); });
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
-        switch (field) {
-        case WorkspaceModel::Field::area:
-        case WorkspaceModel::Field::scope:
-        case WorkspaceModel::Field::snapshots:
-        case WorkspaceModel::Field::verifiedIdentity:
-        case WorkspaceModel::Field::demoPerson:
-        case WorkspaceModel::Field::editor:
-        case WorkspaceModel::Field::selected:
-        case WorkspaceModel::Field::appearance:
+        if (follows(FieldGroup::sidebar, field))
             sync();
-            break;
-        default:
-            break;
-        }
     });
     sync();
 }
@@ -175,7 +166,7 @@ std::optional<int> WorkspaceSidebar::supportBadgeCount() const
     const auto tasks = snapshots.constFind(PelmCore::PelmCollection::tasks);
     const std::optional<PelmCore::CollectionSnapshot> snapshot =
         tasks == snapshots.cend() ? std::nullopt : std::make_optional(*tasks);
-    if (!PelmCore::SourceFreshness::isCurrent(snapshot, QDateTime::currentDateTimeUtc()))
+    if (!PelmCore::SourceFreshness::isCurrent(snapshot, m_now()))
         return std::nullopt;
     // The support requests of the current scope that are not finished.
     return int(m_model.lists().openSupport().size());

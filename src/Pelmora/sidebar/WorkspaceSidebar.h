@@ -4,8 +4,10 @@
 #include "Pelmora/controls/PelmSurface.h"
 #include "Pelmora/sidebar/SidebarSection.h"
 
+#include <QDateTime>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 namespace Pelmora {
@@ -30,9 +32,11 @@ public:
     static constexpr int columnWidth = 232;
 
     WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &navigation, QWidget *parent = nullptr);
-    // The version is read from `bundle`'s information file (tests lay one out).
+    // The version is read from `bundle`'s information file (tests lay one out); the time from `now`,
+    // the system's clock unless a test pins it.
     WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &navigation, PelmCore::AppBundle bundle,
-                     QWidget *parent = nullptr);
+                     QWidget *parent = nullptr,
+                     std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc);
 
     // Re-reads what the clock decides (the support count's freshness) and, with it, everything
     // else the sidebar shows, the brand's switches included.
@@ -60,6 +64,7 @@ private:
     WorkspaceModel &m_model;
     WorkspaceNavigation &m_navigation;
     PelmCore::AppBundle m_bundle;
+    std::function<QDateTime()> m_now;
     SidebarIdentity *m_identity;
     SidebarFindButton *m_find;
     QWidget *m_brandRow;

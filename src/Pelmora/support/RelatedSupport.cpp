@@ -7,6 +7,7 @@
 #include "Pelmora/controls/WorkspaceSourceStatus.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmSymbolView.h"
+#include "Pelmora/model/FieldGroup.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/records/RecordListModel.h"
 #include "Pelmora/support/RelatedSupportList.h"
@@ -61,8 +62,7 @@ RelatedSupport::RelatedSupport(WorkspaceModel &model, const WorkRecord &record, 
     m_pending.setInterval(0);
     connect(&m_pending, &QTimer::timeout, this, &RelatedSupport::sync);
     connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
-        if (field == WorkspaceModel::Field::snapshots || field == WorkspaceModel::Field::syncing ||
-            field == WorkspaceModel::Field::scope || field == WorkspaceModel::Field::verifiedIdentity)
+        if (follows(FieldGroup::relatedRecords, field))
             m_pending.start();
     });
     connect(&model.lists(), &WorkspaceLists::recordsChanged, this, [this] { m_pending.start(); });

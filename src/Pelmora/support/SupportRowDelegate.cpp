@@ -8,6 +8,7 @@
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/design/PelmIcons.h"
 #include "Pelmora/design/StatusTone.h"
+#include "Pelmora/model/FieldGroup.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/records/RecordListModel.h"
 #include "Pelmora/records/RecordRoles.h"
@@ -180,8 +181,7 @@ SupportRowDelegate::SupportRowDelegate(const WorkspaceModel &model, PageClock cl
     // Relationship and context come from the records around the request.
     connect(&model.lists(), &WorkspaceLists::recordsChanged, this, &SupportRowDelegate::forgetRows);
     connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
-        if (field == WorkspaceModel::Field::snapshots || field == WorkspaceModel::Field::scope ||
-            field == WorkspaceModel::Field::verifiedIdentity || field == WorkspaceModel::Field::memberNames)
+        if (follows(FieldGroup::supportRows, field))
             forgetRows();
     });
 }

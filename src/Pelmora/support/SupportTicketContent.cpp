@@ -6,6 +6,7 @@
 #include "Pelmora/design/ContinuousRoundedRect.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/design/PelmSymbolView.h"
+#include "Pelmora/model/FieldGroup.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/support/SupportDeskStyle.h"
 #include "Pelmora/support/SupportField.h"
@@ -78,8 +79,7 @@ SupportTicketContent::SupportTicketContent(WorkspaceModel &model, const WorkReco
     // Relationship and context follow the loaded records and the verified identity.
     connect(&model.lists(), &WorkspaceLists::recordsChanged, this, [this] { m_pending.start(); });
     connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
-        if (field == WorkspaceModel::Field::snapshots || field == WorkspaceModel::Field::verifiedIdentity ||
-            field == WorkspaceModel::Field::memberNames || field == WorkspaceModel::Field::scope)
+        if (follows(FieldGroup::supportRows, field))
             m_pending.start();
     });
     sync();

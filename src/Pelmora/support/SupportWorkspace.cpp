@@ -10,7 +10,9 @@
 #include "Pelmora/design/AccessibleRole.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmSymbolView.h"
+#include "Pelmora/model/FieldGroup.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/pages/PageFollower.h"
 #include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/support/SupportDeskStyle.h"
 #include "Pelmora/support/SupportDeskTexts.h"
@@ -30,8 +32,6 @@ using namespace PelmCore;
 namespace Pelmora {
 
 namespace {
-
-constexpr int minuteInterval = 60'000;
 
 QVariantList queueOptions()
 {
@@ -160,28 +160,9 @@ SupportWorkspace::SupportWorkspace(WorkspaceModel &model, WorkspaceNavigation &n
     panes->addWidget(m_pane, 1);
     column->addWidget(m_panes, 1);
 
-    m_pendingSync.setSingleShot(true);
-    m_pendingSync.setInterval(0);
-    connect(&m_pendingSync, &QTimer::timeout, this, &SupportWorkspace::sync);
-    connect(&model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
-        switch (field) {
-        case WorkspaceModel::Field::selected:
-        case WorkspaceModel::Field::editor:
-        case WorkspaceModel::Field::meetingCapture:
-        case WorkspaceModel::Field::notice:
-        case WorkspaceModel::Field::connectionMessage:
-        case WorkspaceModel::Field::appearance:
-            break;
-        default:
-            scheduleSync();
-            break;
-        }
-    });
-    connect(&model.lists(), &WorkspaceLists::recordsChanged, this, &SupportWorkspace::scheduleSync);
+    m_follower = new PageFollower(
+        model, FieldGroup::supportDesk, [this] { sync(); }, [this] { tick(); }, this);
     connect(&model.lists(), &WorkspaceLists::pageTextsChanged, this, &SupportWorkspace::scheduleSync);
-    m_minute.setInterval(minuteInterval);
-    connect(&m_minute, &QTimer::timeout, this, &SupportWorkspace::tick);
-    m_minute.start();
     placeList();
     sync();
 }
@@ -237,12 +218,12 @@ void SupportWorkspace::setFiltersShown(bool shown)
 
 void SupportWorkspace::scheduleSync()
 {
-    m_pendingSync.start();
+    m_follower->schedule();
 }
 
 void SupportWorkspace::sync()
 {
-    m_pendingSync.stop();
+    m_follower->cancelPending();
     const WorkspaceLists &lists = m_model.lists();
     const QDateTime now = m_clock.now();
     const std::optional<CollectionSnapshot> tasks = m_model.snapshot(PelmCollection::tasks);

@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -18,6 +17,7 @@ namespace Pelmora {
 class PelmButton;
 class PelmCard;
 class PelmLabel;
+class PageFollower;
 class PelmSegmented;
 class SupportEmptyPanel;
 class SupportFiltersPopover;
@@ -101,8 +101,7 @@ private:
     bool m_queuesCurrent = false;
     // The ids listed when the selection rule last ran; absent before the first run.
     std::optional<QStringList> m_listedIDs;
-    QTimer m_pendingSync;
-    QTimer m_minute;
+    PageFollower *m_follower;
 };
 
 } // namespace Pelmora

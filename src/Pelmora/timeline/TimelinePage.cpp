@@ -83,7 +83,7 @@ TimelinePage::TimelinePage(WorkspaceModel &model, PageClock clock, QWidget *pare
     column->addStretch(1);
 
     m_follower = new PageFollower(
-        model, [this] { sync(); }, [this] { tick(); }, this);
+        model, FieldGroup::pageFigures, [this] { sync(); }, [this] { tick(); }, this);
     sync();
 }
 

@@ -55,7 +55,7 @@ TodayPage::TodayPage(WorkspaceModel &model, PageClock clock, QWidget *parent)
     column->addWidget(m_connection);
 
     m_follower = new PageFollower(
-        model, [this] { sync(); }, [this] { tick(); }, this);
+        model, FieldGroup::pageFigures, [this] { sync(); }, [this] { tick(); }, this);
     sync();
 }
 

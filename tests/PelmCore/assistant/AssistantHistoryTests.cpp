@@ -178,6 +178,17 @@ private Q_SLOTS:
         QCOMPARE(read(target), validFile);
     }
 
+    // A history that cannot be written is not an error for the conversation, but it leaves a trace.
+    void aFailedWriteIsLogged()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(m_folder).path()));
+        write(m_folder, "not a folder");
+        const AssistantStore store(m_folder);
+        QTest::ignoreMessage(QtWarningMsg, "History not saved: the file could not be written");
+        store.save({});
+        QVERIFY(!QFileInfo::exists(store.path()));
+    }
+
     void anExistingFolderKeepsItsPermissions()
     {
         QVERIFY(QDir().mkpath(m_folder));

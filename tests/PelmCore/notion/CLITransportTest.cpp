@@ -188,11 +188,7 @@ private:
             return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
         };
         // A signal ends its target shortly after it was sent, not at once.
-        QElapsedTimer clock;
-        clock.start();
-        while (!ended() && clock.elapsed() < 2'000)
-            QTest::qWait(20);
-        const bool gone = ended();
+        const bool gone = QTest::qWaitFor(ended, 2'000);
         if (!gone)
             ::kill(pid, SIGKILL);
         QVERIFY2(gone, "a process the helper started outlived the run");

@@ -255,7 +255,8 @@ void AssistantModelTests::cancelDropsTheRunAndKeepsTheNext()
 
     m_server->enqueue(ScriptedReply::text(u"New answer"_s));
     QVERIFY(ask(*assistant, u"Second"_s));
-    QTest::qWait(1200);
+    // The first answer comes or its connection is dropped: either way it is over.
+    QVERIFY(m_server->waitForEveryExchange());
     QCOMPARE(lines(*assistant),
              QStringList({u"user: First"_s, u"user: Second"_s, u"assistant: New answer"_s}));
     QCOMPARE(assistant->error(), std::nullopt);
@@ -293,7 +294,7 @@ void AssistantModelTests::clearDuringARequestDropsItsAnswer()
     assistant->clear();
     QVERIFY(!assistant->busy());
 
-    QTest::qWait(1200);
+    QVERIFY(m_server->waitForEveryExchange());
     QVERIFY(assistant->messages().isEmpty() && assistant->turns().isEmpty());
     QCOMPARE(m_server->requests().size(), 1);
     QVERIFY(settled(*assistant));

@@ -235,7 +235,7 @@ void WorkspaceAssistantViewTests::stopsDuringADelayedReply()
     QVERIFY(!assistant->busy());
     QCOMPARE(send->symbol(), u"arrow.up"_s);
     QCOMPARE(shownRows(*sheet), QStringList({u"user: Slow one"_s}));
-    QTest::qWait(3500);
+    QVERIFY(m_server->waitForEveryExchange());
     QCOMPARE(shownRows(*sheet), QStringList({u"user: Slow one"_s}));
     QCOMPARE(assistant->input(), u"next"_s);
 }

@@ -3,6 +3,7 @@
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmColor.h"
 #include "support/DesignSystemFixture.h"
+#include "support/QueuedWork.h"
 #include "support/TestRegistry.h"
 
 #include <QAbstractButton>
@@ -42,7 +43,8 @@ CollectionSnapshot snapshot(const QDateTime &now, qint64 age, int records = 0)
 // A line in its own window, shown as a page would show it.
 struct StatusWindow {
     StatusWindow()
-        : status(new WorkspaceSourceStatus(PelmCollection::projects, &window))
+        : status(new WorkspaceSourceStatus(PelmCollection::projects, &window,
+                                           [this] { return QDateTime::currentDateTime().addMSecs(ahead); }))
     {
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(status);
@@ -93,6 +95,8 @@ struct StatusWindow {
         QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, window.mapFromGlobal(global));
     }
 
+    // How far the line's clock runs ahead of the system's.
+    qint64 ahead = 0;
     QWidget window;
     WorkspaceSourceStatus *status;
 };
@@ -302,7 +306,7 @@ void SourceStatusTests::agedLineTurnsOnRepaint()
     QVERIFY(window.shows(u"Checked"_s));
 
     // No timer and no new input: the next repaint past 900 s finds the line out of date.
-    QTest::qWait(1500);
+    window.ahead = 1500;
     window.window.update();
     QTRY_VERIFY(window.shows(u"Last-known · refresh needed"_s));
 }
@@ -357,7 +361,7 @@ void SourceStatusTests::detailsLinkOpensAndClosesPopover()
     QTRY_VERIFY(popover->isVisible());
     window.clickWhilePopoverOpen(link->mapToGlobal(link->rect().center()));
     QTRY_VERIFY(!popover->isVisible());
-    QTest::qWait(50);
+    QVERIFY(PelmTest::queuedWorkRan());
     QVERIFY(!popover->isVisible());
     QVERIFY(!window.status->expanded());
     QCOMPARE(link->text(), u"Details"_s);

@@ -1,11 +1,11 @@
 #include "PelmCore/brand/Brand.h"
+#include "Pelmora/controls/DiscardPrompt.h"
 #include "Pelmora/controls/OutlinedLineEdit.h"
 #include "Pelmora/controls/OutlinedTextArea.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmColor.h"
-#include "Pelmora/editor/DiscardConfirmation.h"
 #include "Pelmora/editor/OptionPicker.h"
 #include "Pelmora/editor/RecordEditor.h"
 #include "Pelmora/editor/RecordEditorForm.h"
@@ -283,7 +283,7 @@ void RecordEditorTests::escapeAsksBeforeDroppingEdits()
     QTest::keyClick(editor->form()->titleField(), Qt::Key_Escape);
     QVERIFY(editor->confirmingDiscard());
     QVERIFY(shell.model.editor().has_value());
-    QCOMPARE(QApplication::focusWidget(), editor->confirmation()->keepButton());
+    QCOMPARE(QApplication::focusWidget(), editor->confirmation()->keepEditingButton());
 
     // Escape in the alert keeps editing; so does Return, its default.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

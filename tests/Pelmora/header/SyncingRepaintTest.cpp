@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -89,14 +90,20 @@ private Q_SLOTS:
         auto *indicator = window.findChild<SyncingIndicator *>();
         QVERIFY(indicator);
         QTRY_VERIFY(indicator->isVisible() && indicator->isAnimating());
-        // Showing the indicator lays the header out again; what follows is the animation alone.
-        QTest::qWait(300);
-
+        // Showing the indicator lays the header out again on the next turn; once the spinner has
+        // turned twice on its own, what follows is the animation alone.
         const auto *spinner = indicator->findChild<PelmSpinner *>();
+        PaintRecorder settling(&window);
+        qApp->installEventFilter(&settling);
+        QTRY_VERIFY(std::count_if(settling.painted.cbegin(), settling.painted.cend(), [](const auto &paint) {
+                        return paint.first == QString::fromLatin1(PelmSpinner::staticMetaObject.className());
+                    }) >= 2);
+        qApp->removeEventFilter(&settling);
+
         const QRect spinnerRect(spinner->mapTo(&window, QPoint(0, 0)), spinner->size());
         PaintRecorder recorder(&window);
         qApp->installEventFilter(&recorder);
-        QTest::qWait(550);
+        QTRY_VERIFY(recorder.painted.size() >= 4);
         qApp->removeEventFilter(&recorder);
         QVERIFY(model.syncing());
 

@@ -235,7 +235,8 @@ void MeetingCaptureHelperTests::thirdWriteFailsAndTheSheetLocks()
     m_emulator.clearRequests();
     awaitTask(finished(sheet->save()));
     QTest::keyClick(sheet->titleField(), Qt::Key_Return);
-    QTest::qWait(50);
+    // A save that Return started would hold the model's write gate until it ends.
+    QVERIFY(QTest::qWaitFor([&model] { return !model->writes().saving(); }, 60000));
     QCOMPARE(pageCreations().size(), 0);
 
     sheet->cancelButton()->click();

@@ -1,12 +1,13 @@
 #include "MeetingSheetFixture.h"
 #include "PelmCore/meetings/MeetingMessages.h"
+#include "Pelmora/controls/DiscardPrompt.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/meetings/GrowingTextField.h"
 #include "Pelmora/meetings/MeetingDayField.h"
 #include "Pelmora/meetings/MeetingDecisionBlock.h"
-#include "Pelmora/meetings/MeetingDiscardPrompt.h"
 #include "Pelmora/meetings/MeetingFollowUpBlock.h"
+#include "Pelmora/shell/SheetHost.h"
 #include "support/TestRegistry.h"
 
 #include <QCheckBox>
@@ -220,7 +221,7 @@ void MeetingCaptureViewTests::blockedReasons()
         // Nothing is sent for a blocked sheet, even when asked.
         fixture.transport->clearCalls();
         sheet->save();
-        QTest::qWait(20);
+        QVERIFY(fixture.transport->waitUntilIdle());
         QCOMPARE(fixture.transport->calls().size(), 0);
     }
 }
@@ -286,22 +287,28 @@ void MeetingCaptureViewTests::cancelAsksOnlyWhenSomethingWouldBeLost()
     QCOMPARE(closed.size(), 1);
 }
 
+// Escape reaches the sheet through the window's sheet host, which asks the sheet before closing it.
 void MeetingCaptureViewTests::escapeAsksBeforeClosing()
 {
     Fixture fixture;
-    const auto sheet = fixture.sheet();
+    QWidget window;
+    window.resize(900, 800);
+    SheetHost host(new QWidget(&window), &window);
+    MeetingCaptureView *sheet = fixture.sheet().release();
     QVERIFY(sheet && sheet->loaded());
-    sheet->show();
-    QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
-    QTest::qWait(10);
+    bool dismissed = false;
+    host.present(sheet, {}, [&dismissed] { dismissed = true; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     type(sheet->titleField(), u"Weekly"_s);
-    QSignalSpy closed(sheet.get(), &MeetingCaptureView::closeRequested);
+    QSignalSpy closed(sheet, &MeetingCaptureView::closeRequested);
     QTest::keyClick(sheet->titleField(), Qt::Key_Escape);
     QVERIFY(sheet->discardPrompt()->isVisible());
     QCOMPARE(closed.size(), 0);
     QTest::keyClick(sheet->discardPrompt()->keepEditingButton(), Qt::Key_Escape);
     QVERIFY(!sheet->discardPrompt()->isVisible());
     QCOMPARE(closed.size(), 0);
+    QVERIFY(!dismissed);
 }
 
 void MeetingCaptureViewTests::dueSwitchStartsThreeDaysOn()

@@ -4,6 +4,7 @@
 #include "Pelmora/model/WorkspaceModel.h"
 #include "support/FakeNotionTransport.h"
 #include "support/MemorySecretBackend.h"
+#include "support/QueuedWork.h"
 #include "support/TestRegistry.h"
 #include "support/UserFolders.h"
 
@@ -130,7 +131,7 @@ void ConnectionManagerTests::previewModeConnectsNothing()
     QCOMPARE(model->notice(), std::optional<QString>(u"Preview mode does not connect accounts."_s));
     QVERIFY(!model->connection().connecting());
     QVERIFY(m_opened.isEmpty());
-    QTest::qWait(100);
+    QVERIFY(PelmTest::queuedWorkRan());
     QVERIFY(!QFile::exists(path(u"runs"_s)));
 }
 
@@ -234,7 +235,7 @@ void ConnectionManagerTests::helperThatCannotStartReportsTheFailure()
                                   u"Could not complete Notion sign-in. Try connecting again in Settings."_s));
     // No refresh: the connection line keeps its sign-in text until the next one.
     QCOMPARE(model->connectionMessage(), signInMessage);
-    QTest::qWait(100);
+    QVERIFY(m_transport->waitUntilIdle());
     QVERIFY(m_transport->calls().isEmpty());
 }
 

@@ -416,7 +416,7 @@ void PageContentLoaderTests::noTargetsLeaveLoadingOff()
     QSignalSpy loadingChanges(&model->content(), &PageContentLoader::loadingChanged);
 
     refresh(*model);
-    QTest::qWait(50);
+    QVERIFY(m_transport->waitUntilIdle());
     QVERIFY(loadingChanges.isEmpty());
     QVERIFY(!model->content().contentLoading());
     QCOMPARE(model->content().contentTotal(), 0);
@@ -566,7 +566,7 @@ void PageContentLoaderTests::stopDropsTheRunsLateResult()
 
     // Task 3's read finishes and is dropped.
     QTRY_COMPARE_WITH_TIMEOUT(fetchedPages().size(), 3, 10000);
-    QTest::qWait(50);
+    QVERIFY(m_transport->waitUntilIdle());
     QVERIFY(errorsAtStop.contains(taskID(1)));
     QCOMPARE(model->content().contentByID(), contentAtStop);
     QCOMPARE(model->content().contentErrors(), errorsAtStop);
@@ -667,7 +667,7 @@ void PageContentLoaderTests::modelGoneMidRunEndsTheRun()
     QVERIFY(awaitTask(finished(model->refresh()), 10000));
     // The read of task 2 in flight answers, and the run ends without a model to write to.
     QTRY_VERIFY_WITH_TIMEOUT(!model, 10000);
-    QTest::qWait(50);
+    QVERIFY(m_transport->waitUntilIdle());
     QCOMPARE(fetchedPages(), (QStringList{taskID(1), taskID(2)}));
 }
 
@@ -822,7 +822,7 @@ void PageContentLoaderTests::pauseFinishesThePageInFlightAndWaits()
 
     refresh(*model);
     QTRY_COMPARE_WITH_TIMEOUT(model->content().contentCompleted(), 2, 10000);
-    QTest::qWait(50);
+    QVERIFY(m_transport->waitUntilIdle());
     QCOMPARE(fetchedPages(), (QStringList{taskID(1), taskID(2)}));
     QVERIFY(model->content().contentLoading());
     QVERIFY(model->content().contentIsCurrent(taskID(2)));
@@ -871,7 +871,7 @@ void PageContentLoaderTests::runPausedStaysEndedWhenItIsNoLongerCurrent()
 
     model->content().resumeContentLoading();
     waitForRunEnd(*model);
-    QTest::qWait(50);
+    QVERIFY(m_transport->waitUntilIdle());
     QCOMPARE(fetchedPages(), (QStringList{taskID(1), taskID(2)}));
     QVERIFY(!model->content().contentLoading());
 }

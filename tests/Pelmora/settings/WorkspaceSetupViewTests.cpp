@@ -378,7 +378,7 @@ void WorkspaceSetupViewTests::aLoadOvertakenByANewerOneOrARemovedTokenChangesNot
     QVERIFY(!sheet->loading());
     const qsizetype calls = fixture.sheetTransport->calls().size();
     QTRY_COMPARE(fixture.sheetTransport->calls().size(), calls);
-    QTest::qWait(50);
+    QVERIFY(fixture.sheetTransport->waitUntilIdle());
     QVERIFY(sheet->sources().isEmpty());
     QVERIFY(sheet->mapping().isEmpty());
     QVERIFY(pickers(*sheet).isEmpty());
@@ -438,7 +438,7 @@ void WorkspaceSetupViewTests::aLoadEndingAfterTheSheetClosedTouchesNothing()
     sheet->show();
     QVERIFY(sheet->loading());
     sheet.reset();
-    QTest::qWait(50);
+    QVERIFY(fixture.sheetTransport->waitUntilIdle());
     QCOMPARE(fixture.sheetTransport->calls().size(), 1);
     QVERIFY(!fixture.bindings().load());
 }

@@ -8,6 +8,7 @@
 #include "Pelmora/shell/WorkspaceView.h"
 #include "Pelmora/sidebar/SidebarNavItem.h"
 #include "Pelmora/sidebar/WorkspaceSidebar.h"
+#include "support/QueuedWork.h"
 #include "support/ShellFixture.h"
 #include "support/TestRegistry.h"
 #include "support/UserFolders.h"
@@ -123,7 +124,7 @@ void ShellKeyboardTests::sheetKeepsTheKeyboardAndGivesFocusBack()
     }
     // Keys typed into the sheet never reach the row behind it.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QTest::qWait(150);
+    QVERIFY(PelmTest::queuedWorkRan());
     QCOMPARE(shell.model.area(), WorkspaceArea::overview);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -28,6 +28,7 @@
 #include "support/DesignSystemFixture.h"
 #include "support/FakeNotionTransport.h"
 #include "support/ModelListsState.h"
+#include "support/QueuedWork.h"
 #include "support/ShellFixture.h"
 #include "support/TestRegistry.h"
 #include "support/UserFolders.h"
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QMetaEnum>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -104,6 +106,21 @@ void askFor(Shell &shell, WorkspaceView::Sheet sheet)
         shell.view.setShowing(sheet, true);
         break;
     }
+}
+
+// The window's launch runs its refresh on the turn after it shows and decides about onboarding as
+// that refresh ends, which publishes `syncing` on and then off.
+bool launchRefreshEnded(const QSignalSpy &changes)
+{
+    return QTest::qWaitFor(
+        [&changes] {
+            qsizetype syncing = 0;
+            for (const QList<QVariant> &change : changes)
+                syncing +=
+                    change.constFirst().value<WorkspaceModel::Field>() == WorkspaceModel::Field::syncing;
+            return syncing >= 2;
+        },
+        10000);
 }
 
 } // namespace
@@ -561,7 +578,8 @@ void WorkspaceViewTests::finderPickOutOfScopeOpensNothing()
     // The scope narrows before the finder has gone.
     shell.model.setScope(WorkspaceScope::mine);
 
-    QTest::qWait(20);
+    // The pick opens on the turn after the finder has gone.
+    QVERIFY(PelmTest::queuedWorkRan());
     QCOMPARE(shell.model.selected(), std::nullopt);
     QCOMPARE(shell.view.shownSheet(), std::nullopt);
 }
@@ -575,7 +593,7 @@ void WorkspaceViewTests::identityChangeClosesTheFinder()
     shell.model.loadDemo(DemoPerson::sam);
     QVERIFY(!shell.navigation.showingFinder());
     QCOMPARE(shell.view.shownSheet(), std::nullopt);
-    QTest::qWait(20);
+    QVERIFY(PelmTest::queuedWorkRan());
     QCOMPARE(shell.model.selected(), std::nullopt);
 }
 
@@ -591,9 +609,10 @@ void WorkspaceViewTests::launchOpensOnboardingOnlyWithoutSignInOrBinding()
     {
         QSettings().setValue(u"onboarding.completed"_s, true);
         Shell shell(m_folder.path(), {});
+        QSignalSpy changes(&shell.model, &WorkspaceModel::changed);
         shell.view.show();
+        QVERIFY(launchRefreshEnded(changes));
         QTRY_VERIFY(!shell.model.syncing());
-        QTest::qWait(50);
         QVERIFY(!shell.view.isShowing(WorkspaceView::Sheet::onboarding));
     }
 }
@@ -601,9 +620,10 @@ void WorkspaceViewTests::launchOpensOnboardingOnlyWithoutSignInOrBinding()
 void WorkspaceViewTests::previewLaunchNeverOpensOnboarding()
 {
     Shell shell(m_folder.path(), {u"--demo"_s});
+    QSignalSpy changes(&shell.model, &WorkspaceModel::changed);
     shell.view.show();
+    QVERIFY(launchRefreshEnded(changes));
     QTRY_VERIFY(shell.model.verifiedIdentity().has_value());
-    QTest::qWait(50);
     QVERIFY(!shell.view.isShowing(WorkspaceView::Sheet::onboarding));
 }
 

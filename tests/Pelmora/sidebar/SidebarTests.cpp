@@ -100,7 +100,8 @@ struct SidebarWindow {
     explicit SidebarWindow(bool preview = false, std::optional<PelmCore::AppBundle> bundle = std::nullopt)
         : model(NotionService(std::make_shared<PelmTest::FakeNotionTransport>(), false), cache.path(),
                 preview ? QStringList{u"--demo"_s} : QStringList())
-        , sidebar(model, navigation, bundle.value_or(PelmTest::DesignSystem::builtBundle()))
+        , sidebar(model, navigation, bundle.value_or(PelmTest::DesignSystem::builtBundle()), nullptr,
+                  [this] { return QDateTime::currentDateTimeUtc().addMSecs(ahead); })
     {
         if (preview)
             model.loadDemo(std::nullopt);
@@ -147,6 +148,8 @@ struct SidebarWindow {
         model.setScope(WorkspaceScope::team);
     }
 
+    // How far the sidebar's clock runs ahead of the system's.
+    qint64 ahead = 0;
     QTemporaryDir cache;
     WorkspaceModel model;
     WorkspaceNavigation navigation;
@@ -370,7 +373,7 @@ void SidebarTests::supportBadgeFollowsTheScopeAndTheClock()
 
     // The snapshot ages past 900 seconds with no change of the model: the count goes at the
     // window's next time-dependent refresh.
-    QTest::qWait(1500);
+    window.ahead = 1500;
     QCOMPARE(window.row(u"Support"_s)->badge(), std::make_optional(1));
     window.sidebar.refreshTimeDependent();
     QCOMPARE(window.row(u"Support"_s)->badge(), std::nullopt);

@@ -4,6 +4,7 @@
 #include "Pelmora/update/UpdateController.h"
 #include "Pelmora/update/UpdateFeedTransport.h"
 #include "support/BrandFixture.h"
+#include "support/QueuedWork.h"
 #include "support/TestRegistry.h"
 
 #include <QAbstractButton>
@@ -36,6 +37,8 @@ struct FeedLog {
     QList<QUrl> requests;
     Result<QByteArray, UpdateError> answer = UpdateError{UpdateError::Kind::unreachable};
     std::chrono::milliseconds delay{0};
+    // Requests answered, delayed ones once their time has come.
+    int answered = 0;
 };
 
 class FakeFeedTransport final : public Pelmora::UpdateFeedTransport {
@@ -52,6 +55,7 @@ public:
         const Result<QByteArray, UpdateError> answer = log->answer;
         if (log->delay > 0ms)
             co_await QCoro::sleepFor(log->delay);
+        ++log->answered;
         co_return answer;
     }
 
@@ -263,7 +267,9 @@ private Q_SLOTS:
             std::make_unique<UpdateController>(bundle(releaseInfo()), QStringList(), false, transport());
         controller->checkForUpdates();
         controller.reset();
-        QTest::qWait(100);
+        // The feed answers after all, to no one.
+        QTRY_COMPARE(m_log->answered, 1);
+        QVERIFY(PelmTest::queuedWorkRan());
         QVERIFY(openDialogs().isEmpty());
     }
 

@@ -1,0 +1,7 @@
+#include "PelmCore/assistant/AssistantLog.h"
+
+namespace PelmCore {
+
+Q_LOGGING_CATEGORY(assistantLog, "pelmora.assistant", QtWarningMsg)
+
+} // namespace PelmCore
