@@ -105,6 +105,11 @@ EvidenceSnapshot EvidenceCollector::collect(const EvidenceSettings &settings, co
         }
         const EvidenceSourceResult result = source();
         if (!result) {
+            // The coverage line keeps its fixed message; how the tool failed goes to the log, with
+            // its secrets already taken out, so a failing `gh` can be diagnosed.
+            if (!result.error().detail().isEmpty())
+                qCWarning(evidenceLog).noquote()
+                    << kind.rawValue() << "source failed:" << result.error().detail();
             coverage.append(EvidenceCoverage(kind, m_clock(), EvidenceMessages::needsAttention(),
                                              result.error().message()));
             continue;

@@ -1,8 +1,10 @@
 #include "PelmCore/evidence/EvidenceCollector.h"
 #include "PelmCore/notion/NotionService.h"
 #include "SharingRunFixture.h"
+#include "support/FakeTool.h"
 #include "support/TestRegistry.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
 
@@ -118,6 +120,23 @@ private Q_SLOTS:
         QCOMPARE(snapshot.coverage.at(3).status, u"Needs attention"_s);
         QCOMPARE(snapshot.coverage.at(3).detail, u"Codex session usage is not available on this computer."_s);
         QCOMPARE(snapshot.evidence.size(), 1);
+    }
+
+    void failedToolIsLoggedWithoutItsSecrets()
+    {
+        FakeTool gh(m_mac->home() + u"/.local/bin"_s, u"gh"_s,
+                    "[ \"$n\" = 2 ] && echo \"HTTP 401: Bad credentials for $GH_TOKEN\" >&2");
+        gh.answer(1, "gho_secret\n");
+        gh.answer(2, {}, 4);
+        EvidenceSettings settings = m_mac->settings();
+        settings.github = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^GitHub source failed: The tool exited with "
+                                                              u"code 4\\.\nStandard error:\nHTTP 401: Bad "
+                                                              u"credentials for \\[redacted\\]"_s));
+        const EvidenceSnapshot snapshot = collector().collect(settings, SharingRunFixture::now());
+        QCOMPARE(snapshot.coverage.at(0).status, u"Needs attention"_s);
+        QCOMPARE(snapshot.coverage.at(0).detail,
+                 u"Source is unavailable. Check its app, sign-in and read permissions on this computer."_s);
     }
 
     void unreadableSnapshotStartsEmpty()
