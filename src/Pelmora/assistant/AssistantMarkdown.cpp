@@ -207,7 +207,7 @@ private:
             if (c == u'`') {
                 const qsizetype close = codeEnd(at, end);
                 qsizetype run = 0;
-                while (m_text[at + run] == u'`')
+                while (at + run < end && m_text[at + run] == u'`')
                     ++run;
                 if (close < 0) {
                     at += run;

@@ -195,6 +195,10 @@ void AssistantMarkdownTests::readsInlineMarks_data()
     QTest::newRow("escapes") << u"\\*not\\* \\[x\\]"_s << u"{*not* [x]}"_s;
     QTest::newRow("HTML and entities are text") << u"<b>x</b> &amp;"_s << u"{<b>x</b> &amp;}"_s;
     QTest::newRow("brackets without an address") << u"[x] done"_s << u"{[x] done}"_s;
+    // Backticks that run to the end of the text open nothing, and nothing past the end is read.
+    QTest::newRow("a lone backtick") << u"`"_s << u"{`}"_s;
+    QTest::newRow("backticks ending the text") << u"wait ``"_s << u"{wait ``}"_s;
+    QTest::newRow("an unclosed code span at the end") << u"``a`"_s << u"{``a`}"_s;
 }
 
 void AssistantMarkdownTests::readsInlineMarks()
