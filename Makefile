@@ -2,9 +2,13 @@
 # make run ARGS=    build and start Pelmora for real (ARGS are passed to it)
 # make test         build and run every test headless
 # make bench        build and run the benchmarks
+# make test-sanitize build and run the core and model tests with AddressSanitizer, leak checks and
+#                   UndefinedBehaviorSanitizer (in build-sanitize/)
+# make fuzz         build the fuzz programs with libFuzzer and run each for FUZZ_SECONDS (in build-fuzz/)
 BUILD ?= build
 ARGS ?= --demo
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
 ifeq ($(CI),true)
 WERROR := ON
@@ -12,7 +16,7 @@ else
 WERROR := OFF
 endif
 
-.PHONY: setup configure build run test bench format clean
+.PHONY: setup configure build run test test-sanitize fuzz bench format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -28,6 +32,12 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	@JOBS=$(JOBS) bash scripts/sanitize.sh test
+
+fuzz:
+	@JOBS=$(JOBS) bash scripts/sanitize.sh fuzz $(FUZZ_SECONDS)
 
 bench: build
 	@for b in $(BUILD)/bench/pelm_bench_*; do "$$b"; done

@@ -15,6 +15,7 @@ function(pelm_apply_common_settings target)
     # Clang 14 writes DWARF 5 forms that Debian 12's valgrind cannot read; version 4 keeps it usable.
     target_compile_options(${target} PRIVATE
         $<$<AND:$<CXX_COMPILER_ID:Clang>,$<CONFIG:Debug,RelWithDebInfo>>:-gdwarf-4>)
+    pelm_sanitize(${target})
     set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${PELM_MOC}")
     pelm_unity_build(${target})
 endfunction()

@@ -28,7 +28,13 @@ function(pelm_add_test name)
     target_link_libraries(${name} PRIVATE ${main} Qt6::Test ${ARG_LIBRARIES})
     # No crash handler: its debugger attach can hang a CI run instead of failing it.
     add_test(NAME ${name} COMMAND ${name} -nocrashhandler)
+    # Labelled with its library and its folder ("PelmCore", "Pelmora/model"), so that `ctest -L`
+    # runs a part of the suite.
+    cmake_path(RELATIVE_PATH CMAKE_CURRENT_SOURCE_DIR BASE_DIRECTORY "${PROJECT_SOURCE_DIR}/tests"
+        OUTPUT_VARIABLE area)
+    string(REGEX MATCH "^[^/]+" library "${area}")
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+        LABELS "${library};${area}"
         TIMEOUT 600)
 endfunction()

@@ -1,5 +1,7 @@
 #include "PelmCore/assistant/AIAnswer.h"
 
+#include "PelmCore/json/JsonSyntax.h"
+
 #include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
@@ -8,6 +10,10 @@ namespace PelmCore::AIAnswer {
 
 QJsonObject object(const QByteArray &body)
 {
+    // Qt takes a raw control character inside a string as text; strict JSON never holds one, and
+    // an answer that does is read as no JSON at all, as Notion's answers are.
+    if (JsonSyntax::hasRawControlCharacter(body))
+        return {};
     return QJsonDocument::fromJson(body).object();
 }
 

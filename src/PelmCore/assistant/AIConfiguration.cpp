@@ -2,6 +2,7 @@
 
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/json/JsonFieldReader.h"
+#include "PelmCore/json/JsonSyntax.h"
 #include "PelmCore/platform/Settings.h"
 
 #include <QJsonDocument>
@@ -64,6 +65,10 @@ QByteArray AIConfiguration::toJson() const
 
 std::optional<AIConfiguration> AIConfiguration::fromJson(const QByteArray &bytes)
 {
+    // Qt takes a raw control character inside a string as text; the value is saved as strict JSON,
+    // which never holds one.
+    if (JsonSyntax::hasRawControlCharacter(bytes))
+        return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject())
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "PelmCore/assistant/AssistantHistory.h"
 
 #include "PelmCore/json/JsonFieldReader.h"
+#include "PelmCore/json/JsonSyntax.h"
 #include "PelmCore/json/JsonWriter.h"
 
 #include <QJsonArray>
@@ -41,6 +42,10 @@ QByteArray AssistantHistory::toJson() const
 
 std::optional<AssistantHistory> AssistantHistory::fromJson(const QByteArray &bytes)
 {
+    // Qt takes a raw control character inside a string as text; the file is written as strict JSON,
+    // which never holds one, so a file that does is no history of ours.
+    if (JsonSyntax::hasRawControlCharacter(bytes))
+        return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject())
         return std::nullopt;

@@ -11,10 +11,12 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QStringDecoder>
+#include <QtNumeric>
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,7 +214,11 @@ QList<ContributionEvidence> ComputeEvidenceSource::rows(const QByteArray &log, c
             if (!total.isDouble() || total.toDouble() != double(total.toInteger()))
                 continue;
             const qint64 running = total.toInteger();
-            const qint64 increase = running - previous;
+            // A hostile log's totals may lie far apart: the growth saturates rather than wraps.
+            qint64 increase = 0;
+            if (qSubOverflow(running, previous, &increase))
+                increase = running > previous ? std::numeric_limits<qint64>::max()
+                                              : std::numeric_limits<qint64>::min();
             previous = running;
             if (session.isEmpty() || increase < 1 || !inProject(folder))
                 continue;

@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <iterator>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace PelmCore {
@@ -29,11 +32,90 @@ const QRegularExpression &pagePattern()
     return pattern;
 }
 
-const QRegularExpression &rowPattern()
+// The characters the row layout is made of, as a regular expression's "\s" and "\d" read them.
+bool isBlank(QChar c)
 {
-    static const QRegularExpression pattern(
-        uR"(^\s*(\d+)\s{2,}.*?\s{2,}(\d{4}-\d{2}-\d{2} \d{2}:\d{2})\s{2,}(.+?)\s*$)"_s);
-    return pattern;
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A send time as the listing writes it, "yyyy-MM-dd HH:mm", at `at`.
+bool isSendTime(QStringView line, qsizetype at)
+{
+    static constexpr char16_t shape[] = u"0000-00-00 00:00";
+    if (line.size() - at < qsizetype(std::size(shape)) - 1)
+        return false;
+    for (qsizetype i = 0; i + 1 < qsizetype(std::size(shape)); ++i) {
+        const QChar c = line[at + i];
+        if (shape[i] == u'0' ? !isDigit(c) : c != QChar(shape[i]))
+            return false;
+    }
+    return true;
+}
+
+struct RowLine {
+    QStringView sent;
+    QStringView subject;
+};
+
+// One message line, as the pattern
+//   ^\s*(\d+)\s{2,}.*?\s{2,}(\d{4}-\d{2}-\d{2} \d{2}:\d{2})\s{2,}(.+?)\s*$
+// reads it, in one pass: a backtracking search for that pattern takes time that grows with the
+// square of a line's length, and one line of blanks stalled the whole run. Which send time the
+// pattern settles on follows its backtracking order: the first one after the blanks that follow
+// the sequence number, and only failing that one right after those blanks (the column between
+// them being empty).
+std::optional<RowLine> rowLine(QStringView line)
+{
+    const qsizetype size = line.size();
+    qsizetype at = 0;
+    while (at < size && isBlank(line[at]))
+        ++at;
+    const qsizetype number = at;
+    while (at < size && isDigit(line[at]))
+        ++at;
+    if (at == number)
+        return std::nullopt;
+    const qsizetype gap = at;
+    while (at < size && isBlank(line[at]))
+        ++at;
+    const qsizetype afterGap = at;
+    if (afterGap - gap < 2)
+        return std::nullopt;
+    qsizetype last = size - 1;
+    while (last >= 0 && isBlank(line[last]))
+        --last;
+
+    // The subject after a send time at `sent`: from the blanks' end to the last character that is
+    // no blank; a line that ends in blanks there keeps its very last one.
+    const auto rowAt = [&](qsizetype sent) -> std::optional<RowLine> {
+        if (!isSendTime(line, sent))
+            return std::nullopt;
+        const qsizetype end = sent + 16;
+        qsizetype subject = end;
+        while (subject < size && isBlank(line[subject]))
+            ++subject;
+        if (subject - end < 2)
+            return std::nullopt;
+        if (subject < size)
+            return RowLine{line.sliced(sent, 16), line.sliced(subject, last + 1 - subject)};
+        if (subject - end < 3)
+            return std::nullopt;
+        return RowLine{line.sliced(sent, 16), line.sliced(size - 1, 1)};
+    };
+    for (qsizetype sent = afterGap + 3; sent < size; ++sent) {
+        if (isBlank(line[sent - 1]) && isBlank(line[sent - 2]) && isDigit(line[sent])) {
+            if (const std::optional<RowLine> row = rowAt(sent))
+                return row;
+        }
+    }
+    if (afterGap - gap >= 4)
+        return rowAt(afterGap);
+    return std::nullopt;
 }
 
 const QRegularExpression &lineEnds()
@@ -128,14 +210,14 @@ QList<ContributionEvidence> MailEvidenceSource::rows(const QString &page, const 
     const QString sourceURL = u"https://"_s + m_configuration.webmailHost + u"/mail/u/?authuser="_s + account;
     const QStringList lines = page.split(lineEnds());
     for (const QString &line : lines) {
-        const QRegularExpressionMatch match = rowPattern().match(line);
-        if (!match.hasMatch())
+        const std::optional<RowLine> row = rowLine(line);
+        if (!row)
             continue;
-        const QString sent = match.captured(2);
+        const QString sent = row->sent.toString();
         QDateTime sentAt = QDateTime::fromString(sent, u"yyyy-MM-dd HH:mm"_s);
         if (!sentAt.isValid())
             continue;
-        QString subject = match.captured(3);
+        QString subject = row->subject.toString();
         const qsizetype blanks = subject.indexOf(u"  "_s);
         if (blanks >= 0)
             subject.truncate(blanks);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArrayView>
+
 class QByteArray;
 
 // The lexical rules of strict JSON text (RFC 8259) that every hand-written reader here shares.
@@ -115,6 +117,11 @@ inline bool hasRawControlCharacter(const char *at, const char *end)
         }
     }
     return false;
+}
+
+inline bool hasRawControlCharacter(QByteArrayView text)
+{
+    return hasRawControlCharacter(text.data(), text.data() + text.size());
 }
 
 } // namespace PelmCore::JsonSyntax

@@ -19,12 +19,37 @@
 #include "Pelmora/update/UpdateController.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QToolTip>
+
+#include <chrono>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
 
 namespace Pelmora {
+
+namespace {
+
+// How long the application waits at its end for a refresh its model left: quitting has already
+// ended every helper run, so only their answers and a cache write under way are still to come.
+constexpr std::chrono::seconds leftRefreshWait{5};
+
+// A refresh still running when the window closed has its answers queued, not yet delivered:
+// delivering them lets it find its model gone and end, so nothing it held is left at exit.
+void endLeftRefresh(const std::weak_ptr<const void> &refreshRunning)
+{
+    const QDeadlineTimer deadline(leftRefreshWait);
+    // Wakes the wait below now and then, so the deadline is seen even when nothing else comes.
+    QTimer wake;
+    wake.start(std::chrono::milliseconds(50));
+    while (!refreshRunning.expired() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace
 
 int PelmoraApp::main(int &argc, char **argv)
 {
@@ -60,15 +85,23 @@ int PelmoraApp::main(int &argc, char **argv)
         tokenRead->thread->wait();
         token = *tokenRead->result;
     }
-    WorkspaceModel model(NotionService(token), QString(), arguments);
-    // Asked once: the update offer and the window go by the same answer.
-    const std::optional<bool> volumeIsReadOnly = ApplicationLocation::bundleVolumeIsReadOnly(bundle);
-    UpdateController updates(bundle, arguments, volumeIsReadOnly, std::make_unique<NetworkFeedTransport>());
-    WorkspaceNavigation navigation;
+    std::weak_ptr<const void> refreshRunning;
+    int status = 0;
+    {
+        WorkspaceModel model(NotionService(token), QString(), arguments);
+        refreshRunning = model.refreshRunning();
+        // Asked once: the update offer and the window go by the same answer.
+        const std::optional<bool> volumeIsReadOnly = ApplicationLocation::bundleVolumeIsReadOnly(bundle);
+        UpdateController updates(bundle, arguments, volumeIsReadOnly,
+                                 std::make_unique<NetworkFeedTransport>());
+        WorkspaceNavigation navigation;
 
-    WorkspaceWindow window(model, navigation, updates, volumeIsReadOnly, systemScheme);
-    window.show();
-    return application.exec();
+        WorkspaceWindow window(model, navigation, updates, volumeIsReadOnly, systemScheme);
+        window.show();
+        status = application.exec();
+    }
+    endLeftRefresh(refreshRunning);
+    return status;
 }
 
 } // namespace Pelmora

@@ -97,6 +97,17 @@ public:
         }
     }
 
+    // Where an answer too long to show stops: the whole of it is a copy away.
+    void addCutNote()
+    {
+        startBlock(2);
+        QFont font = PelmFont::sans(13, QFont::Normal);
+        font.setItalic(true);
+        m_cursor.insertText(
+            u"The answer is cut here: it is too long to show in full. Copy it to read all of it."_s,
+            textFormat(font, BrandColors::muted().resolved(m_scheme)));
+    }
+
 private:
     QColor ink() const { return BrandColors::ink().resolved(m_scheme); }
     TextStyle body() const { return {14.5, QFont::Normal, ink()}; }
@@ -223,8 +234,11 @@ std::unique_ptr<AssistantAnswerDocument> AssistantAnswerDocument::build(const QS
     document->setDefaultFont(PelmFont::sans(14.5, QFont::Normal));
     document->setUndoRedoEnabled(false);
     Builder builder(*document, document->m_links, scheme);
-    for (const AssistantBlock &block : AssistantMarkdown::parse(markdown))
+    const AssistantAnswerBlocks shown = AssistantMarkdown::shownBlocks(markdown);
+    for (const AssistantBlock &block : shown.blocks)
         builder.add(block);
+    if (shown.cut)
+        builder.addCutNote();
     return document;
 }
 

@@ -14,6 +14,7 @@ namespace Pelmora {
 // One answer laid out as a document: its blocks one under the other, built only from plain-text
 // runs with formats, so no part of the answer is ever read as HTML and nothing in it is loaded. A
 // link's anchor is an index into the addresses the answer wrote; opening one is the owner's call.
+// An answer longer than one answer may show ends in a note where it was cut.
 class AssistantAnswerDocument final : public QTextDocument {
     Q_OBJECT
 

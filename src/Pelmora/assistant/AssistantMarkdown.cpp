@@ -207,7 +207,7 @@ private:
             if (c == u'`') {
                 const qsizetype close = codeEnd(at, end);
                 qsizetype run = 0;
-                while (m_text[at + run] == u'`')
+                while (at + run < end && m_text[at + run] == u'`')
                     ++run;
                 if (close < 0) {
                     at += run;
@@ -407,6 +407,40 @@ QList<AssistantBlock> parse(const QString &text)
         }
     }
     return blocks;
+}
+
+AssistantAnswerBlocks shownBlocks(const QString &text)
+{
+    qsizetype length = std::min(text.size(), shownCharacters);
+    // Never half a surrogate pair.
+    if (length < text.size() && length > 0 && text[length - 1].isHighSurrogate())
+        --length;
+    AssistantAnswerBlocks shown;
+    shown.cut = length < text.size();
+    qsizetype parts = 0;
+    qsizetype frames = 0;
+    for (AssistantBlock &block : parse(text.first(length))) {
+        const bool table = block.kind == AssistantBlock::Kind::table;
+        const bool framed = table || block.kind == AssistantBlock::Kind::code;
+        const qsizetype columns = table ? block.rows.constFirst().size() : 1;
+        const qsizetype cost = table ? block.rows.size() * columns : 1;
+        if (framed && ++frames > shownFrames) {
+            shown.cut = true;
+            break;
+        }
+        if (parts + cost > shownParts) {
+            const qsizetype rows = (shownParts - parts) / columns;
+            if (table && rows > 0) {
+                block.rows.resize(rows);
+                shown.blocks.append(std::move(block));
+            }
+            shown.cut = true;
+            break;
+        }
+        parts += cost;
+        shown.blocks.append(std::move(block));
+    }
+    return shown;
 }
 
 QList<InlineSpan> inlineSpans(const QString &text)

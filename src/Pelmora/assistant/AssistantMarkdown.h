@@ -38,12 +38,28 @@ struct InlineSpan {
     friend bool operator==(const InlineSpan &, const InlineSpan &) = default;
 };
 
+// The blocks of an answer as far as it is shown. `cut` says the answer goes on past them.
+struct AssistantAnswerBlocks {
+    QList<AssistantBlock> blocks;
+    bool cut = false;
+};
+
 // The small Markdown dialect the language models answer in, read line by line into flat blocks,
 // with inline marks read into plain-text spans. Nothing here produces or reads HTML: raw tags,
 // entities and images stay the characters they were written as.
 namespace AssistantMarkdown {
 
 QList<AssistantBlock> parse(const QString &text);
+
+// Laying an answer out takes the window's thread, for a time that grows faster than the answer in
+// the worst cases (a long run of text without a break, many blocks, framed blocks above all): one
+// answer shows at most this many characters of its text, this many blocks and table cells, and
+// this many framed blocks (code blocks and tables).
+inline constexpr qsizetype shownCharacters = 50'000;
+inline constexpr qsizetype shownParts = 1'000;
+inline constexpr qsizetype shownFrames = 100;
+// The blocks of `text` within those bounds; a table that does not fit whole keeps the rows that do.
+AssistantAnswerBlocks shownBlocks(const QString &text);
 
 // On a trimmed line: one to four hashes and a space.
 std::optional<std::pair<int, QString>> headingMatch(QStringView line);

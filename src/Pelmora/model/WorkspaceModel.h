@@ -34,6 +34,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -201,6 +202,9 @@ public:
     // Reads every enabled collection for the verified identity and publishes them. While another
     // refresh runs it returns at once, and the running one reads once more when it ends.
     QCoro::Task<> refresh() override;
+    // Held by a refresh while it runs. A refresh outlives its model until its helper answers, and
+    // then stops: once the model is gone, this expires when nothing it started is left running.
+    std::weak_ptr<const void> refreshRunning() const { return m_refreshRunning; }
     // Preview mode only: the synthetic workspace as `person` sees it (absent: the current person).
     void loadDemo(std::optional<DemoPerson> person);
 
@@ -266,6 +270,7 @@ private:
     // How many times a write has published each collection's re-read: a refresh whose reads began
     // before a write's publish keeps the write's newer read of that collection.
     QHash<PelmCore::PelmCollection, quint64> m_writesPublished;
+    std::shared_ptr<const void> m_refreshRunning = std::make_shared<const bool>();
 
     // Refresh speed: what `assign` compares. Snapshots compare their read state first, so a new
     // read is told from the last one without comparing thousands of equal records.

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimeZone>
 
+#include <memory>
 #include <utility>
 
 namespace Pelmora {
@@ -57,6 +58,7 @@ QCoro::Task<> WorkspaceModel::refresh()
         co_return;
     }
     QPointer<WorkspaceModel> self(this);
+    const std::shared_ptr<const void> running = m_refreshRunning;
     do {
         co_await refreshOnce();
         if (!self)
@@ -162,13 +164,12 @@ QCoro::Task<> WorkspaceModel::refreshOnce()
            Field::connectionMessage);
 
     // The cache is written while the cached page texts are read, both off the GUI thread. Page
-    // texts load once the restored ones show, unless loading was stopped meanwhile.
+    // texts load once the restored ones show, unless loading was stopped meanwhile. The refresh
+    // ends only after the cache write, the model gone or not, so nothing of it runs on unseen.
     QCoro::Task<> caching = saveCaches(std::move(good), expected, std::move(replaced));
     const int generation = m_content.generation();
     co_await m_content.restoreCachedContent(expected);
-    if (!self)
-        co_return;
-    if (m_content.generation() == generation)
+    if (self && m_content.generation() == generation)
         m_content.startContentLoading(expected);
     co_await caching;
     if (!self)

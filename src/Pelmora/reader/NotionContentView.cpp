@@ -149,9 +149,9 @@ void NotionContentView::setState(NotionContentState state)
 void NotionContentView::rebuild()
 {
     // The old sections go once control returns to the event loop: a click in one of them may be
-    // what set the new state.
+    // what set the new state. The layout item that held one is handed back, and goes at once.
     const auto replace = [this](QWidget *&section, QWidget *replacement) {
-        m_layout->replaceWidget(section, replacement);
+        delete m_layout->replaceWidget(section, replacement);
         section->hide();
         section->deleteLater();
         section = replacement;

@@ -301,6 +301,20 @@ void AIClientTests::readsAnswers_data()
     QTest::newRow("chat: error as text is ignored")
         << false << ScriptedReply::raw(R"({"error":"ignored","choices":[{"message":{"content":"fine"}}]})")
         << u"text: fine"_s;
+    // Qt's parser would keep a raw control character as text: the body reads as no JSON at all.
+    QTest::newRow("chat: a raw NUL in the text")
+        << false
+        << ScriptedReply::raw(
+               QByteArray(R"({"choices":[{"message":{"content":"he%llo"}}]})").replace('%', '\0'))
+        << noMessage;
+    QTest::newRow("chat: an escaped NUL is text")
+        << false << ScriptedReply::raw(R"({"choices":[{"message":{"content":"he\u0000llo"}}]})")
+        << u"text: he"_s + QChar(0) + u"llo"_s;
+    QTest::newRow("messages: a raw NUL in a text block")
+        << true
+        << ScriptedReply::raw(
+               QByteArray(R"({"content":[{"type":"text","text":"he%llo"}]})").replace('%', '\0'))
+        << noContent;
     QTest::newRow("messages: text blocks joined")
         << true
         << ScriptedReply::raw(R"({"content":[{"type":"text","text":"One "},{"type":"text","text":"two"}]})")

@@ -116,6 +116,14 @@ void AIConfigurationTests::readsTheStoredValueOrTheWholeDefault_data()
         << QVariant(
                QByteArray(R"({"provider":"deepseek","model":" deepseek-chat","baseURL":"","maxTokens":9})"))
         << AIConfiguration{AIProvider::deepSeek, u" deepseek-chat"_s, QString(), 9};
+    QTest::newRow("a raw NUL in the model")
+        << QVariant(QByteArray(R"({"provider":"openai","model":"m%m","baseURL":"https://x","maxTokens":9})")
+                        .replace('%', '\0'))
+        << defaults;
+    QTest::newRow("an escaped NUL is text")
+        << QVariant(
+               QByteArray(R"({"provider":"openai","model":"m\u0000m","baseURL":"https://x","maxTokens":9})"))
+        << AIConfiguration{AIProvider::openAI, QString::fromUtf16(u"m\0m", 3), u"https://x"_s, 9};
     QTest::newRow("empty texts kept")
         << QVariant(QByteArray(R"({"provider":"ollama","model":"","baseURL":"","maxTokens":0})"))
         << AIConfiguration{AIProvider::ollama, QString(), QString(), 0};

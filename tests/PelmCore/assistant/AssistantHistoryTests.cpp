@@ -149,6 +149,11 @@ private Q_SLOTS:
         QTest::newRow("a call missing its arguments") << QByteArray(
             R"({"messages":[],"turns":[{"kind":"assistant","calls":[{"id":"c","name":"n"}]}]})");
         QTest::newRow("an array at the top") << QByteArray("[]");
+        // Qt's parser would keep these as text; the file is strict JSON, which never holds them.
+        QTest::newRow("a raw NUL in a message")
+            << QByteArray(validFile).replace("\"text\":\"Hi\"}]", "\"text\":\"H%i\"}]").replace('%', '\0');
+        QTest::newRow("a raw line feed in a turn")
+            << QByteArray(validFile).replace("\"text\":\"Hi\"}]}", "\"text\":\"H\ni\"}]}");
     }
 
     void aFileIsTakenWholeOrNotAtAll()

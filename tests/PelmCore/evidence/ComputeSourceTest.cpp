@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <limits>
 #include <sys/stat.h>
 
 using namespace PelmCore;
@@ -96,6 +97,15 @@ private Q_SLOTS:
                           QJsonObject{{u"type"_s, u"token_count"_s}, {u"info"_s, QJsonValue::Null}}}}) +
                    tokens(40, u"2026-12-10T11:00:00Z"_s) + "{\"type\":\"event_msg\",\"payl"
             << QList<qint64>{40};
+        // Totals whose difference does not fit: a fall never counts, a rise counts what a day can hold.
+        QTest::newRow("a fall too deep to subtract")
+            << start + tokens(9'000'000'000'000'000'000, u"2026-12-10T10:00:00Z"_s) +
+                   tokens(-9'000'000'000'000'000'000, u"2026-12-10T11:00:00Z"_s)
+            << QList<qint64>{9'000'000'000'000'000'000};
+        QTest::newRow("a rise too steep to subtract")
+            << start + tokens(-9'000'000'000'000'000'000, u"2026-12-10T10:00:00Z"_s) +
+                   tokens(9'000'000'000'000'000'000, u"2026-12-10T11:00:00Z"_s)
+            << QList<qint64>{std::numeric_limits<qint64>::max()};
         QTest::newRow("two days") << start + tokens(10, u"2026-12-10T10:00:00Z"_s) +
                                          tokens(30, u"2026-12-11T10:00:00Z"_s)
                                   << QList<qint64>{10, 20};

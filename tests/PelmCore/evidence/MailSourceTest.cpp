@@ -3,6 +3,8 @@
 #include "support/FakeTool.h"
 #include "support/TestRegistry.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -147,6 +149,53 @@ private Q_SLOTS:
         QVERIFY(row.valid());
         // A page for a mailbox that is not the company's gives nothing.
         QVERIFY(source().rows(text, u"tavo@elsewhere.com"_s, u"Tavo"_s).isEmpty());
+    }
+
+    // Lines made of the layout's pieces in every order read exactly as the documented pattern
+    // reads them, including which send time it settles on when a line holds several.
+    void readsLinesAsThePatternDoes()
+    {
+        static const QRegularExpression pattern(
+            uR"(^\s*(\d+)\s{2,}.*?\s{2,}(\d{4}-\d{2}-\d{2} \d{2}:\d{2})\s{2,}(.+?)\s*$)"_s);
+        const QStringList pieces{u"7"_s, u"12"_s,  u" "_s,  u"  "_s,       u"\t"_s, u"2026-12-03 14:05"_s,
+                                 u"x"_s, u"a b"_s, u"-:"_s, u"2026-12-0"_s};
+        QRandomGenerator random(20261203);
+        for (int round = 0; round < 20'000; ++round) {
+            QString line;
+            for (int count = random.bounded(3, 15); count > 0; --count)
+                line += pieces[random.bounded(int(pieces.size()))];
+            QStringList expected;
+            const QRegularExpressionMatch match = pattern.match(line);
+            if (match.hasMatch()) {
+                QString subject = match.captured(3);
+                if (const qsizetype blanks = subject.indexOf(u"  "_s); blanks >= 0)
+                    subject.truncate(blanks);
+                expected.append(match.captured(2) + u" | "_s + subject);
+            }
+            QStringList read;
+            for (const ContributionEvidence &row :
+                 source().rows(u"Emails in tavo@pelmora.com:Sent\n"_s + line, tavo, u"Tavo"_s))
+                read.append(row.occurredAt.toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s) + u" | "_s +
+                            row.title);
+            QVERIFY2(read == expected, qPrintable(u"line \""_s + line + u'"'));
+        }
+    }
+
+    // A line that comes close to a message line, as long as the tool's whole output may be: a
+    // backtracking search for the row pattern would take hours over it. It is read at once, as no
+    // message line, and the count check then fails the page.
+    void nearMissLineAsLongAsTheOutputIsRead()
+    {
+        const QString text = u"Emails in tavo@pelmora.com:Sent (2 total emails)\n"_s +
+                             u"  1  someone   2026-12-03 14:05   Kept\n"_s + u"  2  x"_s +
+                             QString(7'900'000, u' ') + u"2026-12-03 14:05 \n"_s;
+        const QList<ContributionEvidence> rows = source().rows(text, tavo, u"Tavo"_s);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.constFirst().title, u"Kept"_s);
+        m_spark->answer(1, text.toUtf8());
+        const EvidenceSourceResult result = source().collect(EvidenceSourceFixture::settings(), {});
+        QVERIFY(!result);
+        QCOMPARE(result.error().message(), formatChanged);
     }
 
     void longSubjectIsCut()

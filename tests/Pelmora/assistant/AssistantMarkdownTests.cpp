@@ -110,6 +110,8 @@ private Q_SLOTS:
     void aCrowdedTextIsShownAsWritten();
     void answersDrawTheirMarks_data();
     void answersDrawTheirMarks();
+    void longAnswersAreCutWithANote_data();
+    void longAnswersAreCutWithANote();
 };
 
 void AssistantMarkdownTests::readsBlocks_data()
@@ -195,6 +197,10 @@ void AssistantMarkdownTests::readsInlineMarks_data()
     QTest::newRow("escapes") << u"\\*not\\* \\[x\\]"_s << u"{*not* [x]}"_s;
     QTest::newRow("HTML and entities are text") << u"<b>x</b> &amp;"_s << u"{<b>x</b> &amp;}"_s;
     QTest::newRow("brackets without an address") << u"[x] done"_s << u"{[x] done}"_s;
+    // Backticks that run to the end of the text open nothing, and nothing past the end is read.
+    QTest::newRow("a lone backtick") << u"`"_s << u"{`}"_s;
+    QTest::newRow("backticks ending the text") << u"wait ``"_s << u"{wait ``}"_s;
+    QTest::newRow("an unclosed code span at the end") << u"``a`"_s << u"{``a`}"_s;
 }
 
 void AssistantMarkdownTests::readsInlineMarks()
@@ -250,6 +256,52 @@ void AssistantMarkdownTests::answersDrawTheirMarks()
     const auto document = AssistantAnswerDocument::build(answer, ColorScheme::light);
     QCOMPARE(drawnFace(*document, marked), face);
     QCOMPARE(drawnFace(*document, u"Done "_s), plainFace);
+}
+
+void AssistantMarkdownTests::longAnswersAreCutWithANote_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("lastBlocks");
+    QTest::addColumn<int>("blockCount");
+    QTest::addColumn<bool>("cut");
+
+    using AssistantMarkdown::shownCharacters;
+    using AssistantMarkdown::shownFrames;
+    using AssistantMarkdown::shownParts;
+    QTest::newRow("within bounds, as written")
+        << u"- a\n"_s.repeated(shownParts) << QStringList{u"b:a"_s} << int(shownParts) << false;
+    // Each of these held the window for tens of seconds.
+    const QString tags = u"<b>"_s.repeated(340'000);
+    QTest::newRow("a megabyte without a break")
+        << tags << QStringList{u"p:"_s + tags.first(shownCharacters)} << 1 << true;
+    QTest::newRow("more blocks than shown")
+        << u"- a\n"_s.repeated(shownParts + 1) << QStringList{u"b:a"_s} << int(shownParts) << true;
+    QTest::newRow("framed blocks") << u"```\nc\n```\n- a\n"_s.repeated(100'000)
+                                   << QStringList{u"code:c"_s, u"b:a"_s} << int(2 * shownFrames) << true;
+    QTest::newRow("a table keeps the rows that fit")
+        << u"Rows:\n|A|B|\n|-|-|\n"_s + u"|1|2|\n"_s.repeated(shownParts)
+        << QStringList{u"table:A|B"_s + u" / 1|2"_s.repeated((shownParts - 1) / 2 - 1)} << 2 << true;
+    QTest::newRow("a character across the bound is left whole")
+        << QString(shownCharacters - 1, u'a') + u"\U0001F600 more"_s
+        << QStringList{u"p:"_s + QString(shownCharacters - 1, u'a')} << 1 << true;
+}
+
+// Laying an answer out holds the window: past what one answer shows, it stops with a note there.
+void AssistantMarkdownTests::longAnswersAreCutWithANote()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, lastBlocks);
+    QFETCH(int, blockCount);
+    QFETCH(bool, cut);
+    const QString note =
+        u"The answer is cut here: it is too long to show in full. Copy it to read all of it."_s;
+
+    const auto document = AssistantAnswerDocument::build(answer, ColorScheme::light);
+    QCOMPARE(document->toPlainText().endsWith(note), cut);
+    const AssistantAnswerBlocks shown = AssistantMarkdown::shownBlocks(answer);
+    QCOMPARE(shown.cut, cut);
+    QCOMPARE(shown.blocks.size(), blockCount);
+    QCOMPARE(describe(shown.blocks.mid(blockCount - lastBlocks.size())), lastBlocks);
 }
 
 PELM_TEST_CLASS(AssistantMarkdownTests)

@@ -78,34 +78,37 @@ private Q_SLOTS:
     // spinner's own square and nothing else of the window.
     void syncingRepaintsOnlyTheSpinner()
     {
-        WorkspaceModel model(NotionService(std::make_shared<const SlowTransport>(), false),
-                             m_folder.filePath(u"cache"_s), {});
+        auto model =
+            std::make_unique<WorkspaceModel>(NotionService(std::make_shared<const SlowTransport>(), false),
+                                             m_folder.filePath(u"cache"_s), QStringList());
+        const std::weak_ptr<const void> refreshRunning = model->refreshRunning();
         WorkspaceNavigation navigation;
         UpdateController updates(AppBundle(m_folder.path()), {}, false, nullptr);
-        WorkspaceWindow window(model, navigation, updates, false, ColorScheme::light);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto window =
+            std::make_unique<WorkspaceWindow>(*model, navigation, updates, false, ColorScheme::light);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
-        model.refresh();
-        auto *indicator = window.findChild<SyncingIndicator *>();
+        model->refresh();
+        auto *indicator = window->findChild<SyncingIndicator *>();
         QVERIFY(indicator);
         QTRY_VERIFY(indicator->isVisible() && indicator->isAnimating());
         // Showing the indicator lays the header out again on the next turn; once the spinner has
         // turned twice on its own, what follows is the animation alone.
         const auto *spinner = indicator->findChild<PelmSpinner *>();
-        PaintRecorder settling(&window);
+        PaintRecorder settling(window.get());
         qApp->installEventFilter(&settling);
         QTRY_VERIFY(std::count_if(settling.painted.cbegin(), settling.painted.cend(), [](const auto &paint) {
                         return paint.first == QString::fromLatin1(PelmSpinner::staticMetaObject.className());
                     }) >= 2);
         qApp->removeEventFilter(&settling);
 
-        const QRect spinnerRect(spinner->mapTo(&window, QPoint(0, 0)), spinner->size());
-        PaintRecorder recorder(&window);
+        const QRect spinnerRect(spinner->mapTo(window.get(), QPoint(0, 0)), spinner->size());
+        PaintRecorder recorder(window.get());
         qApp->installEventFilter(&recorder);
         QTRY_VERIFY(recorder.painted.size() >= 4);
         qApp->removeEventFilter(&recorder);
-        QVERIFY(model.syncing());
+        QVERIFY(model->syncing());
 
         QVERIFY2(recorder.painted.size() >= 4, "the spinner did not turn");
         for (const auto &[className, rect] : std::as_const(recorder.painted))
@@ -115,6 +118,12 @@ private Q_SLOTS:
                                     .arg(rect.y())
                                     .arg(rect.width())
                                     .arg(rect.height())));
+
+        // The refresh the window started outlives the model until the helper answers: it then
+        // ends, and leaves nothing behind at exit.
+        window.reset();
+        model.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(refreshRunning.expired(), 10000);
     }
 
 private:

@@ -579,12 +579,16 @@ void ModelRefreshTests::writePublishedDuringTheReadsIsKept()
 void ModelRefreshTests::modelGoneMidRefreshStopsQuietly()
 {
     auto model = makeModel();
+    const std::weak_ptr<const void> refreshRunning = model->refreshRunning();
     QCoro::Task<bool> running = finished(model->refresh());
     QCOMPARE(callArguments(), QList<QStringList>{usersMe});
     model.reset();
     // The refresh ends only once the identity check has answered and it has resumed to find the
-    // model gone; by then it has asked for nothing more.
+    // model gone; by then it has asked for nothing more. Until then it is seen running, so the
+    // application's end can wait for it rather than leave its state behind.
+    QVERIFY(!refreshRunning.expired());
     QVERIFY(awaitTask(std::move(running), 10000));
+    QVERIFY(refreshRunning.expired());
     QCOMPARE(callArguments(), QList<QStringList>{usersMe});
 }
 
