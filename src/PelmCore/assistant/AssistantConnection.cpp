@@ -1,11 +1,11 @@
-#include "Pelmora/assistant/AssistantConnection.h"
+#include "PelmCore/assistant/AssistantConnection.h"
 
 #include "PelmCore/stores/AppSecrets.h"
 #include "PelmCore/stores/SecureStore.h"
 
 using namespace PelmCore;
 
-namespace Pelmora {
+namespace PelmCore {
 
 AssistantConnection AssistantConnection::current(const SecureStore &secrets)
 {
@@ -21,4 +21,4 @@ bool AssistantConnection::ready(const AIConfiguration &configuration, const Secu
     return key && !key->isEmpty();
 }
 
-} // namespace Pelmora
+} // namespace PelmCore

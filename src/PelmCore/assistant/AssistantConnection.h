@@ -3,10 +3,8 @@
 #include "PelmCore/assistant/AIConfiguration.h"
 
 namespace PelmCore {
-class SecureStore;
-}
 
-namespace Pelmora {
+class SecureStore;
 
 // Whether the assistant can ask the provider the user configured, as the Settings page and the
 // setup guide summarise it. Only the provider's key is looked at: neither the model nor the
@@ -24,4 +22,4 @@ struct AssistantConnection {
     static bool ready(const PelmCore::AIConfiguration &configuration, const PelmCore::SecureStore &secrets);
 };
 
-} // namespace Pelmora
+} // namespace PelmCore

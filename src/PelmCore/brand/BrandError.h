@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace Pelmora {
+namespace PelmCore {
 
 // A brand file that decodes but breaks one of the loader's rules: the rule's code (1 to 8) and its
 // message, which is the whole description of the failure.
@@ -15,4 +15,4 @@ struct BrandError {
     friend bool operator==(const BrandError &, const BrandError &) = default;
 };
 
-} // namespace Pelmora
+} // namespace PelmCore

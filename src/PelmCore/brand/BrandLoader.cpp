@@ -1,10 +1,10 @@
-#include "Pelmora/app/BrandLoader.h"
+#include "PelmCore/brand/BrandLoader.h"
 
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/brand/BrandConfig.h"
+#include "PelmCore/brand/BrandMessages.h"
 #include "PelmCore/platform/AppBundle.h"
 #include "PelmCore/records/PelmCollection.h"
-#include "Pelmora/app/BrandMessages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +18,7 @@
 using namespace Qt::StringLiterals;
 using PelmCore::BrandConfig;
 
-namespace Pelmora {
+namespace PelmCore {
 
 namespace {
 
@@ -176,4 +176,4 @@ std::optional<QString> BrandLoader::brandURL(const PelmCore::AppBundle &bundle)
     return std::nullopt;
 }
 
-} // namespace Pelmora
+} // namespace PelmCore

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pelmora/app/BrandError.h"
+#include "PelmCore/brand/BrandError.h"
 
 #include <QString>
 
@@ -9,11 +9,9 @@
 class QIODevice;
 
 namespace PelmCore {
+
 class AppBundle;
 struct BrandConfig;
-} // namespace PelmCore
-
-namespace Pelmora {
 
 // Puts the bundle's brand file in force. A build without one keeps the brand it has; a build whose
 // file is present but unreadable or invalid must not run, and the caller stops on false.
@@ -34,4 +32,4 @@ private:
     static std::optional<QString> brandURL(const PelmCore::AppBundle &bundle);
 };
 
-} // namespace Pelmora
+} // namespace PelmCore

@@ -1,8 +1,8 @@
-#include "Pelmora/app/BrandMessages.h"
+#include "PelmCore/brand/BrandMessages.h"
 
 using namespace Qt::StringLiterals;
 
-namespace Pelmora::BrandMessages {
+namespace PelmCore::BrandMessages {
 
 QString unreadable(const QString &reason)
 {
@@ -75,4 +75,4 @@ QString meetingsWithoutDecisions()
     return u"Meetings require decisions."_s;
 }
 
-} // namespace Pelmora::BrandMessages
+} // namespace PelmCore::BrandMessages

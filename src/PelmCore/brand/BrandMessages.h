@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace Pelmora::BrandMessages {
+namespace PelmCore::BrandMessages {
 
 // The fixed messages of loading the brand file, in one place.
 
@@ -25,4 +25,4 @@ QString featureNotConfigured(const QString &feature);
 QString automationWithoutContributions();
 QString meetingsWithoutDecisions();
 
-} // namespace Pelmora::BrandMessages
+} // namespace PelmCore::BrandMessages

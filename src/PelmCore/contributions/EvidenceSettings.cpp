@@ -1,7 +1,7 @@
 #include "PelmCore/contributions/EvidenceSettings.h"
 
 #include "PelmCore/json/JsonFieldReader.h"
-#include "PelmCore/platform/ApplicationSupport.h"
+#include "PelmCore/stores/ApplicationSupport.h"
 
 #include <QRegularExpression>
 #include <QUuid>

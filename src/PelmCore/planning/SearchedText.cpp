@@ -1,4 +1,4 @@
-#include "PelmCore/foundation/SearchedText.h"
+#include "PelmCore/planning/SearchedText.h"
 
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/planning/WorkspaceInsights.h"

@@ -1,4 +1,4 @@
-#include "Pelmora/app/ApplicationLocation.h"
+#include "PelmCore/platform/ApplicationLocation.h"
 
 #include "PelmCore/platform/AppBundle.h"
 
@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pelmora::ApplicationLocation {
+namespace PelmCore::ApplicationLocation {
 
 bool demoModeEnabled()
 {
@@ -54,4 +54,4 @@ std::optional<bool> bundleVolumeIsReadOnly(const PelmCore::AppBundle &bundle)
     return volume.isReadOnly();
 }
 
-} // namespace Pelmora::ApplicationLocation
+} // namespace PelmCore::ApplicationLocation

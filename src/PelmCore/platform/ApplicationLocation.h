@@ -10,7 +10,7 @@ class AppBundle;
 
 // Where and how this process runs: preview mode, the build's update configuration and the volume it
 // lies on. Every answer reads the process and the bundle afresh; nothing is kept here.
-namespace Pelmora::ApplicationLocation {
+namespace PelmCore::ApplicationLocation {
 
 // Preview mode: synthetic records, no shared writes, no updates, no background collection.
 // Reads the application object's arguments and the main bundle's information file.
@@ -27,4 +27,4 @@ bool hasUpdateConfiguration(const PelmCore::AppBundle &bundle);
 // no executable folder) is mounted read-only; absent when the volume cannot be asked.
 std::optional<bool> bundleVolumeIsReadOnly(const PelmCore::AppBundle &bundle);
 
-} // namespace Pelmora::ApplicationLocation
+} // namespace PelmCore::ApplicationLocation

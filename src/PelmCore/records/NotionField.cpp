@@ -1,4 +1,4 @@
-#include "PelmCore/codec/NotionField.h"
+#include "PelmCore/records/NotionField.h"
 
 #include "PelmCore/json/JsonFieldReader.h"
 #include "PelmCore/records/RecordJson.h"

@@ -1,4 +1,4 @@
-#include "PelmCore/notion/NotionWeb.h"
+#include "PelmCore/records/NotionWeb.h"
 
 namespace PelmCore::NotionWeb {
 

@@ -1,4 +1,4 @@
-#include "PelmCore/platform/ApplicationSupport.h"
+#include "PelmCore/stores/ApplicationSupport.h"
 
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/platform/AppBundle.h"

@@ -1,11 +1,11 @@
-#include "Pelmora/records/FiltersPopover.h"
+#include "Pelmora/collections/FiltersPopover.h"
 
+#include "Pelmora/collections/RecordsFilters.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmPlainButton.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/records/RecordsFilters.h"
 #include "Pelmora/records/RecordsPageTexts.h"
 
 #include <QBoxLayout>

@@ -1,4 +1,4 @@
-#include "Pelmora/records/ProjectFilterBar.h"
+#include "Pelmora/collections/ProjectFilterBar.h"
 
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmPlainButton.h"

@@ -1,4 +1,4 @@
-#include "Pelmora/records/RecordsFilters.h"
+#include "Pelmora/collections/RecordsFilters.h"
 
 #include "Pelmora/model/WorkspaceModel.h"
 

@@ -1,7 +1,10 @@
-#include "Pelmora/records/RecordsPage.h"
+#include "Pelmora/collections/RecordsPage.h"
 
 #include "PelmCore/planning/WorkPlanning.h"
 #include "PelmCore/records/SourceFreshness.h"
+#include "Pelmora/collections/FiltersPopover.h"
+#include "Pelmora/collections/ProjectFilterBar.h"
+#include "Pelmora/collections/RecordsToolbar.h"
 #include "Pelmora/controls/PelmCard.h"
 #include "Pelmora/controls/PelmEmptyState.h"
 #include "Pelmora/controls/PelmLabel.h"
@@ -11,17 +14,14 @@
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/meetings/MeetingPrepCard.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/model/WorkspaceNavigation.h"
 #include "Pelmora/pages/PageTexts.h"
 #include "Pelmora/planning/PlanBoard.h"
 #include "Pelmora/planning/PlanFocusBar.h"
 #include "Pelmora/planning/TeamPlan.h"
-#include "Pelmora/records/FiltersPopover.h"
-#include "Pelmora/records/ProjectFilterBar.h"
 #include "Pelmora/records/RecordListModel.h"
 #include "Pelmora/records/RecordListView.h"
 #include "Pelmora/records/RecordRowDelegate.h"
-#include "Pelmora/records/RecordsToolbar.h"
-#include "Pelmora/shell/WorkspaceNavigation.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>

@@ -1,5 +1,6 @@
-#include "Pelmora/records/RecordsToolbar.h"
+#include "Pelmora/collections/RecordsToolbar.h"
 
+#include "Pelmora/collections/RecordsFilters.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmPlainButton.h"
 #include "Pelmora/controls/PelmSegmented.h"
@@ -11,7 +12,6 @@
 #include "Pelmora/design/PelmIcons.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/pages/OutsideLink.h"
-#include "Pelmora/records/RecordsFilters.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>

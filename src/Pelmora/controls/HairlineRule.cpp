@@ -1,4 +1,4 @@
-#include "Pelmora/settings/HairlineRule.h"
+#include "Pelmora/controls/HairlineRule.h"
 
 #include "Pelmora/design/BrandColors.h"
 

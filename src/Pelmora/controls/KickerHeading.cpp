@@ -1,4 +1,4 @@
-#include "Pelmora/settings/KickerHeading.h"
+#include "Pelmora/controls/KickerHeading.h"
 
 #include "Pelmora/controls/PelmKicker.h"
 #include "Pelmora/controls/PelmLabel.h"

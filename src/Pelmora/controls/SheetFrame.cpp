@@ -1,4 +1,4 @@
-#include "Pelmora/shell/SheetFrame.h"
+#include "Pelmora/controls/SheetFrame.h"
 
 #include "Pelmora/design/AccessibleRole.h"
 #include "Pelmora/design/BrandColors.h"
@@ -14,7 +14,7 @@ namespace Pelmora {
 
 namespace {
 
-constexpr qreal cornerRadius = 12;
+constexpr qreal sheetCornerRadius = 12;
 
 } // namespace
 
@@ -38,7 +38,8 @@ void SheetFrame::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    ContinuousRoundedRect::paintOutlined(painter, rect(), cornerRadius, BrandColors::ground().resolved(*this),
+    ContinuousRoundedRect::paintOutlined(painter, rect(), sheetCornerRadius,
+                                         BrandColors::ground().resolved(*this),
                                          BrandColors::ink().opacity(0.12).resolved(*this));
 }
 

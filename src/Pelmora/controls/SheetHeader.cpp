@@ -1,4 +1,4 @@
-#include "Pelmora/settings/SheetHeader.h"
+#include "Pelmora/controls/SheetHeader.h"
 
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmKicker.h"

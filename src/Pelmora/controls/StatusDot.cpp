@@ -1,4 +1,4 @@
-#include "Pelmora/settings/StatusDot.h"
+#include "Pelmora/controls/StatusDot.h"
 
 #include <QPainter>
 

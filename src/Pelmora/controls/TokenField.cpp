@@ -1,4 +1,4 @@
-#include "Pelmora/settings/TokenField.h"
+#include "Pelmora/controls/TokenField.h"
 
 #include "Pelmora/design/PelmFont.h"
 

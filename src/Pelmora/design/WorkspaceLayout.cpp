@@ -1,4 +1,4 @@
-#include "Pelmora/shell/WorkspaceLayout.h"
+#include "Pelmora/design/WorkspaceLayout.h"
 
 #include "Pelmora/design/BrandColors.h"
 

@@ -1,6 +1,7 @@
 #include "Pelmora/editor/RecordEditor.h"
 
 #include "PelmCore/brand/Brand.h"
+#include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/controls/OutlinedLineEdit.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
@@ -12,7 +13,6 @@
 #include "Pelmora/editor/DiscardConfirmation.h"
 #include "Pelmora/editor/RecordEditorForm.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/settings/HairlineRule.h"
 
 #include <QApplication>
 #include <QBoxLayout>

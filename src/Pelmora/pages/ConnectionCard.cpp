@@ -1,13 +1,13 @@
-#include "Pelmora/settings/ConnectionCard.h"
+#include "Pelmora/pages/ConnectionCard.h"
 
+#include "Pelmora/controls/KickerHeading.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/controls/StatusDot.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/settings/KickerHeading.h"
-#include "Pelmora/settings/StatusDot.h"
 
 #include <QBoxLayout>
 
@@ -59,11 +59,11 @@ ConnectionCard::ConnectionCard(WorkspaceModel &model, QWidget *parent)
     connect(m_connect, &PelmButton::clicked, this, [this] { m_model.connection().signIn(); });
     // The connection sheet gives its token field the keyboard as it opens.
     connect(m_addToken, &PelmButton::clicked, this,
-            [this] { Q_EMIT sheetRequested(WorkspaceView::Sheet::workspaceSetup); });
+            [this] { Q_EMIT sheetRequested(WorkspaceSheet::Sheet::workspaceSetup); });
     connect(choose, &PelmButton::clicked, this,
-            [this] { Q_EMIT sheetRequested(WorkspaceView::Sheet::workspaceSetup); });
+            [this] { Q_EMIT sheetRequested(WorkspaceSheet::Sheet::workspaceSetup); });
     connect(guide, &PelmButton::clicked, this,
-            [this] { Q_EMIT sheetRequested(WorkspaceView::Sheet::onboarding); });
+            [this] { Q_EMIT sheetRequested(WorkspaceSheet::Sheet::onboarding); });
     connect(details, &PelmButton::clicked, this, [this] { m_model.navigate(WorkspaceArea::settings); });
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {
         if (field == WorkspaceModel::Field::verifiedIdentity ||

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Pelmora/controls/PelmCard.h"
-#include "Pelmora/shell/WorkspaceView.h"
+#include "Pelmora/controls/WorkspaceSheet.h"
 
 namespace Pelmora {
 
@@ -24,7 +24,7 @@ public:
 Q_SIGNALS:
     // The connection sheet ("Choose workspace", or the token when the helper needs one) or the
     // onboarding sheet ("Setup guide").
-    void sheetRequested(WorkspaceView::Sheet sheet);
+    void sheetRequested(WorkspaceSheet::Sheet sheet);
 
 private:
     void refresh();

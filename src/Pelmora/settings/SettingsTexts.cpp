@@ -1,7 +1,7 @@
 #include "Pelmora/settings/SettingsTexts.h"
 
 #include "PelmCore/platform/AppBundle.h"
-#include "Pelmora/app/ApplicationLocation.h"
+#include "PelmCore/platform/ApplicationLocation.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,8 +10,8 @@ namespace Pelmora::SettingsTexts {
 AppSituation AppSituation::of(const PelmCore::AppBundle &bundle)
 {
     return {
-        .runningFromReadOnlyLocation = ApplicationLocation::bundleVolumeIsReadOnly(bundle),
-        .hasUpdateConfiguration = ApplicationLocation::hasUpdateConfiguration(bundle),
+        .runningFromReadOnlyLocation = PelmCore::ApplicationLocation::bundleVolumeIsReadOnly(bundle),
+        .hasUpdateConfiguration = PelmCore::ApplicationLocation::hasUpdateConfiguration(bundle),
         .shortVersion = bundle.infoValue(u"CFBundleShortVersionString"_s),
     };
 }

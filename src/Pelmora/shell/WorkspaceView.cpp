@@ -5,13 +5,13 @@
 #include "Pelmora/design/AppearancePalette.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/header/WorkspaceHeader.h"
+#include "Pelmora/model/WorkspaceNavigation.h"
 #include "Pelmora/reader/NotionDocumentCache.h"
 #include "Pelmora/shell/AreaContent.h"
 #include "Pelmora/shell/NoticeBar.h"
 #include "Pelmora/shell/ReadOnlyBanner.h"
 #include "Pelmora/shell/SheetDescriptor.h"
 #include "Pelmora/shell/SheetHost.h"
-#include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/sidebar/WorkspaceSidebar.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "Pelmora/design/AccessibleRole.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/shell/WorkspaceNavigation.h"
+#include "Pelmora/model/WorkspaceNavigation.h"
 #include "Pelmora/sidebar/AppearanceMenuButton.h"
 #include "Pelmora/sidebar/PelmWordmark.h"
 #include "Pelmora/sidebar/SidebarFindButton.h"

@@ -11,7 +11,7 @@
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmSymbolView.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/shell/WorkspaceNavigation.h"
+#include "Pelmora/model/WorkspaceNavigation.h"
 #include "Pelmora/support/SupportDeskStyle.h"
 #include "Pelmora/support/SupportDeskTexts.h"
 #include "Pelmora/support/SupportEmptyPanel.h"

@@ -1,6 +1,6 @@
 #include "PelmCore/brand/Brand.h"
+#include "PelmCore/brand/BrandLoader.h"
 #include "PelmCore/platform/AppBundle.h"
-#include "Pelmora/app/BrandLoader.h"
 #include "support/BrandFixture.h"
 #include "support/TestRegistry.h"
 
@@ -15,8 +15,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
-using Pelmora::BrandError;
-using Pelmora::BrandLoader;
+using PelmCore::BrandError;
+using PelmCore::BrandLoader;
 using PelmTest::BrandFixture::patched;
 using PelmTest::BrandFixture::validBrand;
 using PelmTest::BrandFixture::validConfig;

@@ -1,5 +1,5 @@
 #include "PelmCore/platform/AppBundle.h"
-#include "Pelmora/app/ApplicationLocation.h"
+#include "PelmCore/platform/ApplicationLocation.h"
 #include "support/TestPaths.h"
 #include "support/TestRegistry.h"
 
@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 using PelmCore::AppBundle;
-namespace ApplicationLocation = Pelmora::ApplicationLocation;
+namespace ApplicationLocation = PelmCore::ApplicationLocation;
 
 class ApplicationLocationTests final : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/platform/AppBundle.h"
-#include "PelmCore/platform/ApplicationSupport.h"
+#include "PelmCore/stores/ApplicationSupport.h"
 #include "support/TestRegistry.h"
 
 #include <QStandardPaths>
