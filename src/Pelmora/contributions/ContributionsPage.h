@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PelmCore/records/CollectionSnapshot.h"
 #include "PelmCore/records/WorkRecord.h"
 #include "Pelmora/contributions/CardRow.h"
 #include "Pelmora/contributions/EvidenceServices.h"
