@@ -4,11 +4,13 @@
 
 namespace Pelmora {
 
-HairlineRule::HairlineRule(QWidget *parent)
-    : PelmSurface([] { return BrandColors::ink().opacity(0.08); }, parent)
+HairlineRule::HairlineRule(qreal opacity, Qt::Orientation orientation, QWidget *parent)
+    : PelmSurface([opacity] { return BrandColors::ink().opacity(opacity); }, parent)
 {
-    setFixedHeight(1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (orientation == Qt::Vertical)
+        setFixedWidth(1);
+    else
+        setFixedHeight(1);
 }
 
 } // namespace Pelmora
