@@ -10,10 +10,13 @@ ARGS ?= --demo
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
+# CI also compiles every header on its own.
 ifeq ($(CI),true)
 WERROR := ON
+HEADERS := ON
 else
 WERROR := OFF
+HEADERS := OFF
 endif
 
 .PHONY: setup configure build run test test-sanitize fuzz bench format clean
@@ -22,7 +25,7 @@ setup:
 	@bash scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELM_WARNINGS_AS_ERRORS=$(WERROR) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELM_WARNINGS_AS_ERRORS=$(WERROR) -DPELM_CHECK_HEADERS=$(HEADERS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

@@ -3,9 +3,9 @@
 // show, the minute's tick over a 5,000-row list, and a switch in the sidebar between two areas that
 // both work from the 5,000 items. The budgets: 50 ms median and 100 ms worst of 50 for a keystroke
 // or focus change, 300 ms for the first show, 10 ms for the tick, 100 ms for the switch.
+#include "Pelmora/collections/RecordsPage.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/records/RecordsPage.h"
-#include "Pelmora/shell/WorkspaceNavigation.h"
+#include "Pelmora/model/WorkspaceNavigation.h"
 #include "Pelmora/shell/WorkspaceView.h"
 #include "support/BenchWorkspace.h"
 

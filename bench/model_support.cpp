@@ -4,7 +4,7 @@
 // for a queue switch or a keystroke and 50 ms for the publish.
 #include "PelmCore/support/SupportDetails.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/shell/WorkspaceNavigation.h"
+#include "Pelmora/model/WorkspaceNavigation.h"
 #include "Pelmora/support/SupportWorkspace.h"
 #include "support/BenchWorkspace.h"
 #include "support/ModelListsState.h"

@@ -6,7 +6,7 @@
 #include "PelmCore/notion/NotionService.h"
 #include "PelmCore/notion/NotionTransport.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/shell/WorkspaceNavigation.h"
+#include "Pelmora/model/WorkspaceNavigation.h"
 #include "Pelmora/shell/WorkspaceView.h"
 
 #include <QApplication>

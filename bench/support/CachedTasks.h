@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PelmCore/codec/NotionField.h"
 #include "PelmCore/records/CollectionSnapshot.h"
+#include "PelmCore/records/NotionField.h"
 #include "PelmCore/records/WorkRecord.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "PelmCore/notion/NotionService.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/shell/WorkspaceNavigation.h"
+#include "Pelmora/model/WorkspaceNavigation.h"
 #include "Pelmora/shell/WorkspaceView.h"
 #include "support/FakeNotionTransport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PelmCore/assistant/AssistantHistory.h"
-#include "PelmCore/platform/ApplicationSupport.h"
+#include "PelmCore/stores/ApplicationSupport.h"
 
 #include <QString>
 

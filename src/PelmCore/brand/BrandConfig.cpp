@@ -1,8 +1,8 @@
 #include "PelmCore/brand/BrandConfig.h"
 
 #include "PelmCore/json/JsonFieldReader.h"
-#include "PelmCore/notion/NotionWeb.h"
 #include "PelmCore/platform/BuildConfiguration.h"
+#include "PelmCore/records/NotionWeb.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,7 @@
 
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/foundation/WrappedEnum.h"
-#include "PelmCore/notion/NotionWeb.h"
+#include "PelmCore/records/NotionWeb.h"
 
 namespace PelmCore {
 

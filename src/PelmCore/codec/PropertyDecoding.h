@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PelmCore/codec/NotionField.h"
 #include "PelmCore/json/JsonNode.h"
+#include "PelmCore/records/NotionField.h"
 #include "PelmCore/records/NotionPageSource.h"
 
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 
 #include "PelmCore/contributions/ContributionMessages.h"
 #include "PelmCore/json/JsonFieldReader.h"
-#include "PelmCore/platform/ApplicationSupport.h"
+#include "PelmCore/stores/ApplicationSupport.h"
 
 #include <QRegularExpression>
 #include <QUuid>

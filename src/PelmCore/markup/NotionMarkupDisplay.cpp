@@ -1,8 +1,8 @@
 #include "PelmCore/markup/NotionMarkupDisplay.h"
 
 #include "PelmCore/brand/PelmWorkspacePage.h"
-#include "PelmCore/notion/NotionWeb.h"
 #include "PelmCore/records/NotionID.h"
+#include "PelmCore/records/NotionWeb.h"
 #include "PelmCore/records/PelmCollection.h"
 
 #include <QHash>

@@ -2,9 +2,9 @@
 
 #include "PelmCore/foundation/DayString.h"
 #include "PelmCore/foundation/PlainTextOrder.h"
-#include "PelmCore/foundation/SearchedText.h"
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/planning/PlanningRules.h"
+#include "PelmCore/planning/SearchedText.h"
 #include "PelmCore/records/RecordHeaders.h"
 #include "PelmCore/records/WorkRecord.h"
 #include "PelmCore/support/SupportDetails.h"

@@ -2,8 +2,8 @@
 
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/foundation/WrappedEnum.h"
-#include "PelmCore/notion/NotionWeb.h"
 #include "PelmCore/records/NotionID.h"
+#include "PelmCore/records/NotionWeb.h"
 
 namespace PelmCore {
 

@@ -2,9 +2,9 @@
 
 #include "PelmCore/foundation/FileError.h"
 #include "PelmCore/foundation/Result.h"
-#include "PelmCore/platform/ApplicationSupport.h"
 #include "PelmCore/records/NotionIdentity.h"
 #include "PelmCore/records/NotionPageContent.h"
+#include "PelmCore/stores/ApplicationSupport.h"
 
 #include <QHash>
 #include <QSet>

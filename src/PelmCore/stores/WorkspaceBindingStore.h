@@ -3,7 +3,7 @@
 #include "PelmCore/brand/WorkspaceBinding.h"
 #include "PelmCore/foundation/FileError.h"
 #include "PelmCore/foundation/Result.h"
-#include "PelmCore/platform/ApplicationSupport.h"
+#include "PelmCore/stores/ApplicationSupport.h"
 
 #include <QString>
 

@@ -2,10 +2,10 @@
 
 #include "PelmCore/foundation/FileError.h"
 #include "PelmCore/foundation/Result.h"
-#include "PelmCore/platform/ApplicationSupport.h"
 #include "PelmCore/records/CollectionSnapshot.h"
 #include "PelmCore/records/NotionIdentity.h"
 #include "PelmCore/records/PelmCollection.h"
+#include "PelmCore/stores/ApplicationSupport.h"
 
 #include <QHash>
 #include <QString>

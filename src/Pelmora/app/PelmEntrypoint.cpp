@@ -1,13 +1,13 @@
 #include "Pelmora/app/PelmEntrypoint.h"
 
 #include "PelmCore/brand/Brand.h"
+#include "PelmCore/brand/BrandLoader.h"
 #include "PelmCore/evidence/EvidenceCollector.h"
 #include "PelmCore/foundation/SecureFileWriter.h"
 #include "PelmCore/platform/AppBundle.h"
-#include "PelmCore/platform/ApplicationSupport.h"
+#include "PelmCore/platform/ApplicationLocation.h"
+#include "PelmCore/stores/ApplicationSupport.h"
 #include "PelmCore/stores/WorkspaceBindingStore.h"
-#include "Pelmora/app/ApplicationLocation.h"
-#include "Pelmora/app/BrandLoader.h"
 #include "Pelmora/app/PelmoraApp.h"
 
 #include <QCoreApplication>
@@ -44,7 +44,7 @@ bool runsHeadless(const QStringList &arguments)
     const PelmCore::BrandFeatures features = PelmCore::Brand::current().features;
     if (!features.contributions || !features.automation)
         return false;
-    return !ApplicationLocation::demoModeEnabled(arguments, PelmCore::AppBundle::main());
+    return !PelmCore::ApplicationLocation::demoModeEnabled(arguments, PelmCore::AppBundle::main());
 }
 
 // One collection and sharing run for this machine, under a core application that opens no
@@ -73,7 +73,7 @@ int runHeadless(int &argc, char **argv)
 int main(int argc, char **argv)
 {
     // The brand comes first, before any application object or display connection exists.
-    if (!BrandLoader::load())
+    if (!PelmCore::BrandLoader::load())
         return invalidBrandStatus;
     // The binding overlays this machine's Notion identifiers once, so both branches see the same
     // collections and pages; a missing or refused binding leaves the brand as it is.

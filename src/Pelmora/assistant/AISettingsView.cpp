@@ -3,15 +3,15 @@
 #include "PelmCore/assistant/AIClient.h"
 #include "PelmCore/platform/PlatformWording.h"
 #include "PelmCore/stores/AppSecrets.h"
+#include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmScrollArea.h"
+#include "Pelmora/controls/SheetHeader.h"
+#include "Pelmora/controls/TokenField.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
-#include "Pelmora/settings/HairlineRule.h"
-#include "Pelmora/settings/SheetHeader.h"
-#include "Pelmora/settings/TokenField.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "Pelmora/assistant/AssistantModel.h"
 
+#include "PelmCore/assistant/AssistantConnection.h"
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/stores/AppSecrets.h"
-#include "Pelmora/assistant/AssistantConnection.h"
 #include "Pelmora/assistant/AssistantPrompt.h"
 #include "Pelmora/assistant/WorkspaceTools.h"
 #include "Pelmora/model/WorkspaceModel.h"

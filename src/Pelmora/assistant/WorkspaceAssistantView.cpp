@@ -10,13 +10,13 @@
 #include "Pelmora/assistant/AssistantModel.h"
 #include "Pelmora/assistant/AssistantPromptButton.h"
 #include "Pelmora/assistant/AssistantProposalCard.h"
+#include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmKicker.h"
 #include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/controls/SheetFrame.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
-#include "Pelmora/settings/HairlineRule.h"
-#include "Pelmora/shell/SheetFrame.h"
 
 #include <QApplication>
 #include <QBoxLayout>

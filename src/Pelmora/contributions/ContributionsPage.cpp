@@ -267,7 +267,7 @@ ContributionsPage::ContributionsPage(WorkspaceModel &model, EvidenceServices ser
     });
     connect(m_automatic, &AutomaticContributions::setupShowingChanged, this, [this](bool showing) {
         if (showing)
-            Q_EMIT sheetRequested(WorkspaceView::Sheet::contributionSetup);
+            Q_EMIT sheetRequested(WorkspaceSheet::Sheet::contributionSetup);
     });
     rebuildLedger();
     m_automatic->rebuild();
@@ -367,14 +367,14 @@ void ContributionsPage::recordContribution()
 {
     m_correction.reset();
     m_showingForm = true;
-    Q_EMIT sheetRequested(WorkspaceView::Sheet::contributionForm);
+    Q_EMIT sheetRequested(WorkspaceSheet::Sheet::contributionForm);
 }
 
 void ContributionsPage::addCorrection(int row)
 {
     m_correction = m_ledger.rows().at(m_selection.rows.at(row)).record;
     m_showingForm = true;
-    Q_EMIT sheetRequested(WorkspaceView::Sheet::contributionForm);
+    Q_EMIT sheetRequested(WorkspaceSheet::Sheet::contributionForm);
 }
 
 void ContributionsPage::dismissForm()

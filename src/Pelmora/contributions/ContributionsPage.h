@@ -1,13 +1,14 @@
 #pragma once
 
+#include "PelmCore/records/CollectionSnapshot.h"
 #include "PelmCore/records/WorkRecord.h"
 #include "Pelmora/contributions/CardRow.h"
 #include "Pelmora/contributions/EvidenceServices.h"
 #include "Pelmora/contributions/LedgerFilters.h"
 #include "Pelmora/contributions/LedgerView.h"
 #include "Pelmora/contributions/ReviewFile.h"
+#include "Pelmora/controls/WorkspaceSheet.h"
 #include "Pelmora/pages/PageClock.h"
-#include "Pelmora/shell/WorkspaceView.h"
 
 #include <QWidget>
 
@@ -64,7 +65,7 @@ public:
     void exportSnapshot();
 
 Q_SIGNALS:
-    void sheetRequested(WorkspaceView::Sheet sheet);
+    void sheetRequested(WorkspaceSheet::Sheet sheet);
 
 private:
     void rebuildLedger();

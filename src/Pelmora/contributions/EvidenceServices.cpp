@@ -4,7 +4,7 @@
 #include "PelmCore/evidence/EvidenceCollector.h"
 #include "PelmCore/foundation/WorkerRun.h"
 #include "PelmCore/platform/AppBundle.h"
-#include "Pelmora/app/ApplicationLocation.h"
+#include "PelmCore/platform/ApplicationLocation.h"
 
 #include <QCoreApplication>
 

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "Pelmora/model/ColorScheme.h"
+
 class QPalette;
 class QWidget;
 
 namespace Pelmora {
-
-// The appearance a colour is drawn in.
-enum class ColorScheme { light, dark };
 
 // Qt 6.4 has no colour-scheme query: the appearance is read from the palette in force, dark when
 // its window colour is dark (the appearance setting puts a light or dark palette in place).

@@ -5,6 +5,7 @@
 #include "PelmCore/planning/PersonalWorkspace.h"
 #include "PelmCore/records/NotionID.h"
 #include "PelmCore/support/WorkSupport.h"
+#include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmKicker.h"
 #include "Pelmora/controls/PelmLabel.h"
@@ -123,7 +124,7 @@ RecordDetail::RecordDetail(WorkspaceModel &model, const WorkRecord &record, Noti
     connect(m_close, &QAbstractButton::clicked, this, &RecordDetail::closeRequested);
     header->addWidget(m_close);
     column->addLayout(header);
-    column->addWidget(SupportDeskStyle::rule());
+    column->addWidget(new HairlineRule);
 
     auto *content = new QWidget;
     auto *items = new QVBoxLayout(content);
@@ -176,7 +177,7 @@ RecordDetail::RecordDetail(WorkspaceModel &model, const WorkRecord &record, Noti
         m_relationshipLayout->setContentsMargins(0, 0, 0, 0);
         items->addWidget(m_relationshipSlot);
     }
-    items->addWidget(SupportDeskStyle::rule());
+    items->addWidget(new HairlineRule);
     m_reader = new NotionContentView(
         documents, [this](const std::optional<QUrl> &url) { m_model.connection().open(url); });
     items->addWidget(m_reader);
@@ -190,7 +191,7 @@ RecordDetail::RecordDetail(WorkspaceModel &model, const WorkRecord &record, Noti
     auto *scroll = new PelmScrollArea(content);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     column->addWidget(scroll, 1);
-    column->addWidget(SupportDeskStyle::rule());
+    column->addWidget(new HairlineRule);
 
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(26, 14, 26, 14);

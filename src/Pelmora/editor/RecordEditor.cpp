@@ -2,6 +2,7 @@
 
 #include "PelmCore/brand/Brand.h"
 #include "Pelmora/controls/DiscardPrompt.h"
+#include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/controls/OutlinedLineEdit.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
@@ -12,7 +13,6 @@
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/editor/RecordEditorForm.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/settings/HairlineRule.h"
 
 #include <QApplication>
 #include <QBoxLayout>

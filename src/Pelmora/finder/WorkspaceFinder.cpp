@@ -1,11 +1,11 @@
 #include "Pelmora/finder/WorkspaceFinder.h"
 
+#include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/finder/FinderContextLine.h"
 #include "Pelmora/finder/FinderEmptyNote.h"
 #include "Pelmora/finder/FinderHintBar.h"
 #include "Pelmora/finder/FinderResultList.h"
 #include "Pelmora/finder/FinderResultModel.h"
-#include "Pelmora/finder/FinderRule.h"
 #include "Pelmora/finder/FinderSearchField.h"
 #include "Pelmora/finder/FinderSearchRow.h"
 #include "Pelmora/finder/FinderTexts.h"
@@ -77,11 +77,11 @@ WorkspaceFinder::WorkspaceFinder(WorkspaceModel &model, std::function<void(const
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(searchRow);
-    layout->addWidget(new FinderRule(this));
+    layout->addWidget(new HairlineRule(0.08, Qt::Horizontal, this));
     layout->addWidget(m_context);
     layout->addWidget(m_list);
     layout->addWidget(m_emptyNote);
-    layout->addWidget(new FinderRule(this));
+    layout->addWidget(new HairlineRule(0.08, Qt::Horizontal, this));
     layout->addWidget(new FinderHintBar(this));
 
     rederive();

@@ -4,13 +4,13 @@
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmKicker.h"
 #include "Pelmora/controls/PelmSegmented.h"
+#include "Pelmora/controls/WorkspaceShortcuts.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/header/HeaderIconButton.h"
 #include "Pelmora/header/HeaderTitle.h"
 #include "Pelmora/header/SyncingIndicator.h"
 #include "Pelmora/model/FieldGroup.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/shell/WorkspaceShortcuts.h"
 
 #include <QAction>
 #include <QHBoxLayout>

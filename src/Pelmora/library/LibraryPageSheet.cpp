@@ -1,5 +1,6 @@
 #include "Pelmora/library/LibraryPageSheet.h"
 
+#include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmScrollArea.h"
@@ -9,7 +10,6 @@
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/pages/OutsideLink.h"
 #include "Pelmora/reader/NotionContentView.h"
-#include "Pelmora/settings/HairlineRule.h"
 
 #include <QBoxLayout>
 

@@ -3,6 +3,7 @@
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/planning/PlanningRules.h"
 #include "Pelmora/controls/DiscardPrompt.h"
+#include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmScrollArea.h"
@@ -21,7 +22,6 @@
 #include "Pelmora/model/NotionLinkPolicy.h"
 #include "Pelmora/model/SystemBrowser.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/settings/HairlineRule.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

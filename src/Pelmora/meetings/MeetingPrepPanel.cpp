@@ -7,10 +7,10 @@
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/design/PelmSymbolView.h"
+#include "Pelmora/design/WorkspaceLayout.h"
 #include "Pelmora/meetings/MeetingPrepGroup.h"
 #include "Pelmora/meetings/MeetingPrepLines.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/shell/WorkspaceLayout.h"
 
 #include <QBoxLayout>
 

@@ -1,8 +1,8 @@
 #include "Pelmora/model/PreviewDataset.h"
 
-#include "PelmCore/codec/NotionField.h"
 #include "PelmCore/contributions/Contribution.h"
 #include "PelmCore/foundation/DayString.h"
+#include "PelmCore/records/NotionField.h"
 #include "PelmCore/records/WorkRecord.h"
 #include "PelmCore/support/SupportDetails.h"
 #include "Pelmora/model/DemoPerson.h"

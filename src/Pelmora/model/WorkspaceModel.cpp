@@ -2,10 +2,10 @@
 
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/platform/AppBundle.h"
-#include "PelmCore/platform/ApplicationSupport.h"
+#include "PelmCore/platform/ApplicationLocation.h"
 #include "PelmCore/platform/Settings.h"
 #include "PelmCore/records/NotionID.h"
-#include "Pelmora/app/ApplicationLocation.h"
+#include "PelmCore/stores/ApplicationSupport.h"
 #include "Pelmora/model/ModelMessages.h"
 
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "PelmCore/records/NotionIdentity.h"
 #include "PelmCore/records/PelmCollection.h"
 #include "PelmCore/records/WorkRecord.h"
-#include "Pelmora/design/ColorScheme.h"
+#include "Pelmora/model/ColorScheme.h"
 #include "Pelmora/model/ConnectionManager.h"
 #include "Pelmora/model/DemoPerson.h"
 #include "Pelmora/model/EditorRequest.h"

@@ -1,17 +1,17 @@
 #include "Pelmora/onboarding/FeedbackView.h"
 
 #include "PelmCore/platform/PlatformWording.h"
+#include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/controls/OutlinedTextArea.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmSegmented.h"
+#include "Pelmora/controls/SheetHeader.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/model/NotionLinkPolicy.h"
 #include "Pelmora/model/SystemBrowser.h"
-#include "Pelmora/settings/HairlineRule.h"
-#include "Pelmora/settings/SheetHeader.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "Pelmora/onboarding/OnboardingView.h"
 
+#include "PelmCore/assistant/AssistantConnection.h"
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/notion/NotionMessages.h"
 #include "PelmCore/platform/Settings.h"
-#include "Pelmora/assistant/AssistantConnection.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmKicker.h"
 #include "Pelmora/controls/PelmLabel.h"
@@ -71,9 +71,9 @@ OnboardingView::OnboardingView(WorkspaceModel &model, WorkspaceBindingStore bind
     column->addLayout(footer);
 
     connect(m_notion, &OnboardingStep::opened, this,
-            [this] { Q_EMIT sheetRequested(WorkspaceView::Sheet::workspaceSetup); });
+            [this] { Q_EMIT sheetRequested(WorkspaceSheet::Sheet::workspaceSetup); });
     connect(m_ai, &OnboardingStep::opened, this,
-            [this] { Q_EMIT sheetRequested(WorkspaceView::Sheet::aiSettings); });
+            [this] { Q_EMIT sheetRequested(WorkspaceSheet::Sheet::aiSettings); });
     connect(skip, &PelmButton::clicked, this, &OnboardingView::finish);
     connect(m_done, &PelmButton::clicked, this, &OnboardingView::finish);
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Field field) {

@@ -2,7 +2,7 @@
 
 #include "PelmCore/stores/SecureStore.h"
 #include "PelmCore/stores/WorkspaceBindingStore.h"
-#include "Pelmora/shell/WorkspaceView.h"
+#include "Pelmora/controls/WorkspaceSheet.h"
 
 #include <QSize>
 #include <QWidget>
@@ -39,7 +39,7 @@ public:
 
 Q_SIGNALS:
     // The connection sheet or the AI settings, shown over the guide.
-    void sheetRequested(WorkspaceView::Sheet sheet);
+    void sheetRequested(WorkspaceSheet::Sheet sheet);
     void closeRequested();
 
 private:

@@ -1,5 +1,6 @@
 #include "Pelmora/planning/BoardColumn.h"
 
+#include "Pelmora/controls/WorkspaceShortcuts.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
 #include "Pelmora/design/PelmFont.h"
@@ -11,7 +12,6 @@
 #include "Pelmora/planning/BoardCardView.h"
 #include "Pelmora/records/RecordListModel.h"
 #include "Pelmora/records/RowText.h"
-#include "Pelmora/shell/WorkspaceShortcuts.h"
 
 #include <QBoxLayout>
 #include <QDragEnterEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PelmCore/codec/NotionField.h"
+#include "PelmCore/records/NotionField.h"
 #include "PelmCore/records/NotionPageContent.h"
 #include "PelmCore/records/WorkRecord.h"
 

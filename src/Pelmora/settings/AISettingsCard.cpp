@@ -1,14 +1,14 @@
 #include "Pelmora/settings/AISettingsCard.h"
 
+#include "PelmCore/assistant/AssistantConnection.h"
 #include "PelmCore/platform/PlatformWording.h"
-#include "Pelmora/assistant/AssistantConnection.h"
+#include "Pelmora/controls/KickerHeading.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/controls/StatusDot.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
-#include "Pelmora/settings/KickerHeading.h"
-#include "Pelmora/settings/StatusDot.h"
 
 #include <QBoxLayout>
 #include <QEvent>

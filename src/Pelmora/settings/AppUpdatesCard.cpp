@@ -1,12 +1,12 @@
 #include "Pelmora/settings/AppUpdatesCard.h"
 
 #include "PelmCore/brand/Brand.h"
+#include "Pelmora/controls/KickerHeading.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/settings/KickerHeading.h"
 
 #include <QBoxLayout>
 #include <QUrl>

@@ -1,11 +1,11 @@
 #include "Pelmora/settings/AppearanceCard.h"
 
+#include "Pelmora/controls/KickerHeading.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmSegmented.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/settings/KickerHeading.h"
 
 #include <QBoxLayout>
 

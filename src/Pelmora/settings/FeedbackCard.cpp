@@ -1,10 +1,10 @@
 #include "Pelmora/settings/FeedbackCard.h"
 
+#include "Pelmora/controls/KickerHeading.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
-#include "Pelmora/settings/KickerHeading.h"
 
 #include <QBoxLayout>
 

@@ -1,11 +1,11 @@
 #include "Pelmora/settings/IdentityCard.h"
 
 #include "PelmCore/brand/Brand.h"
+#include "Pelmora/controls/KickerHeading.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/settings/KickerHeading.h"
 #include "Pelmora/settings/SettingsTexts.h"
 
 #include <QBoxLayout>

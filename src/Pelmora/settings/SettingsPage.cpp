@@ -4,10 +4,10 @@
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
+#include "Pelmora/pages/ConnectionCard.h"
 #include "Pelmora/settings/AISettingsCard.h"
 #include "Pelmora/settings/AppUpdatesCard.h"
 #include "Pelmora/settings/AppearanceCard.h"
-#include "Pelmora/settings/ConnectionCard.h"
 #include "Pelmora/settings/FeedbackCard.h"
 #include "Pelmora/settings/IdentityCard.h"
 #include "Pelmora/settings/SourceHealthCard.h"
@@ -40,11 +40,11 @@ SettingsPage::SettingsPage(WorkspaceModel &model, const SettingsTexts::AppSituat
     column->addWidget(connection);
     auto *assistant = new AISettingsCard(std::move(secrets));
     connect(assistant, &AISettingsCard::openRequested, this,
-            [this] { Q_EMIT sheetRequested(WorkspaceView::Sheet::aiSettings); });
+            [this] { Q_EMIT sheetRequested(WorkspaceSheet::Sheet::aiSettings); });
     column->addWidget(assistant);
     auto *feedback = new FeedbackCard;
     connect(feedback, &FeedbackCard::openRequested, this,
-            [this] { Q_EMIT sheetRequested(WorkspaceView::Sheet::feedback); });
+            [this] { Q_EMIT sheetRequested(WorkspaceSheet::Sheet::feedback); });
     column->addWidget(feedback);
     column->addWidget(new AppearanceCard(model));
     column->addWidget(new SourceHealthCard(model));

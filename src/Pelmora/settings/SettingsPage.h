@@ -1,8 +1,8 @@
 #pragma once
 
 #include "PelmCore/stores/SecureStore.h"
+#include "Pelmora/controls/WorkspaceSheet.h"
 #include "Pelmora/settings/SettingsTexts.h"
-#include "Pelmora/shell/WorkspaceView.h"
 
 #include <QWidget>
 
@@ -21,7 +21,7 @@ public:
                  PelmCore::SecureStore secrets, QWidget *parent = nullptr);
 
 Q_SIGNALS:
-    void sheetRequested(WorkspaceView::Sheet sheet);
+    void sheetRequested(WorkspaceSheet::Sheet sheet);
 };
 
 } // namespace Pelmora

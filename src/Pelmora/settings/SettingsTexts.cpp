@@ -1,8 +1,8 @@
 #include "Pelmora/settings/SettingsTexts.h"
 
 #include "PelmCore/platform/AppBundle.h"
+#include "PelmCore/platform/ApplicationLocation.h"
 #include "PelmCore/platform/PlatformWording.h"
-#include "Pelmora/app/ApplicationLocation.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,8 +11,8 @@ namespace Pelmora::SettingsTexts {
 AppSituation AppSituation::of(const PelmCore::AppBundle &bundle)
 {
     return {
-        .runningFromReadOnlyLocation = ApplicationLocation::bundleVolumeIsReadOnly(bundle),
-        .hasUpdateConfiguration = ApplicationLocation::hasUpdateConfiguration(bundle),
+        .runningFromReadOnlyLocation = PelmCore::ApplicationLocation::bundleVolumeIsReadOnly(bundle),
+        .hasUpdateConfiguration = PelmCore::ApplicationLocation::hasUpdateConfiguration(bundle),
         .shortVersion = bundle.infoValue(u"CFBundleShortVersionString"_s),
     };
 }

@@ -1,9 +1,9 @@
 #include "Pelmora/settings/SourceHealthCard.h"
 
+#include "Pelmora/controls/HairlineRule.h"
+#include "Pelmora/controls/KickerHeading.h"
 #include "Pelmora/controls/WorkspaceSourceStatus.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/settings/HairlineRule.h"
-#include "Pelmora/settings/KickerHeading.h"
 
 #include <QBoxLayout>
 

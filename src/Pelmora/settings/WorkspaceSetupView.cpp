@@ -1,23 +1,23 @@
 #include "Pelmora/settings/WorkspaceSetupView.h"
 
 #include "PelmCore/brand/Brand.h"
+#include "PelmCore/brand/BrandLoader.h"
 #include "PelmCore/notion/NotionMessages.h"
 #include "PelmCore/platform/PlatformWording.h"
 #include "PelmCore/stores/AppSecrets.h"
-#include "Pelmora/app/BrandLoader.h"
+#include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmScrollArea.h"
 #include "Pelmora/controls/PelmSpinner.h"
+#include "Pelmora/controls/SheetHeader.h"
+#include "Pelmora/controls/TokenField.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/settings/HairlineRule.h"
-#include "Pelmora/settings/SheetHeader.h"
 #include "Pelmora/settings/SourceMappingRow.h"
 #include "Pelmora/settings/SourcePicker.h"
-#include "Pelmora/settings/TokenField.h"
 
 #include <QBoxLayout>
 #include <QPointer>

@@ -15,10 +15,10 @@
 #include "Pelmora/finder/WorkspaceFinder.h"
 #include "Pelmora/meetings/MeetingCaptureView.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/model/WorkspaceNavigation.h"
 #include "Pelmora/onboarding/FeedbackView.h"
 #include "Pelmora/onboarding/OnboardingView.h"
 #include "Pelmora/settings/WorkspaceSetupView.h"
-#include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/support/SupportBrief.h"
 #include "Pelmora/support/SupportBriefPreview.h"
 

@@ -1,8 +1,8 @@
 #include "Pelmora/shell/SheetHost.h"
 
 #include "Pelmora/controls/GuardedSheet.h"
+#include "Pelmora/controls/SheetFrame.h"
 #include "Pelmora/design/ColorScheme.h"
-#include "Pelmora/shell/SheetFrame.h"
 
 #include <QAccessible>
 #include <QApplication>

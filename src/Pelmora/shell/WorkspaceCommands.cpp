@@ -1,12 +1,12 @@
 #include "Pelmora/shell/WorkspaceCommands.h"
 
 #include "PelmCore/brand/Brand.h"
+#include "Pelmora/controls/WorkspaceShortcuts.h"
 #include "Pelmora/model/EditorRequest.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/model/WorkspaceNavigation.h"
 #include "Pelmora/shell/AboutDialog.h"
 #include "Pelmora/shell/AreaContent.h"
-#include "Pelmora/shell/WorkspaceNavigation.h"
-#include "Pelmora/shell/WorkspaceShortcuts.h"
 #include "Pelmora/update/UpdateController.h"
 
 #include <QAction>

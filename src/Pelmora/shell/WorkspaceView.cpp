@@ -2,16 +2,17 @@
 
 #include "PelmCore/platform/Settings.h"
 #include "PelmCore/stores/WorkspaceBindingStore.h"
+#include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/design/AppearancePalette.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/header/WorkspaceHeader.h"
+#include "Pelmora/model/WorkspaceNavigation.h"
 #include "Pelmora/reader/NotionDocumentCache.h"
 #include "Pelmora/shell/AreaContent.h"
 #include "Pelmora/shell/NoticeBar.h"
 #include "Pelmora/shell/ReadOnlyBanner.h"
 #include "Pelmora/shell/SheetDescriptor.h"
 #include "Pelmora/shell/SheetHost.h"
-#include "Pelmora/shell/WorkspaceNavigation.h"
 #include "Pelmora/sidebar/WorkspaceSidebar.h"
 
 #include <QApplication>
@@ -33,17 +34,6 @@ namespace {
 // Data older than this is refreshed when the application comes back to the front.
 constexpr qint64 activationRefreshAge = 900'000;
 constexpr int rerenderInterval = 60'000;
-
-// A rule of the window's layout: the ink pair at `opacity`, `thickness` across.
-QWidget *rule(Qt::Orientation orientation, qreal opacity)
-{
-    auto *line = new PelmSurface([opacity] { return BrandColors::ink().opacity(opacity); });
-    if (orientation == Qt::Vertical)
-        line->setFixedWidth(1);
-    else
-        line->setFixedHeight(1);
-    return line;
-}
 
 } // namespace
 
@@ -76,14 +66,14 @@ WorkspaceView::WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigat
 
     m_sidebar = new WorkspaceSidebar(model, navigation);
     root->addWidget(m_sidebar);
-    root->addWidget(rule(Qt::Vertical, 0.22));
+    root->addWidget(new HairlineRule(0.22, Qt::Vertical));
 
     auto *detail = new QVBoxLayout;
     detail->setContentsMargins(0, 0, 0, 0);
     detail->setSpacing(0);
     m_header = new WorkspaceHeader(model);
     detail->addWidget(m_header);
-    detail->addWidget(rule(Qt::Horizontal, 0.08));
+    detail->addWidget(new HairlineRule);
     if (m_runningFromReadOnlyLocation.value_or(false)) {
         m_banner = new ReadOnlyBanner(model);
         detail->addWidget(m_banner);

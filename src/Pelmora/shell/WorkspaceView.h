@@ -3,6 +3,7 @@
 #include "PelmCore/records/WorkRecord.h"
 #include "Pelmora/assistant/AssistantSession.h"
 #include "Pelmora/controls/PelmSurface.h"
+#include "Pelmora/controls/WorkspaceSheet.h"
 #include "Pelmora/design/ColorScheme.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/sidebar/WorkspaceSidebar.h"
@@ -36,23 +37,7 @@ class WorkspaceView final : public PelmSurface {
     Q_OBJECT
 
 public:
-    // The sheets, in the order they take precedence when several are asked for; each is described
-    // once in `sheetDescriptors()`.
-    enum class Sheet {
-        editor,
-        meetingCapture,
-        supportBrief,
-        detail,
-        assistant,
-        aiSettings,
-        workspaceSetup,
-        onboarding,
-        feedback,
-        contributionSetup,
-        contributionForm,
-        finder
-    };
-    Q_ENUM(Sheet)
+    using Sheet = WorkspaceSheet::Sheet;
 
     // What the sheets are shown from and write back to: the model's requests, the navigation's
     // finder flag and what the window keeps itself.

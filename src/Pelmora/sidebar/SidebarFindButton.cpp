@@ -1,11 +1,11 @@
 #include "Pelmora/sidebar/SidebarFindButton.h"
 
+#include "Pelmora/controls/WorkspaceShortcuts.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
 #include "Pelmora/design/FocusRing.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/design/PelmIcons.h"
-#include "Pelmora/shell/WorkspaceShortcuts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,7 +1,6 @@
 #include "Pelmora/sidebar/SidebarRailFooter.h"
 
-#include "Pelmora/controls/PelmSurface.h"
-#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/sidebar/AppearanceMenuButton.h"
 #include "Pelmora/sidebar/SidebarSettingsButton.h"
 #include "Pelmora/sidebar/SidebarVersionLine.h"
@@ -34,9 +33,7 @@ SidebarRailFooter::SidebarRailFooter(const QString &version, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(fullInset, fullInset, fullInset, fullInset);
     layout->setSpacing(fullSpacing);
-    auto *rule = new PelmSurface([] { return BrandColors::ink().opacity(0.12); }, this);
-    rule->setFixedHeight(1);
-    layout->addWidget(rule);
+    layout->addWidget(new HairlineRule(0.12, Qt::Horizontal, this));
     layout->addLayout(controls);
     layout->addWidget(m_versionLine);
 }

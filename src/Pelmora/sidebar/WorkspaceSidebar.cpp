@@ -6,7 +6,7 @@
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/model/FieldGroup.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/shell/WorkspaceNavigation.h"
+#include "Pelmora/model/WorkspaceNavigation.h"
 #include "Pelmora/sidebar/AppearanceMenuButton.h"
 #include "Pelmora/sidebar/PelmWordmark.h"
 #include "Pelmora/sidebar/SidebarFindButton.h"

@@ -2,6 +2,7 @@
 
 #include "PelmCore/records/SourceFreshness.h"
 #include "PelmCore/support/WorkSupport.h"
+#include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/WorkspaceSourceStatus.h"
@@ -33,7 +34,7 @@ RelatedSupport::RelatedSupport(WorkspaceModel &model, const WorkRecord &record, 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(SupportDeskStyle::rule(0.12));
+    column->addWidget(new HairlineRule(0.12));
 
     auto *header = new QHBoxLayout;
     header->setSpacing(6);

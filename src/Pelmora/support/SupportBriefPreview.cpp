@@ -1,5 +1,6 @@
 #include "Pelmora/support/SupportBriefPreview.h"
 
+#include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmScrollArea.h"
@@ -41,7 +42,7 @@ SupportBriefPreview::SupportBriefPreview(const QString &brief, QClipboard *clipb
     connect(m_close, &QAbstractButton::clicked, this, &SupportBriefPreview::closeRequested);
     header->addWidget(m_close, 0, Qt::AlignVCenter);
     column->addLayout(header);
-    column->addWidget(SupportDeskStyle::rule());
+    column->addWidget(new HairlineRule);
 
     auto *page = new QWidget;
     auto *pageColumn = new QVBoxLayout(page);
@@ -54,7 +55,7 @@ SupportBriefPreview::SupportBriefPreview(const QString &brief, QClipboard *clipb
     auto *scroll = new PelmScrollArea(page);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     column->addWidget(scroll, 1);
-    column->addWidget(SupportDeskStyle::rule());
+    column->addWidget(new HairlineRule);
 
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(24, 24, 24, 24);

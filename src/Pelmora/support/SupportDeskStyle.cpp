@@ -1,8 +1,6 @@
 #include "Pelmora/support/SupportDeskStyle.h"
 
 #include "Pelmora/controls/PelmButton.h"
-#include "Pelmora/controls/PelmSurface.h"
-#include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/support/SupportText.h"
 
@@ -38,13 +36,6 @@ PelmLabel *label(const QString &text, const QFont &font, PelmLabel::Color color,
 SupportText *selectable(const QString &text, const QFont &font, PelmLabel::Color color, QWidget *parent)
 {
     return new SupportText(text, font, std::move(color), parent);
-}
-
-QWidget *rule(qreal opacity, QWidget *parent)
-{
-    auto *line = new PelmSurface([opacity] { return BrandColors::ink().opacity(opacity); }, parent);
-    line->setFixedHeight(1);
-    return line;
 }
 
 PelmButton *button(PelmButtonStyle style, const QString &text, const QString &identifier, QWidget *parent)

@@ -13,8 +13,8 @@ class PelmButton;
 class SupportText;
 
 // The text styles and small pieces the support desk's views share, in the design system's faces:
-// the platform's caption, callout, headline and title styles, wrapping plain-text labels and a
-// rule across the width.
+// the platform's caption, callout, headline and title styles, wrapping plain-text labels and
+// buttons.
 namespace SupportDeskStyle {
 
 QFont caption();
@@ -27,8 +27,6 @@ PelmLabel *label(const QString &text, const QFont &font, PelmLabel::Color color,
 // Outside text to read and select, wrapping anywhere a word is too long for the line.
 SupportText *selectable(const QString &text, const QFont &font, PelmLabel::Color color,
                         QWidget *parent = nullptr);
-// A rule one point high across the width, in the ink pair at `opacity`.
-QWidget *rule(qreal opacity = 0.08, QWidget *parent = nullptr);
 // A button whose accessible name is its label, at least 24 points high.
 PelmButton *button(PelmButtonStyle style, const QString &text, const QString &identifier,
                    QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "Pelmora/support/SupportSelectedPane.h"
 
+#include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmCard.h"
 #include "Pelmora/controls/PelmLabel.h"
@@ -70,13 +71,13 @@ SupportSelectedPane::SupportSelectedPane(WorkspaceModel &model, PageClock clock,
     m_title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     header->addWidget(m_title, 1);
     column->addLayout(header);
-    column->addWidget(SupportDeskStyle::rule());
+    column->addWidget(new HairlineRule);
 
     m_scrollSlot = new QWidget;
     auto *slot = new QVBoxLayout(m_scrollSlot);
     slot->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_scrollSlot, 1);
-    column->addWidget(SupportDeskStyle::rule());
+    column->addWidget(new HairlineRule);
 
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);

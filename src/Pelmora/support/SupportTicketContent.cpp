@@ -1,5 +1,6 @@
 #include "Pelmora/support/SupportTicketContent.h"
 
+#include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/design/BrandColors.h"
@@ -120,7 +121,7 @@ void SupportTicketContent::rebuild()
         column->addWidget(new NextActionCard(*m_ticket.nextAction, m_body));
     for (const SupportTicket::Field &field : std::as_const(m_ticket.facts))
         column->addWidget(new SupportField(field.label, field.value, m_body));
-    column->addWidget(SupportDeskStyle::rule(0.12, m_body));
+    column->addWidget(new HairlineRule(0.12, Qt::Horizontal, m_body));
 
     if (!m_ticket.kindAndImpact.isEmpty()) {
         auto *pair = new QHBoxLayout;

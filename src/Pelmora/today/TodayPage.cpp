@@ -1,9 +1,9 @@
 #include "Pelmora/today/TodayPage.h"
 
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/pages/ConnectionCard.h"
 #include "Pelmora/pages/PageFollower.h"
 #include "Pelmora/records/RecordListView.h"
-#include "Pelmora/settings/ConnectionCard.h"
 #include "Pelmora/today/MetricStrip.h"
 #include "Pelmora/today/TodayFigures.h"
 #include "Pelmora/today/TodayHero.h"

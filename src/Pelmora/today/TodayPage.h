@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Pelmora/controls/WorkspaceSheet.h"
 #include "Pelmora/pages/PageClock.h"
-#include "Pelmora/shell/WorkspaceView.h"
 
 #include <QWidget>
 
@@ -41,7 +41,7 @@ public:
 
 Q_SIGNALS:
     // The connection card asks for the connection sheet or the setup guide.
-    void sheetRequested(WorkspaceView::Sheet sheet);
+    void sheetRequested(WorkspaceSheet::Sheet sheet);
 
 private:
     void sync();

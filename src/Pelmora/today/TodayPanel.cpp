@@ -1,8 +1,8 @@
 #include "Pelmora/today/TodayPanel.h"
 
+#include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/controls/PelmEmptyState.h"
 #include "Pelmora/pages/FooterLink.h"
-#include "Pelmora/pages/PageRule.h"
 #include "Pelmora/pages/PanelTitle.h"
 
 #include <QBoxLayout>
@@ -17,7 +17,7 @@ TodayPanel::TodayPanel(const QString &title, const QString &kicker, const QStrin
     column->setSpacing(0);
     m_heading = new PanelTitle(title, kicker);
     column->addWidget(m_heading);
-    column->addWidget(PageRule::horizontal());
+    column->addWidget(new HairlineRule);
     m_content = new QWidget;
     m_contentLayout = new QVBoxLayout(m_content);
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
@@ -27,7 +27,7 @@ TodayPanel::TodayPanel(const QString &title, const QString &kicker, const QStrin
     m_emptyLayout->setContentsMargins(18, 0, 18, 0);
     column->addLayout(m_emptyLayout);
     column->addStretch(1);
-    column->addWidget(PageRule::horizontal());
+    column->addWidget(new HairlineRule);
     m_footer = new FooterLink(footer);
     column->addWidget(m_footer);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -2,7 +2,7 @@
 
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/platform/AppBundle.h"
-#include "Pelmora/app/ApplicationLocation.h"
+#include "PelmCore/platform/ApplicationLocation.h"
 #include "Pelmora/model/NotionLinkPolicy.h"
 #include "Pelmora/update/NetworkFeedTransport.h"
 #include "Pelmora/update/UpdateFeed.h"
@@ -28,11 +28,11 @@ namespace {
 bool offered(const PelmCore::AppBundle &bundle, const QStringList &arguments,
              std::optional<bool> volumeIsReadOnly)
 {
-    const bool preview = ApplicationLocation::demoModeEnabled(arguments, bundle);
+    const bool preview = PelmCore::ApplicationLocation::demoModeEnabled(arguments, bundle);
     const bool readOnly = volumeIsReadOnly.value_or(true);
     if (preview || readOnly)
         return false;
-    return ApplicationLocation::hasUpdateConfiguration(bundle);
+    return PelmCore::ApplicationLocation::hasUpdateConfiguration(bundle);
 }
 
 } // namespace
@@ -43,7 +43,7 @@ UpdateController::UpdateController(QObject *parent)
 
 UpdateController::UpdateController(const PelmCore::AppBundle &bundle, QObject *parent)
     : UpdateController(bundle, QCoreApplication::arguments(),
-                       ApplicationLocation::bundleVolumeIsReadOnly(bundle),
+                       PelmCore::ApplicationLocation::bundleVolumeIsReadOnly(bundle),
                        std::make_unique<NetworkFeedTransport>(), parent)
 {}
 

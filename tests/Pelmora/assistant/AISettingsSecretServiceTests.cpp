@@ -2,7 +2,7 @@
 #include "PelmCore/stores/SecureStore.h"
 #include "Pelmora/assistant/AISettingsView.h"
 #include "Pelmora/controls/PelmButton.h"
-#include "Pelmora/settings/TokenField.h"
+#include "Pelmora/controls/TokenField.h"
 #include "support/KeyringSession.h"
 #include "support/TestRegistry.h"
 

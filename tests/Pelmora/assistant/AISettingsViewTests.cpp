@@ -2,7 +2,7 @@
 #include "Pelmora/assistant/AISettingsView.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
-#include "Pelmora/settings/TokenField.h"
+#include "Pelmora/controls/TokenField.h"
 #include "support/DesignSystemFixture.h"
 #include "support/HeldSecretBackend.h"
 #include "support/TestRegistry.h"

@@ -4,7 +4,7 @@
 #include "Pelmora/assistant/AssistantComposer.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
-#include "Pelmora/settings/TokenField.h"
+#include "Pelmora/controls/TokenField.h"
 #include "support/TestRegistry.h"
 
 #include <QAbstractItemModelTester>

@@ -2,7 +2,7 @@
 #include "Pelmora/design/AppearanceColor.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/StatusTone.h"
-#include "Pelmora/shell/WorkspaceLayout.h"
+#include "Pelmora/design/WorkspaceLayout.h"
 #include "support/BrandFixture.h"
 #include "support/DesignSystemFixture.h"
 #include "support/TestRegistry.h"

@@ -2,7 +2,7 @@
 #include "Pelmora/controls/PelmSpinner.h"
 #include "Pelmora/header/SyncingIndicator.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/shell/WorkspaceNavigation.h"
+#include "Pelmora/model/WorkspaceNavigation.h"
 #include "Pelmora/shell/WorkspaceWindow.h"
 #include "Pelmora/update/UpdateController.h"
 #include "Pelmora/update/UpdateFeedTransport.h"

@@ -3,7 +3,7 @@
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/stores/SecureStore.h"
 #include "Pelmora/controls/PelmButton.h"
-#include "Pelmora/settings/TokenField.h"
+#include "Pelmora/controls/TokenField.h"
 #include "Pelmora/settings/WorkspaceSetupView.h"
 #include "SetupSheetFixture.h"
 #include "support/KeyringSession.h"

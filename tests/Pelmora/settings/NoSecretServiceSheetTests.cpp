@@ -1,7 +1,7 @@
 #include "KeychainSheet.h"
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/stores/AppSecrets.h"
-#include "Pelmora/settings/TokenField.h"
+#include "Pelmora/controls/TokenField.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>

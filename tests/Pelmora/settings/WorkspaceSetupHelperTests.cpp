@@ -1,7 +1,7 @@
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/stores/AppSecrets.h"
+#include "Pelmora/controls/TokenField.h"
 #include "Pelmora/settings/SourcePicker.h"
-#include "Pelmora/settings/TokenField.h"
 #include "SetupSheetFixture.h"
 #include "support/EmulatedNotion.h"
 #include "support/SeededWorkspace.h"

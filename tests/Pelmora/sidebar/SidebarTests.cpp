@@ -2,7 +2,7 @@
 #include "Pelmora/controls/PelmAvatar.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/shell/WorkspaceNavigation.h"
+#include "Pelmora/model/WorkspaceNavigation.h"
 #include "Pelmora/sidebar/AppearanceMenuButton.h"
 #include "Pelmora/sidebar/SidebarFindButton.h"
 #include "Pelmora/sidebar/SidebarIdentity.h"

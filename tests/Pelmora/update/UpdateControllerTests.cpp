@@ -1,6 +1,6 @@
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/platform/AppBundle.h"
-#include "Pelmora/app/ApplicationLocation.h"
+#include "PelmCore/platform/ApplicationLocation.h"
 #include "Pelmora/update/UpdateController.h"
 #include "Pelmora/update/UpdateFeedTransport.h"
 #include "support/BrandFixture.h"
@@ -276,14 +276,14 @@ private Q_SLOTS:
     void bundleVolume()
     {
         // A writable temporary folder, with and without the executable folder.
-        QCOMPARE(Pelmora::ApplicationLocation::bundleVolumeIsReadOnly(AppBundle(m_top->path())),
+        QCOMPARE(PelmCore::ApplicationLocation::bundleVolumeIsReadOnly(AppBundle(m_top->path())),
                  std::optional<bool>(false));
         QVERIFY(QDir(m_top->path()).mkpath(u"bin"_s));
-        QCOMPARE(Pelmora::ApplicationLocation::bundleVolumeIsReadOnly(AppBundle(m_top->path())),
+        QCOMPARE(PelmCore::ApplicationLocation::bundleVolumeIsReadOnly(AppBundle(m_top->path())),
                  std::optional<bool>(false));
         // A bundle that cannot be found has no volume to ask.
-        QCOMPARE(Pelmora::ApplicationLocation::bundleVolumeIsReadOnly(AppBundle(QString())), std::nullopt);
-        QCOMPARE(Pelmora::ApplicationLocation::bundleVolumeIsReadOnly(AppBundle(m_top->filePath(u"gone"_s))),
+        QCOMPARE(PelmCore::ApplicationLocation::bundleVolumeIsReadOnly(AppBundle(QString())), std::nullopt);
+        QCOMPARE(PelmCore::ApplicationLocation::bundleVolumeIsReadOnly(AppBundle(m_top->filePath(u"gone"_s))),
                  std::nullopt);
     }
 
