@@ -3,10 +3,9 @@
 // scroll step painted once every row is laid out. The budgets are 100 ms for the first paint and
 // 16 ms for an appended answer.
 #include "PelmCore/assistant/AssistantMessage.h"
-#include "PelmCore/platform/AppBundle.h"
 #include "Pelmora/assistant/AssistantConversationView.h"
 #include "Pelmora/assistant/AssistantMessageList.h"
-#include "Pelmora/design/PelmFonts.h"
+#include "support/WidgetApplication.h"
 
 #include <QApplication>
 #include <QImage>
@@ -23,20 +22,6 @@ namespace {
 
 constexpr int messageCount = 200;
 constexpr QSize viewSize{900, 600};
-
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "pelm_bench_assistant_conversation";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto *created = new QApplication(argc, argv);
-        PelmFonts::registerFonts(AppBundle(QStringLiteral(PELM_BENCH_BUNDLE_DIR)));
-        return created;
-    }();
-    return *app;
-}
 
 QString answer(int index)
 {
@@ -68,7 +53,7 @@ void paint(QWidget &viewport)
 
 void firstPaint(benchmark::State &state)
 {
-    application();
+    PelmBench::widgetApplication();
     const QList<AssistantMessage> messages = conversation();
     for (auto _ : state) {
         AssistantMessageList list;
@@ -82,7 +67,7 @@ void firstPaint(benchmark::State &state)
 
 void appendAnswer(benchmark::State &state)
 {
-    application();
+    PelmBench::widgetApplication();
     QList<AssistantMessage> messages = conversation();
     AssistantMessageList list;
     list.setMessages(messages);
@@ -103,7 +88,7 @@ void appendAnswer(benchmark::State &state)
 
 void scrollStep(benchmark::State &state)
 {
-    application();
+    PelmBench::widgetApplication();
     AssistantMessageList list;
     list.setMessages(conversation());
     AssistantConversationView view(list, [](const QString &) {});

@@ -3,9 +3,8 @@
 // width as a new answer is. An answer shows only what one answer may, so each takes about a tenth
 // of a second of processor time or less however long the answer is; before that bound the first
 // shape took about 30 s and the third minutes.
-#include "PelmCore/platform/AppBundle.h"
 #include "Pelmora/assistant/AssistantAnswerDocument.h"
-#include "Pelmora/design/PelmFonts.h"
+#include "support/WidgetApplication.h"
 
 #include <QApplication>
 
@@ -19,20 +18,6 @@ namespace {
 
 constexpr qsizetype answerSize = 1'000'000;
 
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "pelm_bench_assistant_long_answer";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto *created = new QApplication(argc, argv);
-        PelmFonts::registerFonts(AppBundle(QStringLiteral(PELM_BENCH_BUNDLE_DIR)));
-        return created;
-    }();
-    return *app;
-}
-
 QString answerOf(const QString &unit)
 {
     QString answer;
@@ -44,7 +29,7 @@ QString answerOf(const QString &unit)
 
 void layOut(benchmark::State &state, const QString &unit)
 {
-    application();
+    PelmBench::widgetApplication();
     const QString answer = answerOf(unit);
     for (auto _ : state) {
         const auto document = AssistantAnswerDocument::build(answer, ColorScheme::light);

@@ -13,6 +13,7 @@
 #include "PelmCore/notion/NotionService.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "support/BareRun.h"
+#include "support/LargeWorkspace.h"
 #include "support/NtnWrapper.h"
 #include "support/RecordingTransport.h"
 #include "support/SeededWorkspace.h"
@@ -23,7 +24,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -41,13 +41,6 @@ namespace {
 constexpr int taskCount = 1'000;
 // The brand's shared pages the bench configures, read on every refresh.
 constexpr int sharedPages = 2;
-const QString assigneeID = u"5a300000-0000-4000-8000-000000000002"_s;
-const QString editedLongAgo = u"2026-06-02T10:01:00.000Z"_s;
-
-QString rowID(int n)
-{
-    return u"7a5c0000-0000-4000-8000-%1"_s.arg(n, 12, 10, QLatin1Char('0'));
-}
 
 // A page text of a few paragraphs, as a task's notes run.
 QJsonObject pageText(int n)
@@ -60,46 +53,16 @@ QJsonObject pageText(int n)
     return {{u"markdown"_s, text}, {u"truncated"_s, false}, {u"unknown_block_ids"_s, QJsonArray()}};
 }
 
-// The seeded workspace with its Tasks data source holding `count` tasks, each with a page text.
+// The large workspace with a page text for each of its `count` tasks.
 std::optional<QJsonObject> taskWorkspace(int count)
 {
-    QFile file(NotionEmulator::defaultFixturePath());
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<QJsonObject> fixture = PelmBench::largeWorkspace(count);
+    if (!fixture)
         return std::nullopt;
-    QJsonObject fixture = QJsonDocument::fromJson(file.readAll()).object();
-    QJsonArray sources = fixture.value(u"dataSources"_s).toArray();
-    QJsonObject texts = fixture.value(u"markdown"_s).toObject();
-    // Page texts of the seeded tasks would name pages no longer there.
-    for (const QString &page : texts.keys()) {
-        if (page.startsWith(u"6b000002-"_s))
-            texts.remove(page);
-    }
-    for (qsizetype index = 0; index < sources.size(); ++index) {
-        QJsonObject source = sources.at(index).toObject();
-        if (source.value(u"id"_s).toString() != SeededWorkspace::dataSource(u"tasks"_s))
-            continue;
-        QJsonArray pages;
-        for (int n = 0; n < count; ++n) {
-            const QString day = u"%1"_s.arg(n % 28 + 1, 2, 10, QLatin1Char('0'));
-            const QJsonObject properties{
-                {u"Task"_s, u"Task %1: follow up on the delivery"_s.arg(n)},
-                {u"Status"_s, n % 3 ? u"Next"_s : u"Doing"_s},
-                {u"Priority"_s, u"P2"_s},
-                {u"Assignee"_s, QJsonArray{assigneeID}},
-                {u"Due Date"_s, QString(u"2027-01-"_s + day)},
-                {u"Project Relation"_s, QJsonArray{u"6b000001-0000-4000-8000-000000000001"_s}},
-                {u"Client Relation"_s, QJsonArray{u"6b000003-0000-4000-8000-000000000001"_s}},
-                {u"Work Type"_s, u"Task"_s},
-                {u"Notes"_s, u"Follow up on the delivery of item %1 with the client."_s.arg(n)}};
-            pages.append(QJsonObject{
-                {u"id"_s, rowID(n)}, {u"last_edited_time"_s, editedLongAgo}, {u"properties"_s, properties}});
-            texts.insert(rowID(n), pageText(n));
-        }
-        source.insert(u"pages"_s, pages);
-        sources.replace(index, source);
-    }
-    fixture.insert(u"dataSources"_s, sources);
-    fixture.insert(u"markdown"_s, texts);
+    QJsonObject texts = fixture->value(u"markdown"_s).toObject();
+    for (int n = 0; n < count; ++n)
+        texts.insert(PelmBench::largeTaskID(n), pageText(n));
+    fixture->insert(u"markdown"_s, texts);
     return fixture;
 }
 

@@ -4,11 +4,10 @@
 // and the build together and 20 ms for a reopening.
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/markup/NotionMarkupDisplay.h"
-#include "PelmCore/platform/AppBundle.h"
-#include "Pelmora/design/PelmFonts.h"
 #include "Pelmora/reader/NotionDocumentCache.h"
 #include "Pelmora/reader/SafeNotionDocument.h"
 #include "Pelmora/reader/SafeNotionMarkdown.h"
+#include "support/WidgetApplication.h"
 
 #include <QApplication>
 #include <QImage>
@@ -25,20 +24,6 @@ constexpr int lineCount = 5'000;
 constexpr int mentionCount = 300;
 constexpr int recordCount = 5'000;
 constexpr int readerWidth = 640;
-
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "pelm_bench_reader_notion_markup";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto *created = new QApplication(argc, argv);
-        PelmFonts::registerFonts(AppBundle(QStringLiteral(PELM_BENCH_BUNDLE_DIR)));
-        return created;
-    }();
-    return *app;
-}
 
 QString pageID(int index)
 {
@@ -126,7 +111,7 @@ void renderOnly(benchmark::State &state)
 
 void renderAndBuild(benchmark::State &state)
 {
-    application();
+    PelmBench::widgetApplication();
     const QString markdown = page();
     const QList<WorkRecord> loaded = records();
     for (auto _ : state) {
@@ -139,7 +124,7 @@ void renderAndBuild(benchmark::State &state)
 // The first showing also lays the whole document out at the reader's width, for its height.
 void renderBuildAndLayOut(benchmark::State &state)
 {
-    application();
+    PelmBench::widgetApplication();
     const QString markdown = page();
     const QList<WorkRecord> loaded = records();
     for (auto _ : state) {
@@ -154,7 +139,7 @@ void renderBuildAndLayOut(benchmark::State &state)
 // its document laid out at the reader's width, and draws its first screen.
 void reopenThroughTheCache(benchmark::State &state)
 {
-    application();
+    PelmBench::widgetApplication();
     const QString markdown = page();
     const QList<WorkRecord> loaded = records();
     NotionDocumentCache cache;
@@ -179,7 +164,7 @@ void reopenThroughTheCache(benchmark::State &state)
 // Hostile text of a million characters on one line: display and build, then the layout.
 void hostile(benchmark::State &state, const QString &markdown)
 {
-    application();
+    PelmBench::widgetApplication();
     const QList<WorkRecord> loaded = records();
     for (auto _ : state) {
         const auto document =

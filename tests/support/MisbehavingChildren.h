@@ -71,11 +71,7 @@ inline bool ended(const QString &pidFile, QString *why)
         return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
     };
     // A signal ends its target shortly after it was sent, not at once.
-    QElapsedTimer clock;
-    clock.start();
-    while (!gone() && clock.elapsed() < 2'000)
-        QTest::qWait(20);
-    if (gone())
+    if (QTest::qWaitFor(gone, 2'000))
         return true;
     ::kill(pid, SIGKILL);
     *why = QFileInfo(pidFile).fileName() + u" outlived the run"_s;

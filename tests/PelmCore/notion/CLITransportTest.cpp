@@ -169,29 +169,11 @@ private:
         QCOMPARE(error, ESRCH);
     }
 
-    // The process the file names has ended (a zombie nobody reaps counts as ended); a survivor is
-    // killed, so it outlives no test.
+    // The process the file names has ended; a survivor is killed, so it outlives no test.
     static void verifyEnded(const QString &pidFile)
     {
-        QFile file(pidFile);
-        QVERIFY2(file.open(QIODevice::ReadOnly), "the process never started");
-        bool valid = false;
-        const pid_t pid = file.readAll().trimmed().toInt(&valid);
-        QVERIFY(valid && pid > 0);
-        const auto ended = [pid] {
-            if (::kill(pid, 0) != 0)
-                return errno == ESRCH;
-            QFile stat(u"/proc/%1/stat"_s.arg(pid));
-            if (!stat.open(QIODevice::ReadOnly))
-                return false;
-            const QByteArray fields = stat.readAll();
-            return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
-        };
-        // A signal ends its target shortly after it was sent, not at once.
-        const bool gone = QTest::qWaitFor(ended, 2'000);
-        if (!gone)
-            ::kill(pid, SIGKILL);
-        QVERIFY2(gone, "a process the helper started outlived the run");
+        QString why;
+        QVERIFY2(PelmTest::MisbehavingChildren::ended(pidFile, &why), qPrintable(why));
     }
 
     static void verifyFailure(const Outcome &outcome, PelmDataError::Kind kind, const QString &message)
