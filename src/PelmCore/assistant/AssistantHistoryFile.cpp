@@ -35,8 +35,12 @@ AssistantHistoryFile::AssistantHistoryFile(AssistantStore store, QObject *parent
 
 QCoro::Task<std::optional<AssistantHistory>> AssistantHistoryFile::load()
 {
+    const QPointer<AssistantHistoryFile> self(this);
     const WorkerRun<std::optional<AssistantHistory>> run = startLoad(m_store);
+    ++m_reads;
     co_await workerFinished(run.thread.get());
+    if (self)
+        --m_reads;
     co_return std::move(*run.result);
 }
 

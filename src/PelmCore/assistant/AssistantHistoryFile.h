@@ -28,8 +28,9 @@ public:
     QCoro::Task<std::optional<AssistantHistory>> load();
     void save(QList<AssistantMessage> messages, QList<AITurn> turns);
     void clear();
-    // Nothing is being written and nothing waits.
-    bool idle() const { return !m_writing; }
+    // Nothing is being read or written and nothing waits. A read's caller has taken its result
+    // by the time the file is idle again.
+    bool idle() const { return m_reads == 0 && !m_writing; }
 
 Q_SIGNALS:
     // The last write asked for has reached the disk.
@@ -48,6 +49,7 @@ private:
 
     AssistantStore m_store;
     std::optional<Write> m_next;
+    int m_reads = 0;
     bool m_writing = false;
 };
 

@@ -1,6 +1,7 @@
 #include "Pelmora/controls/WorkspaceSourceStatus.h"
 
 #include "PelmCore/records/SourceFreshness.h"
+#include "Pelmora/controls/ElidedLabel.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/FocusRing.h"
@@ -102,58 +103,15 @@ QString minuteTimeFormat(const QLocale &locale)
     return locale.timeFormat(QLocale::ShortFormat).remove(QRegularExpression(u"[:.]s{1,2}"_s));
 }
 
+// One text of the line in its own font and brand pair, elided when the line is squeezed.
+ElidedLabel *lineText(ElidedLabel::Font font, ElidedLabel::Color color, QWidget *parent)
+{
+    auto *text = new ElidedLabel(std::move(font), std::move(color), parent);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return text;
+}
+
 } // namespace
-
-// One text of the line in its own font and brand pair, both read at paint time; plain text,
-// elided when the line is squeezed.
-class WorkspaceSourceStatus::Text final : public QWidget {
-public:
-    using Font = QFont (*)();
-    using Color = AppearanceColor (*)();
-
-    Text(Font font, Color color, QWidget *parent)
-        : QWidget(parent)
-        , m_font(font)
-        , m_color(color)
-    {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-
-    QString text() const { return m_text; }
-    void setText(const QString &text)
-    {
-        if (text == m_text)
-            return;
-        m_text = text;
-        setAccessibleName(text);
-        updateGeometry();
-        update();
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF metrics(m_font());
-        return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height())));
-    }
-    QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QFont font = m_font();
-        const QFontMetricsF metrics(font);
-        painter.setFont(font);
-        painter.setPen(m_color().resolved(*this));
-        const qreal baseline = (height() - metrics.height()) / 2 + metrics.ascent();
-        painter.drawText(QPointF(0, baseline), metrics.elidedText(m_text, Qt::ElideRight, width()));
-    }
-
-private:
-    Font m_font;
-    Color m_color;
-    QString m_text;
-};
 
 // "Details" / "Hide details": underlined text in the ink pair, no bezel.
 class WorkspaceSourceStatus::DetailsLink final : public QAbstractButton {
@@ -200,7 +158,7 @@ public:
         : QFrame(parent, Qt::Popup)
         , m_link(link)
         , m_hidden(std::move(hidden))
-        , m_title(new Text(&statusTitleFont, &BrandColors::ink, this))
+        , m_title(lineText(&statusTitleFont, &BrandColors::ink, this))
         , m_error(new QTextEdit(this))
     {
         setFixedWidth(popoverWidth);
@@ -292,7 +250,7 @@ private:
 
     QWidget *m_link;
     std::function<void()> m_hidden;
-    Text *m_title;
+    ElidedLabel *m_title;
     QTextEdit *m_error;
 };
 
@@ -301,18 +259,18 @@ WorkspaceSourceStatus::WorkspaceSourceStatus(PelmCore::PelmCollection collection
     : QWidget(parent)
     , m_collection(collection)
     , m_now(std::move(now))
-    , m_labelText(new Text(&labelFont, &BrandColors::muted, this))
-    , m_timeSeparator(new Text(&separatorFont, &separatorColor, this))
-    , m_timeText(new Text(&separatorFont, &BrandColors::subtle, this))
+    , m_labelText(lineText(&labelFont, &BrandColors::muted, this))
+    , m_timeSeparator(lineText(&separatorFont, &separatorColor, this))
+    , m_timeText(lineText(&separatorFont, &BrandColors::subtle, this))
     , m_detailsLink(new DetailsLink(this))
     , m_popover(new Popover(
           m_detailsLink, [this] { setExpanded(false); }, this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    auto *name = new Text(&nameFont, &BrandColors::subtle, this);
+    auto *name = lineText(&nameFont, &BrandColors::subtle, this);
     name->setText(collection.displayName().toUpper());
-    auto *separator = new Text(&separatorFont, &separatorColor, this);
+    auto *separator = lineText(&separatorFont, &separatorColor, this);
     separator->setText(u"·"_s);
     m_timeSeparator->setText(u"·"_s);
     m_timeText->setToolTip(u"Last successful source check"_s);

@@ -13,6 +13,8 @@
 
 namespace Pelmora {
 
+class ElidedLabel;
+
 // One line on how far a collection's loaded records can be trusted: a dot in the line's tone, the
 // collection's name, a short label, the time of the last successful read where it matters, and a
 // link to the read's error text when there is one.
@@ -64,7 +66,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    class Text;
     class DetailsLink;
     class Popover;
 
@@ -89,9 +90,9 @@ private:
     bool m_expanded = false;
     Evaluation m_shown;
 
-    Text *m_labelText;
-    Text *m_timeSeparator;
-    Text *m_timeText;
+    ElidedLabel *m_labelText;
+    ElidedLabel *m_timeSeparator;
+    ElidedLabel *m_timeText;
     DetailsLink *m_detailsLink;
     Popover *m_popover;
 };

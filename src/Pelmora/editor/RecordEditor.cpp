@@ -2,6 +2,7 @@
 
 #include "PelmCore/brand/Brand.h"
 #include "Pelmora/controls/DiscardPrompt.h"
+#include "Pelmora/controls/ElidedLabel.h"
 #include "Pelmora/controls/HairlineRule.h"
 #include "Pelmora/controls/OutlinedLineEdit.h"
 #include "Pelmora/controls/PelmButton.h"
@@ -58,7 +59,7 @@ RecordEditor::RecordEditor(WorkspaceModel &model, EditorRequest request, QDate t
     , m_warning(new PelmLabel(QString(), PelmFont::sans(11, QFont::Normal), &PelmColor::warn))
     , m_errorLabel(new PelmLabel(QString(), PelmFont::sans(12, QFont::Normal), &PelmColor::danger))
     , m_savingSpinner(new PelmSpinner(u"Saving"_s))
-    , m_footer(new PelmLabel(QString(), PelmFont::mono(9, QFont::Normal), &BrandColors::subtle))
+    , m_footer(new ElidedLabel([] { return PelmFont::mono(9, QFont::Normal); }, &BrandColors::subtle))
     , m_save(new PelmButton(PelmButtonStyle::primary, u"Save to workspace"_s))
     , m_confirmation(new DiscardPrompt(
           {u"Discard unsaved changes?"_s,
@@ -135,6 +136,7 @@ RecordEditor::RecordEditor(WorkspaceModel &model, EditorRequest request, QDate t
     footer->setSpacing(16);
     footer->addWidget(m_savingSpinner, 0, Qt::AlignVCenter);
     m_footer->setObjectName(u"editor-status"_s);
+    m_footer->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_footer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     footer->addWidget(m_footer, 1);
     footer->addSpacing(8);
@@ -185,12 +187,6 @@ void RecordEditor::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!std::exchange(m_loadStarted, true))
         load();
-}
-
-void RecordEditor::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    showFooterText();
 }
 
 QCoro::Task<> RecordEditor::load()
@@ -304,19 +300,11 @@ void RecordEditor::render()
         m_footerText = u"Unsaved changes · checked against the shared record on save."_s;
     else
         m_footerText = u"No unsaved changes."_s;
-    showFooterText();
-    m_save->setEnabled(!blocked && !isSaving);
-}
-
-void RecordEditor::showFooterText()
-{
-    // One line that never wraps: a reason longer than the room ends in an ellipsis, and is heard
-    // and shown whole as the tool tip.
-    const int room = m_footer->width();
-    m_footer->setText(room > 0 ? m_footer->fontMetrics().elidedText(m_footerText, Qt::ElideRight, room)
-                               : m_footerText);
+    // One line that never wraps: a reason longer than the room ends in an ellipsis, and is shown
+    // whole as the tool tip.
+    m_footer->setText(m_footerText);
     m_footer->setToolTip(m_footerText);
-    m_footer->setAccessibleName(m_footerText);
+    m_save->setEnabled(!blocked && !isSaving);
 }
 
 } // namespace Pelmora

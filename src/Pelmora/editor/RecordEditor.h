@@ -15,6 +15,7 @@
 namespace Pelmora {
 
 class DiscardPrompt;
+class ElidedLabel;
 class PelmButton;
 class PelmLabel;
 class PelmSpinner;
@@ -65,12 +66,10 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Shows the state around the form: title, progress, error, warning, footer and buttons.
     void render();
-    void showFooterText();
     void startSave();
     bool saving() const;
 
@@ -90,7 +89,7 @@ private:
     PelmLabel *m_warning;
     PelmLabel *m_errorLabel;
     PelmSpinner *m_savingSpinner;
-    PelmLabel *m_footer;
+    ElidedLabel *m_footer;
     PelmButton *m_save;
     DiscardPrompt *m_confirmation;
 };

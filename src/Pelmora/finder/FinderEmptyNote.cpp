@@ -1,15 +1,13 @@
 #include "Pelmora/finder/FinderEmptyNote.h"
 
+#include "Pelmora/controls/ElidedLabel.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/finder/FinderTexts.h"
 
-#include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QPainter>
-
-#include <cmath>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -17,9 +15,9 @@ namespace Pelmora {
 
 namespace {
 
-constexpr qreal noteHorizontalPadding = 22;
-constexpr qreal noteVerticalPadding = 14;
-constexpr qreal noteSpacing = 8;
+constexpr int noteHorizontalPadding = 22;
+constexpr int noteVerticalPadding = 14;
+constexpr int noteSpacing = 8;
 constexpr int buttonSpacing = 12;
 
 QFont noteFont()
@@ -38,44 +36,38 @@ PelmButton *linkButton(const QString &text, QWidget *parent)
 
 FinderEmptyNote::FinderEmptyNote(QWidget *parent)
     : QWidget(parent)
+    , m_note(new ElidedLabel(&noteFont, &BrandColors::muted, this))
     , m_searchTeam(linkButton(FinderTexts::searchTeamLink(), this))
     , m_browseAll(linkButton(FinderTexts::browseAllLink(), this))
 {
-    // The note is one line of text drawn above the buttons' row.
-    const QFontMetricsF metrics(noteFont());
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(
-        int(noteHorizontalPadding),
-        int(std::ceil(noteVerticalPadding + metrics.ascent() + metrics.descent() + noteSpacing)),
-        int(noteHorizontalPadding), int(noteVerticalPadding));
-    layout->setSpacing(buttonSpacing);
-    layout->addWidget(m_searchTeam);
-    layout->addWidget(m_browseAll);
-    layout->addStretch();
+    // One line of text above the buttons' row.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(noteHorizontalPadding, noteVerticalPadding, noteHorizontalPadding,
+                               noteVerticalPadding);
+    layout->setSpacing(noteSpacing);
+    layout->addWidget(m_note);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(buttonSpacing);
+    buttons->addWidget(m_searchTeam);
+    buttons->addWidget(m_browseAll);
+    buttons->addStretch();
+    layout->addLayout(buttons);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     connect(m_searchTeam, &PelmButton::clicked, this, &FinderEmptyNote::searchTeamRequested);
     connect(m_browseAll, &PelmButton::clicked, this, &FinderEmptyNote::browseAllRequested);
 }
 
-void FinderEmptyNote::setScope(PelmCore::WorkspaceScope scope)
+QString FinderEmptyNote::text() const
 {
-    m_text = FinderTexts::emptyNote(scope);
-    setAccessibleName(m_text);
-    m_searchTeam->setVisible(scope != PelmCore::WorkspaceScope::team);
-    update();
+    return m_note->text();
 }
 
-void FinderEmptyNote::paintEvent(QPaintEvent *)
+void FinderEmptyNote::setScope(PelmCore::WorkspaceScope scope)
 {
-    QPainter painter(this);
-    const QFont font = noteFont();
-    const QFontMetricsF metrics(font);
-    painter.setFont(font);
-    painter.setPen(BrandColors::muted().resolved(*this));
-    painter.drawText(
-        QPointF(noteHorizontalPadding, noteVerticalPadding + metrics.ascent()),
-        metrics.elidedText(m_text, Qt::ElideRight, std::max<qreal>(0, width() - 2 * noteHorizontalPadding)));
+    m_note->setText(FinderTexts::emptyNote(scope));
+    setAccessibleName(m_note->text());
+    m_searchTeam->setVisible(scope != PelmCore::WorkspaceScope::team);
 }
 
 } // namespace Pelmora

@@ -6,6 +6,7 @@
 
 namespace Pelmora {
 
+class ElidedLabel;
 class PelmButton;
 
 // Shown under the list when a search finds no record: says so for the scope and offers the team
@@ -16,7 +17,7 @@ class FinderEmptyNote final : public QWidget {
 public:
     explicit FinderEmptyNote(QWidget *parent = nullptr);
 
-    QString text() const { return m_text; }
+    QString text() const;
     void setScope(PelmCore::WorkspaceScope scope);
 
     PelmButton &searchTeamButton() const { return *m_searchTeam; }
@@ -26,11 +27,8 @@ Q_SIGNALS:
     void searchTeamRequested();
     void browseAllRequested();
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
-    QString m_text;
+    ElidedLabel *m_note;
     PelmButton *m_searchTeam;
     PelmButton *m_browseAll;
 };

@@ -3,19 +3,14 @@
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
 
-#include <QFontMetricsF>
-#include <QPainter>
-
-#include <cmath>
-
 namespace Pelmora {
 
 namespace {
 
-constexpr qreal horizontalInset = 10;
-constexpr qreal fullTopInset = 14;
-constexpr qreal tightTopInset = 4;
-constexpr qreal bottomInset = 6;
+constexpr int horizontalInset = 10;
+constexpr int fullTopInset = 14;
+constexpr int tightTopInset = 4;
+constexpr int bottomInset = 6;
 
 QFont headerFont()
 {
@@ -27,11 +22,11 @@ QFont headerFont()
 } // namespace
 
 SidebarSectionHeader::SidebarSectionHeader(const QString &title, QWidget *parent)
-    : QWidget(parent)
+    : ElidedLabel(&headerFont, &BrandColors::muted, parent)
     , m_title(title)
 {
-    setAccessibleName(shownText());
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setText(title.toUpper());
+    applyInsets();
 }
 
 void SidebarSectionHeader::setTight(bool tight)
@@ -39,37 +34,12 @@ void SidebarSectionHeader::setTight(bool tight)
     if (tight == m_tight)
         return;
     m_tight = tight;
-    updateGeometry();
-    update();
+    applyInsets();
 }
 
-qreal SidebarSectionHeader::topInset() const
+void SidebarSectionHeader::applyInsets()
 {
-    return m_tight ? tightTopInset : fullTopInset;
-}
-
-QSize SidebarSectionHeader::sizeHint() const
-{
-    const QFontMetricsF metrics(headerFont());
-    return QSize(int(std::ceil(2 * horizontalInset + metrics.horizontalAdvance(shownText()))),
-                 int(std::ceil(topInset() + metrics.ascent() + metrics.descent() + bottomInset)));
-}
-
-QSize SidebarSectionHeader::minimumSizeHint() const
-{
-    return QSize(int(2 * horizontalInset), sizeHint().height());
-}
-
-void SidebarSectionHeader::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QFont font = headerFont();
-    const QFontMetricsF metrics(font);
-    painter.setFont(font);
-    painter.setPen(BrandColors::muted().resolved(*this));
-    painter.drawText(
-        QPointF(horizontalInset, topInset() + metrics.ascent()),
-        metrics.elidedText(shownText(), Qt::ElideRight, std::max<qreal>(0, width() - 2 * horizontalInset)));
+    setContentsMargins(horizontalInset, m_tight ? tightTopInset : fullTopInset, horizontalInset, bottomInset);
 }
 
 } // namespace Pelmora

@@ -334,9 +334,9 @@ void AssistantModelTests::clearWhileRestoringKeepsItCleared()
     QVERIFY(assistant.restoring());
     assistant.clear();
     QVERIFY(!assistant.restoring());
-    QTest::qWait(500);
-    QVERIFY(assistant.messages().isEmpty() && assistant.turns().isEmpty());
+    // Idle once the dropped read has ended and the clear is on disk.
     QVERIFY(settled(assistant));
+    QVERIFY(assistant.messages().isEmpty() && assistant.turns().isEmpty());
     QVERIFY(!QFile::exists(store().path()));
 }
 

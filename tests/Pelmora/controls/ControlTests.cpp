@@ -1,4 +1,5 @@
 #include "PelmCore/brand/Brand.h"
+#include "Pelmora/controls/ElidedLabel.h"
 #include "Pelmora/controls/PelmAvatar.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmCard.h"
@@ -8,6 +9,7 @@
 #include "Pelmora/controls/PelmPriority.h"
 #include "Pelmora/controls/PelmSegmented.h"
 #include "Pelmora/controls/PelmStatusBadge.h"
+#include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/design/PelmIcons.h"
 #include "Pelmora/sidebar/PelmWordmark.h"
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void statusBadgeTakesItsStatusTone_data();
     void statusBadgeTakesItsStatusTone();
     void kickerShowsCapitalsAndReadsAsWritten();
+    void elidedLabelFitsItsRoom_data();
+    void elidedLabelFitsItsRoom();
     void wordmarkWord_data();
     void wordmarkWord();
     void wordmarkLogos();
@@ -173,6 +177,71 @@ void ControlTests::kickerShowsCapitalsAndReadsAsWritten()
     QVERIFY(near(strongestPixel(image, image.rect()), QColor(u"#4C4F57"_s), 4));
     const QImage dark = rendered(kicker, ColorScheme::dark);
     QVERIFY(near(strongestPixel(dark, dark.rect()), QColor(u"#A8AAB2"_s), 4));
+}
+
+void ControlTests::elidedLabelFitsItsRoom_data()
+{
+    QTest::addColumn<int>("margin");
+    // Of the room the whole text needs.
+    QTest::addColumn<qreal>("share");
+    QTest::addColumn<Qt::TextElideMode>("mode");
+    QTest::addColumn<Qt::Alignment>("alignment");
+    QTest::addColumn<bool>("whole");
+
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
+    QTest::newRow("wide") << 0 << 1.0 << Qt::ElideRight << left << true;
+    QTest::newRow("wider than the text") << 0 << 2.0 << Qt::ElideRight << left << true;
+    QTest::newRow("wider, at the trailing edge")
+        << 0 << 2.0 << Qt::ElideRight << (Qt::AlignRight | Qt::AlignVCenter) << true;
+    QTest::newRow("narrow") << 0 << 0.4 << Qt::ElideRight << left << false;
+    QTest::newRow("narrow, cut in the middle") << 0 << 0.4 << Qt::ElideMiddle << left << false;
+    QTest::newRow("no room") << 0 << 0.0 << Qt::ElideRight << left << false;
+    QTest::newRow("wide inside margins") << 10 << 1.0 << Qt::ElideRight << left << true;
+    QTest::newRow("margins take the room") << 10 << 0.9 << Qt::ElideRight << left << false;
+}
+
+void ControlTests::elidedLabelFitsItsRoom()
+{
+    QFETCH(int, margin);
+    QFETCH(qreal, share);
+    QFETCH(Qt::TextElideMode, mode);
+    QFETCH(Qt::Alignment, alignment);
+    QFETCH(bool, whole);
+    const QString text = u"Unsaved changes · checked against the shared record on save."_s;
+    const auto font = [] { return PelmFont::mono(9, QFont::Normal); };
+
+    ElidedLabel label(font, &BrandColors::muted);
+    label.setContentsMargins(margin, margin, margin, margin);
+    label.setElideMode(mode);
+    label.setAlignment(alignment);
+    label.setText(text);
+    const QFontMetricsF metrics(font());
+    const int room = int(std::ceil(metrics.horizontalAdvance(text)));
+    QCOMPARE(label.sizeHint(), QSize(room + 2 * margin, int(std::ceil(metrics.height())) + 2 * margin));
+    QCOMPARE(label.minimumSizeHint(), QSize(2 * margin, label.sizeHint().height()));
+
+    label.resize(int(room * share) + 2 * margin, label.sizeHint().height());
+    const QString shown = label.fittedText();
+    QCOMPARE(label.accessibleName(), text);
+    QCOMPARE(shown == text, whole);
+    QVERIFY(metrics.horizontalAdvance(shown) <= label.width() - 2 * margin);
+    if (!whole && share > 0 && mode == Qt::ElideRight)
+        QVERIFY(shown.endsWith(u'…') && text.startsWith(shown.chopped(1)));
+    if (mode == Qt::ElideMiddle)
+        QVERIFY(shown.contains(u'…') && shown.startsWith(text.front()) && shown.endsWith(text.back()));
+    if (share == 0)
+        return;
+
+    // Drawn in the room at its edge, and nothing beyond it.
+    const QImage image = rendered(label);
+    const QRect inside = label.contentsRect();
+    const QRect leading(inside.left(), 0, room / 2, image.height());
+    const QRect trailing(inside.right() + 1 - room / 2, 0, room / 2, image.height());
+    const bool atTrailingEdge = alignment.testFlag(Qt::AlignRight);
+    QVERIFY(strongestPixel(image, atTrailingEdge ? trailing : leading).alpha() > 0);
+    if (share > 1)
+        QCOMPARE(strongestPixel(image, atTrailingEdge ? leading : trailing).alpha(), 0);
+    QCOMPARE(strongestPixel(image, QRect(inside.right() + 1, 0, margin, image.height())).alpha(), 0);
 }
 
 void ControlTests::wordmarkWord_data()

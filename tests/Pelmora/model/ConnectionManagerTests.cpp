@@ -242,14 +242,22 @@ void ConnectionManagerTests::helperThatCannotStartReportsTheFailure()
 void ConnectionManagerTests::modelReleasedDuringSignInIsLeftAlone()
 {
     const QByteArray ended = QFile::encodeName(path(u"ended"_s));
-    QVERIFY(!writeScript(u"ntn"_s, "sleep 0.2\necho ended > '" + ended + "'\n").isEmpty());
+    const QByteArray pid = QFile::encodeName(path(u"pid"_s));
+    QVERIFY(!writeScript(u"ntn"_s, "echo $$ > '" + pid + "'\nsleep 0.2\necho ended > '" + ended + "'\n")
+                 .isEmpty());
     auto model = makeModel();
 
     model->connection().signIn();
     model.reset();
 
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(u"ended"_s)), 5000);
-    QTest::qWait(200);
+    // The sign-in is answered before its helper is reaped; the answer, queued to this thread by
+    // then, ends the sign-in's task ahead of any work queued after it.
+    QTRY_VERIFY_WITH_TIMEOUT(!linesOf(u"pid"_s).isEmpty(), 5000);
+    const pid_t helper = pid_t(linesOf(u"pid"_s).constFirst().toInt());
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(helper, 0) != 0, 5000);
+    QVERIFY(PelmTest::queuedWorkRan());
+    QVERIFY(m_transport->waitUntilIdle());
     QVERIFY(m_transport->calls().isEmpty());
 }
 

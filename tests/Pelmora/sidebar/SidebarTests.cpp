@@ -120,7 +120,7 @@ struct SidebarWindow {
     {
         QStringList shown;
         for (const SidebarSectionHeader *header : sidebar.findChildren<SidebarSectionHeader *>())
-            shown.append(header->shownText());
+            shown.append(header->text());
         return shown;
     }
     QStringList rows() const
