@@ -1,5 +1,6 @@
 #include "Pelmora/controls/SheetFrame.h"
 
+#include "Pelmora/controls/PelmScrollArea.h"
 #include "Pelmora/design/AccessibleRole.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
@@ -26,7 +27,8 @@ SheetFrame::SheetFrame(QWidget *content, const QString &title, QWidget *parent)
     setAccessibleName(title);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
+    // A window lower than the sheet scrolls it rather than cutting it off.
+    layout->addWidget(new PelmScrollArea(content));
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(40);
     shadow->setOffset(0, 12);

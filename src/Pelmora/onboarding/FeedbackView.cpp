@@ -23,8 +23,9 @@ namespace Pelmora {
 
 namespace {
 
-// The message field takes whatever height the fixed sheet leaves it; below this the sheet grows.
-constexpr int messageMinimumHeight = 100;
+// The message field takes whatever height the fixed sheet leaves it, which stays above this floor
+// with every face the form may be drawn in.
+constexpr int messageMinimumHeight = 72;
 
 PelmLabel *fieldLabel(const QString &text)
 {
@@ -121,8 +122,7 @@ FeedbackView::FeedbackView(FeedbackIssue::Context context, OpenURL openURL, QWid
         m_categories->setSelection(option);
     });
     setFocusProxy(m_message);
-    // The fixed size, grown where the faces in use need more room than the form's minimum.
-    setFixedSize(sheetSize.width(), std::max(sheetSize.height(), minimumSizeHint().height()));
+    setFixedSize(sheetSize);
     render();
 }
 

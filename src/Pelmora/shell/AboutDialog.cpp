@@ -12,12 +12,20 @@ using namespace Qt::StringLiterals;
 
 namespace Pelmora {
 
+namespace {
+
+constexpr int aboutWidth = 360;
+
+} // namespace
+
 AboutDialog::AboutDialog(const QString &appName, const QString &version, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(u"about"_s);
     setWindowTitle(u"About "_s + appName);
-    setFixedWidth(360);
+    // A small dialog of fixed size: no resizing, no maximising.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(28, 28, 28, 22);
@@ -37,6 +45,7 @@ AboutDialog::AboutDialog(const QString &appName, const QString &version, QWidget
     connect(close, &PelmButton::clicked, this, &QDialog::accept);
     column->addWidget(close, 0, Qt::AlignRight);
     setFocusProxy(close);
+    setFixedSize(aboutWidth, column->totalSizeHint().height());
 }
 
 } // namespace Pelmora

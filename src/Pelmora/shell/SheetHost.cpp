@@ -178,8 +178,11 @@ void SheetHost::place()
         return;
     // Hung below the header, so no line of it is cut by the sheet.
     const int top = m_header->mapTo(parentWidget(), QPoint(0, m_header->height())).y() + topGap;
-    const QSize wanted = m_frame->sizeHint();
-    const int width = std::min(wanted.width(), this->width() - 2 * sideGap);
+    // The sheet's own size, not its layout's height for its width, which would cut a sheet short
+    // of the size it asks for; a window with less room gets a frame that scrolls the sheet.
+    const QSize wanted =
+        m_sheet->sizeHint().expandedTo(m_sheet->minimumSize()).boundedTo(m_sheet->maximumSize());
+    const int width = std::max(0, std::min(wanted.width(), this->width() - 2 * sideGap));
     const int height = std::max(0, std::min(wanted.height(), this->height() - top - sideGap));
     m_frame->setGeometry((this->width() - width) / 2, top, width, height);
 }

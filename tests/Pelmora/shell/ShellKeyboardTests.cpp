@@ -1,4 +1,5 @@
 #include "Pelmora/controls/PelmSegmented.h"
+#include "Pelmora/controls/SheetFrame.h"
 #include "Pelmora/controls/WorkspaceShortcuts.h"
 #include "Pelmora/header/HeaderTitle.h"
 #include "Pelmora/model/WorkspaceModel.h"
@@ -29,6 +30,15 @@ using namespace Pelmora;
 namespace {
 
 using Shell = PelmTest::WorkspaceShell;
+
+// The frame around the sheet on screen, which scrolls the sheet inside it.
+QWidget *sheetFrame(const Shell &shell)
+{
+    QWidget *widget = shell.view.sheetHost()->sheet();
+    while (widget && !qobject_cast<SheetFrame *>(widget))
+        widget = widget->parentWidget();
+    return widget;
+}
 
 bool showActive(Shell &shell)
 {
@@ -171,13 +181,13 @@ void ShellKeyboardTests::sheetIsHeardAsADialog()
     Shell shell(m_folder.path(), {u"--demo"_s});
     QVERIFY(showActive(shell));
     shell.navigation.setShowingFinder(true);
-    QWidget *frame = shell.view.sheetHost()->sheet()->parentWidget();
+    QWidget *frame = sheetFrame(shell);
     QCOMPARE(accessible(frame)->role(), QAccessible::Dialog);
     QCOMPARE(spokenName(frame), u"Find work or jump to a workspace"_s);
     shell.navigation.setShowingFinder(false);
 
     shell.view.setShowing(WorkspaceView::Sheet::feedback, true);
-    frame = shell.view.sheetHost()->sheet()->parentWidget();
+    frame = sheetFrame(shell);
     QCOMPARE(spokenName(frame), u"Send feedback"_s);
 }
 

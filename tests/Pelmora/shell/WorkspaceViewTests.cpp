@@ -8,6 +8,7 @@
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmEmptyState.h"
 #include "Pelmora/controls/PelmPlainButton.h"
+#include "Pelmora/controls/SheetFrame.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/detail/RecordDetail.h"
 #include "Pelmora/editor/RecordEditor.h"
@@ -18,6 +19,7 @@
 #include "Pelmora/onboarding/FeedbackView.h"
 #include "Pelmora/onboarding/OnboardingView.h"
 #include "Pelmora/settings/WorkspaceSetupView.h"
+#include "Pelmora/shell/AboutDialog.h"
 #include "Pelmora/shell/AreaContent.h"
 #include "Pelmora/shell/NoticeBar.h"
 #include "Pelmora/shell/ReadOnlyBanner.h"
@@ -25,6 +27,7 @@
 #include "Pelmora/shell/SheetHost.h"
 #include "Pelmora/shell/WorkspaceView.h"
 #include "Pelmora/sidebar/WorkspaceSidebar.h"
+#include "Pelmora/support/SupportBriefPreview.h"
 #include "support/DesignSystemFixture.h"
 #include "support/FakeNotionTransport.h"
 #include "support/ModelListsState.h"
@@ -37,6 +40,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMetaEnum>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -148,8 +153,9 @@ private Q_SLOTS:
     void eachSheetShowsWithItsTitleAndWidth_data();
     void eachSheetShowsWithItsTitleAndWidth();
     void sheetsTakePrecedenceInTheirOrder();
-    void fixedSheetsShowAtTheirSizeInTheDefaultWindow_data();
-    void fixedSheetsShowAtTheirSizeInTheDefaultWindow();
+    void sheetsShowWholeAtTheirSizeWhereTheWindowHasRoom_data();
+    void sheetsShowWholeAtTheirSizeWhereTheWindowHasRoom();
+    void aboutIsASmallDialogOfFixedSize();
     void editorWaitsForTheDetailToClose();
     void finderTakesTheKeyboard();
     void finderPickOpensTheDetailAfterTheFinderCloses();
@@ -443,31 +449,72 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth()
     QCOMPARE(shell.view.sheetHost()->sheet(), nullptr);
 }
 
-void WorkspaceViewTests::fixedSheetsShowAtTheirSizeInTheDefaultWindow_data()
+void WorkspaceViewTests::sheetsShowWholeAtTheirSizeWhereTheWindowHasRoom_data()
 {
     using Sheet = WorkspaceView::Sheet;
     QTest::addColumn<Sheet>("sheet");
+    QTest::addColumn<QSize>("window");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("contribution form") << Sheet::contributionForm << ContributionForm::sheetSize;
-    QTest::newRow("evidence setup") << Sheet::contributionSetup << EvidenceSetupSheet::sheetSize;
-    QTest::newRow("feedback") << Sheet::feedback << FeedbackView::sheetSize;
-    QTest::newRow("AI settings") << Sheet::aiSettings << AISettingsView::sheetSize;
+    const QSize window(1320, 850);
+    QTest::newRow("editor") << Sheet::editor << window << RecordEditor::sheetSize;
+    QTest::newRow("meeting capture") << Sheet::meetingCapture << window << MeetingCaptureView::sheetSize;
+    QTest::newRow("support brief") << Sheet::supportBrief << window << SupportBriefPreview::sheetSize;
+    QTest::newRow("detail") << Sheet::detail << window << RecordDetail::sheetSize;
+    QTest::newRow("AI settings") << Sheet::aiSettings << window << AISettingsView::sheetSize;
+    QTest::newRow("workspace setup") << Sheet::workspaceSetup << window << WorkspaceSetupView::sheetSize;
+    QTest::newRow("onboarding") << Sheet::onboarding << window << OnboardingView::sheetSize;
+    QTest::newRow("feedback") << Sheet::feedback << window << FeedbackView::sheetSize;
+    QTest::newRow("evidence setup") << Sheet::contributionSetup << window << EvidenceSetupSheet::sheetSize;
+    QTest::newRow("contribution form") << Sheet::contributionForm << window << ContributionForm::sheetSize;
+    // The smallest window is lower than this sheet of fixed size.
+    QTest::newRow("workspace setup in the smallest window")
+        << Sheet::workspaceSetup << WorkspaceView::minimumWindowSize << WorkspaceSetupView::sheetSize;
 }
 
-// A window of the default size has the room for each of these sheets whole.
-void WorkspaceViewTests::fixedSheetsShowAtTheirSizeInTheDefaultWindow()
+// A window with the room shows each sheet whole at its own size; a lower one scrolls the sheet at
+// that size inside a lower frame rather than cutting it off.
+void WorkspaceViewTests::sheetsShowWholeAtTheirSizeWhereTheWindowHasRoom()
 {
     QFETCH(WorkspaceView::Sheet, sheet);
+    QFETCH(QSize, window);
     QFETCH(QSize, size);
     PelmTest::DesignSystem::registerBundleAssets();
     Shell shell(m_folder.path(), {u"--demo"_s});
     shell.model.loadDemo(std::nullopt);
+    shell.view.resize(window);
     shell.view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&shell.view));
+    QCOMPARE(shell.view.size(), window);
     askFor(shell, sheet);
     QCOMPARE(shell.view.shownSheet(), std::optional(sheet));
+    auto *frame = shell.view.sheetHost()->findChild<SheetFrame *>();
+    QVERIFY(frame);
+    auto *scroll = frame->findChild<QScrollArea *>();
+    QVERIFY(scroll);
     QWidget *view = shell.view.sheetHost()->sheet();
     QTRY_COMPARE(view->size(), size);
+    QVERIFY(shell.view.rect().contains(frame->geometry()));
+    QScrollBar *bar = scroll->verticalScrollBar();
+    if (frame->height() == size.height()) {
+        QCOMPARE(frame->size(), size);
+        QCOMPARE(bar->maximum(), 0);
+    } else {
+        QVERIFY(frame->height() < size.height());
+        QCOMPARE(frame->width(), size.width());
+        QTRY_COMPARE(bar->maximum(), size.height() - scroll->viewport()->height());
+    }
+}
+
+void WorkspaceViewTests::aboutIsASmallDialogOfFixedSize()
+{
+    AboutDialog about(u"Pelmora"_s, u"1.4"_s);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QCOMPARE(about.windowType(), Qt::Dialog);
+    QVERIFY(!(about.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(about.minimumSize(), about.maximumSize());
+    QCOMPARE(about.size(), about.minimumSize());
+    QVERIFY(about.width() <= 400 && about.height() <= 400);
 }
 
 void WorkspaceViewTests::sheetsTakePrecedenceInTheirOrder()
