@@ -7,6 +7,7 @@
 #include "Pelmora/contributions/CardRowModel.h"
 #include "Pelmora/contributions/EvidenceTexts.h"
 #include "Pelmora/contributions/TextStyle.h"
+#include "Pelmora/controls/MomentText.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/pages/OutsideLink.h"
@@ -209,9 +210,9 @@ void AutomaticContributionsCard::render()
         m_coverage->addWidget(kind, row, 0, Qt::AlignTop);
         auto *texts = TextStyle::label(
             EvidenceTexts::coverageStatus(coverage.status, coverage.checkedAt, clock), Style::body);
-        auto *detail = TextStyle::label(coverage.detail + u'\n' +
-                                            EvidenceTexts::shortDateTime(coverage.checkedAt, clock),
-                                        Style::caption, TextStyle::secondary());
+        auto *detail = TextStyle::label(
+            coverage.detail + u'\n' + MomentText::abbreviated(coverage.checkedAt, clock.zone, clock.locale),
+            Style::caption, TextStyle::secondary());
         auto *stack = new QWidget;
         auto *lines = new QVBoxLayout(stack);
         lines->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "Pelmora/controls/PelmScrollArea.h"
 #include "Pelmora/controls/PelmSpinner.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/pages/DayFieldLook.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -101,7 +102,7 @@ ContributionForm::ContributionForm(WorkspaceModel &model, std::optional<WorkReco
     m_date->setObjectName(u"contribution-date"_s);
     m_date->setAccessibleName(u"Contribution date"_s);
     m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(u"yyyy-MM-dd"_s);
+    DayFieldLook::apply(*m_date);
     m_date->setMaximumDate(today);
     form->addRow(TextStyle::label(u"Contribution date"_s, Style::body), m_date);
     m_amountLabel = TextStyle::label({}, Style::body);

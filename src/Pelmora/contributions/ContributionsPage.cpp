@@ -9,6 +9,7 @@
 #include "Pelmora/contributions/LedgerReview.h"
 #include "Pelmora/contributions/LocaleAmount.h"
 #include "Pelmora/contributions/TextStyle.h"
+#include "Pelmora/controls/MomentText.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmCard.h"
 #include "Pelmora/controls/PelmLabel.h"
@@ -313,10 +314,9 @@ void ContributionsPage::renderSource()
 {
     const std::optional<CollectionSnapshot> snapshot = tasks();
     if (snapshot && snapshot->updatedAt) {
-        const QDateTime local = snapshot->updatedAt->toTimeZone(m_clock.zone);
         m_sourceLine->setText(
-            u"Shared ledger refreshed "_s + m_clock.locale.toString(local.date(), u"MMM d, yyyy"_s) +
-            u", "_s + m_clock.locale.toString(local.time(), QLocale::ShortFormat) + u" · "_s +
+            u"Shared ledger refreshed "_s +
+            MomentText::abbreviated(*snapshot->updatedAt, m_clock.zone, m_clock.locale) + u" · "_s +
             (snapshot->complete && !snapshot->stale ? u"Source loaded"_s
                                                     : u"Incomplete or saved copy — refresh before review"_s));
         m_sourceError->setText(snapshot->error.value_or(QString()));

@@ -2,6 +2,7 @@
 
 #include "PelmCore/platform/PlatformWording.h"
 #include "Pelmora/contributions/AutomaticContributions.h"
+#include "Pelmora/controls/MomentText.h"
 
 #include <QUrl>
 
@@ -18,13 +19,6 @@ QString statusLine(bool enabled, const QString &contributor)
     return PlatformWording::text(PlatformText::evidenceConnectOnce);
 }
 
-QString shortDateTime(const QDateTime &moment, const PageClock &clock)
-{
-    const QDateTime local = moment.toTimeZone(clock.zone);
-    return clock.locale.toString(local.date(), u"MMM d, yyyy"_s) + u", "_s +
-           clock.locale.toString(local.time(), QLocale::ShortFormat);
-}
-
 QString coverageStatus(const QString &status, const QDateTime &checkedAt, const PageClock &clock)
 {
     return AutomaticEvidence::stale(checkedAt, clock.now()) ? u"Stale · "_s + status : status;
@@ -36,9 +30,8 @@ QString sharedReports(const QList<SharedEvidenceReport> &reports, const PageCloc
         return PlatformWording::text(PlatformText::noSharedReports);
     QStringList blocks;
     for (const SharedEvidenceReport &report : reports) {
-        QStringList lines{
-            report.contributor + u" · checked "_s +
-            clock.locale.toString(report.checkedAt.toTimeZone(clock.zone), QLocale::ShortFormat)};
+        QStringList lines{report.contributor + u" · checked "_s +
+                          MomentText::numeric(report.checkedAt, clock.zone, clock.locale)};
         for (const EvidenceCoverage &source : report.sources)
             lines.append(source.kind.rawValue() + u": "_s +
                          coverageStatus(source.status, report.checkedAt, clock) + u" · "_s + source.detail);
@@ -87,16 +80,15 @@ CardRow card(const ContributionEvidence &row, const PageClock &clock)
                  .trailingTone = CardRow::Tone::secondary,
                  .lines = {},
                  .actions = {}};
-    made.lines.append(
-        {row.contributor + u" · "_s + row.kind.rawValue() + u" · "_s + shortDateTime(row.occurredAt, clock),
-         Style::caption, CardRow::Tone::primary});
+    made.lines.append({row.contributor + u" · "_s + row.kind.rawValue() + u" · "_s +
+                           MomentText::abbreviated(row.occurredAt, clock.zone, clock.locale),
+                       Style::caption, CardRow::Tone::primary});
     made.lines.append({row.detail, Style::callout, CardRow::Tone::secondary});
     if (row.start && row.end) {
         const qint64 seconds = row.start->msecsTo(*row.end) / 1000;
-        made.lines.append({clock.locale.toString(row.start->toTimeZone(clock.zone), QLocale::ShortFormat) +
-                               u" – "_s +
-                               clock.locale.toString(row.end->toTimeZone(clock.zone), QLocale::ShortFormat) +
-                               u" · "_s + QString::number(seconds) + u" observed seconds"_s,
+        made.lines.append({MomentText::numeric(*row.start, clock.zone, clock.locale) + u" – "_s +
+                               MomentText::numeric(*row.end, clock.zone, clock.locale) + u" · "_s +
+                               QString::number(seconds) + u" observed seconds"_s,
                            Style::caption, CardRow::Tone::primary});
     }
     if (row.tokens)

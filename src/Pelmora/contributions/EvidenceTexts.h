@@ -15,8 +15,6 @@ namespace Pelmora {
 namespace EvidenceTexts {
 
 QString statusLine(bool enabled, const QString &contributor);
-// "Mar 10, 2026, 9:30 AM" in the clock's zone and locale.
-QString shortDateTime(const QDateTime &moment, const PageClock &clock);
 // The status with "Stale · " before it when the time it refers to is over 30 minutes old.
 QString coverageStatus(const QString &status, const QDateTime &checkedAt, const PageClock &clock);
 // The shared reports as the disclosure shows them, one paragraph each.

@@ -2,6 +2,7 @@
 
 #include "PelmCore/records/SourceFreshness.h"
 #include "Pelmora/controls/ElidedLabel.h"
+#include "Pelmora/controls/MomentText.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/FocusRing.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -77,30 +77,6 @@ QFont errorFont()
 AppearanceColor separatorColor()
 {
     return BrandColors::subtle().opacity(0.8);
-}
-
-// The locale's long date without its weekday and with the month name shortened: "Mar 12, 2025"
-// where the long form reads "Wednesday, March 12, 2025".
-QString abbreviatedDateFormat(const QLocale &locale)
-{
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(u"d{3,4}[,.\u060C]?\\s*"_s));
-    format.replace(u"MMMM"_s, u"MMM"_s);
-    qsizetype start = 0;
-    qsizetype end = format.size();
-    const auto joining = [](QChar c) { return c.isSpace() || c == u',' || c == u'\u060C'; };
-    while (start < end && joining(format.at(start)))
-        ++start;
-    while (end > start && joining(format.at(end - 1)))
-        --end;
-    return format.mid(start, end - start);
-}
-
-// The locale's short time to the minute: some locales' short form (the C locale's among them)
-// carries seconds.
-QString minuteTimeFormat(const QLocale &locale)
-{
-    return locale.timeFormat(QLocale::ShortFormat).remove(QRegularExpression(u"[:.]s{1,2}"_s));
 }
 
 // One text of the line in its own font and brand pair, elided when the line is squeezed.
@@ -315,7 +291,10 @@ void WorkspaceSourceStatus::refresh()
 {
     m_shown = evaluate(m_now());
     m_labelText->setText(m_shown.label);
-    m_timeText->setText(m_shown.showsLastRead ? lastReadText(*m_snapshot->updatedAt) : QString());
+    m_timeText->setText(
+        m_shown.showsLastRead
+            ? MomentText::abbreviated(*m_snapshot->updatedAt, QTimeZone::systemTimeZone(), QLocale::system())
+            : QString());
     m_timeSeparator->setVisible(m_shown.showsLastRead);
     m_timeText->setVisible(m_shown.showsLastRead);
     const bool details = hasDetails(m_snapshot);
@@ -373,12 +352,6 @@ bool WorkspaceSourceStatus::hasDetails(const std::optional<CollectionSnapshot> &
 QString WorkspaceSourceStatus::detailsText(const std::optional<CollectionSnapshot> &snapshot)
 {
     return hasDetails(snapshot) ? *snapshot->error : u"No source error."_s;
-}
-
-QString WorkspaceSourceStatus::lastReadText(const QDateTime &updatedAt, const QLocale &locale)
-{
-    const QString format = abbreviatedDateFormat(locale) + u", "_s + minuteTimeFormat(locale);
-    return locale.toString(updatedAt.toLocalTime(), format);
 }
 
 QString WorkspaceSourceStatus::detailsTitle() const

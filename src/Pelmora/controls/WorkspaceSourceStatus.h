@@ -55,9 +55,6 @@ public:
     static bool hasDetails(const std::optional<PelmCore::CollectionSnapshot> &snapshot);
     // What the popover shows: the error text as it stands, or "No source error.".
     static QString detailsText(const std::optional<PelmCore::CollectionSnapshot> &snapshot);
-    // An abbreviated date (short month name, day, year) and the short time, in `locale`'s
-    // conventions and the local time zone.
-    static QString lastReadText(const QDateTime &updatedAt, const QLocale &locale = QLocale::system());
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

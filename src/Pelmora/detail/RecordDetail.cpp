@@ -18,6 +18,7 @@
 #include "Pelmora/design/PelmSymbolView.h"
 #include "Pelmora/model/EditorRequest.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/pages/DateTexts.h"
 #include "Pelmora/reader/NotionContentView.h"
 #include "Pelmora/support/RelatedSupport.h"
 #include "Pelmora/support/SupportDeskStyle.h"
@@ -61,24 +62,13 @@ QString titleOf(const QList<WorkRecord> &records, const QString &id, const QStri
 
 } // namespace
 
-QString RecordDetail::formattedDate(const QString &value, const QLocale &locale)
-{
-    const QString day = value.left(10);
-    const QDate date = QLocale(QLocale::English, QLocale::UnitedStates).toDate(day, u"yyyy-MM-dd"_s);
-    if (!date.isValid())
-        return day;
-    return locale.toString(date, locale.language() == QLocale::English
-                                     ? u"MMMM d, yyyy"_s
-                                     : locale.dateFormat(QLocale::LongFormat));
-}
-
 QList<RecordDetail::Detail> RecordDetail::details(const WorkspaceModel &model, const WorkRecord &record,
                                                   const QLocale &locale)
 {
     QList<Detail> made;
     made.append({u"Owner"_s, record.owners.isEmpty() ? u"Unassigned"_s : record.owners.join(u", "_s)});
     if (record.dueDate)
-        made.append({u"Due date"_s, formattedDate(*record.dueDate, locale)});
+        made.append({u"Due date"_s, DateTexts::longDue(*record.dueDate, locale)});
     if (record.summary && !record.summary->isEmpty())
         made.append({u"Context & next action"_s, *record.summary});
     if (record.workType)
@@ -254,9 +244,10 @@ QWidget *RecordDetail::makeSummary()
     badges->addWidget(new PelmPriority(m_record.priority));
     if (m_record.dueDate) {
         const bool overdue = DueFilter(DueFilter::overdue).matches(m_record, m_clock.now(), m_clock.zone);
-        auto *due = new PelmLabel(
-            u"Due "_s + formattedDate(*m_record.dueDate, m_clock.locale), PelmFont::mono(9, QFont::Normal),
-            overdue ? PelmLabel::Color(&PelmColor::danger) : PelmLabel::Color(&BrandColors::subtle));
+        auto *due = new PelmLabel(u"Due "_s + DateTexts::longDue(*m_record.dueDate, m_clock.locale),
+                                  PelmFont::mono(9, QFont::Normal),
+                                  overdue ? PelmLabel::Color(&PelmColor::danger)
+                                          : PelmLabel::Color(&BrandColors::subtle));
         due->setObjectName(u"record-detail-due"_s);
         badges->addWidget(due);
     }

@@ -43,9 +43,6 @@ public:
     // The summary's blocks of a record that is not a support request, in order.
     static QList<Detail> details(const WorkspaceModel &model, const PelmCore::WorkRecord &record,
                                  const QLocale &locale);
-    // "March 4, 2025" in `locale` for a value starting with a valid day; else its first ten
-    // characters unchanged.
-    static QString formattedDate(const QString &value, const QLocale &locale);
 
     const PelmCore::WorkRecord &record() const { return m_record; }
     // What a publish leads to, at once.

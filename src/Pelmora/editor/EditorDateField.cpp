@@ -3,9 +3,9 @@
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
 #include "Pelmora/design/PelmFont.h"
+#include "Pelmora/pages/DayFieldLook.h"
 
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 
 namespace Pelmora {
@@ -14,7 +14,7 @@ EditorDateField::EditorDateField(QWidget *parent)
     : QDateEdit(parent)
 {
     setCalendarPopup(true);
-    setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    DayFieldLook::apply(*this);
     setFrame(false);
     setFont(PelmFont::sans(12, QFont::Normal));
     setFixedHeight(28);

@@ -1,20 +1,14 @@
 #include "Pelmora/meetings/MeetingDayField.h"
 
 #include "PelmCore/foundation/DayString.h"
-
-#include <QCalendar>
-#include <QLocale>
-
-using namespace Qt::StringLiterals;
+#include "Pelmora/pages/DayFieldLook.h"
 
 namespace Pelmora {
 
 MeetingDayField::MeetingDayField(QWidget *parent)
     : QDateEdit(parent)
 {
-    setCalendar(QCalendar(QCalendar::System::Gregorian));
-    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    setDisplayFormat(u"MMM d, yyyy"_s);
+    DayFieldLook::apply(*this);
     setCalendarPopup(true);
     setMinimumHeight(24);
     setDate(QDate::currentDate());

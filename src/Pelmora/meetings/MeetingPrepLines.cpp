@@ -1,6 +1,7 @@
 #include "Pelmora/meetings/MeetingPrepLines.h"
 
 #include "PelmCore/planning/DueFilter.h"
+#include "Pelmora/pages/DateTexts.h"
 
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
@@ -18,7 +19,7 @@ std::optional<QString> prefixedDay(const QString &prefix, const std::optional<QS
 {
     if (!date)
         return std::nullopt;
-    return prefix + date->left(10);
+    return prefix + DateTexts::isoDay(*date);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "PelmCore/records/WorkRecord.h"
 #include "PelmCore/support/WorkSupport.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/records/RecordDates.h"
+#include "Pelmora/pages/DateTexts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +23,7 @@ BoardCard BoardCard::make(const WorkspaceModel &model, const PelmCore::WorkRecor
     card.avatars = record.owners.mid(0, 2);
     card.ownersHelp = record.owners.isEmpty() ? u"Unassigned"_s : record.owners.join(u", "_s);
     if (record.dueDate) {
-        card.dueText = RecordDates::shortDate(*record.dueDate);
+        card.dueText = DateTexts::shortDue(*record.dueDate);
         card.dueTone = toneOf(record, PelmCore::DayString::of(now, zone));
     }
     return card;

@@ -6,10 +6,10 @@
 #include "PelmCore/records/NotionID.h"
 #include "PelmCore/records/NotionWeb.h"
 #include "PelmCore/support/SupportDetails.h"
+#include "Pelmora/controls/MomentText.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmSpinner.h"
-#include "Pelmora/controls/WorkspaceSourceStatus.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
@@ -177,9 +177,10 @@ QWidget *NotionContentView::header() const
                            &BrandColors::muted, QFont::Normal, header));
     layout->addWidget(new PelmLabel(status, captionFont(), &BrandColors::muted, header));
     if (content) {
-        layout->addWidget(
-            new PelmLabel(u"\u00B7 "_s + WorkspaceSourceStatus::lastReadText(content->checkedAt),
-                          captionFont(), &BrandColors::muted, header));
+        layout->addWidget(new PelmLabel(u"\u00B7 "_s + MomentText::abbreviated(content->checkedAt,
+                                                                               QTimeZone::systemTimeZone(),
+                                                                               QLocale::system()),
+                                        captionFont(), &BrandColors::muted, header));
     }
     if (m_state.loading)
         layout->addWidget(new PelmSpinner(u"Loading page text"_s, header));

@@ -5,6 +5,7 @@
 #include "PelmCore/support/WorkSupport.h"
 #include "Pelmora/model/WorkspaceLists.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/pages/DateTexts.h"
 #include "Pelmora/records/RecordDates.h"
 
 using namespace Qt::StringLiterals;
@@ -54,7 +55,7 @@ RecordRow RecordRow::make(const WorkspaceModel &model, const WorkRecord &record,
         row.priority = record.priority;
     }
     if (record.dueDate) {
-        row.dueCaption = RecordDates::shortDate(*record.dueDate);
+        row.dueCaption = DateTexts::shortDue(*record.dueDate);
         row.overdue = RecordDates::isOverdue(record, now, zone);
     }
     return row;

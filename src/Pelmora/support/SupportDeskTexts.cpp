@@ -3,6 +3,7 @@
 #include "PelmCore/planning/DueFilter.h"
 #include "PelmCore/records/NotionID.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/pages/DateTexts.h"
 
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
@@ -92,7 +93,7 @@ std::optional<Due> due(const WorkRecord &record, const QDateTime &now, const QTi
     if (!record.dueDate)
         return std::nullopt;
     const bool overdue = DueFilter(DueFilter::overdue).matches(record, now, zone);
-    return Due{overdue ? u"Overdue"_s : u"Due"_s, record.dueDate->left(10), overdue};
+    return Due{overdue ? u"Overdue"_s : u"Due"_s, DateTexts::isoDay(*record.dueDate), overdue};
 }
 
 EmptyState emptyState(bool current, bool hasSupportFilters, WorkspaceScope scope, SupportQueue queue)

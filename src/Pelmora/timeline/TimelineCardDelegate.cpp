@@ -5,6 +5,7 @@
 #include "Pelmora/design/FocusRing.h"
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
+#include "Pelmora/pages/DateTexts.h"
 #include "Pelmora/records/RowText.h"
 #include "Pelmora/timeline/TimelineCardModel.h"
 
@@ -172,7 +173,7 @@ void TimelineCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     if (card.record.status && !card.record.status->isEmpty())
         parts.append(RowText::flattened(*card.record.status));
     if (card.record.dueDate && !card.record.dueDate->isEmpty())
-        parts.append(RowText::flattened(card.record.dueDate->left(10)));
+        parts.append(RowText::flattened(DateTexts::isoDay(*card.record.dueDate)));
     drawLine(*painter, m_meta,
              RowText::elided(parts.join(u"  "_s), m_meta, std::max<qreal>(0, metaRight - left)), left, top);
     top += meta.height();

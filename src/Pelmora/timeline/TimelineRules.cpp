@@ -1,6 +1,7 @@
 #include "Pelmora/timeline/TimelineRules.h"
 
 #include "PelmCore/planning/PlanningRules.h"
+#include "Pelmora/pages/DateTexts.h"
 
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
@@ -69,8 +70,11 @@ QList<TimelineColumn> columns(const QList<const WorkRecord *> &records, const QD
     const QDate firstDay(today.year(), today.month(), 1);
     for (int offset = 0; offset < monthColumns; ++offset) {
         const QDate month = firstDay.addMonths(offset);
-        months.append(
-            {monthKey(month), locale.toString(month, u"MMMM"_s), QString::number(month.year()), {}, false});
+        months.append({monthKey(month),
+                       DateTexts::monthHeading(month, locale),
+                       QString::number(month.year()),
+                       {},
+                       false});
     }
 
     for (const WorkRecord *record : records) {

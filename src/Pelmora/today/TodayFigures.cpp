@@ -8,6 +8,7 @@
 #include "PelmCore/support/WorkSupport.h"
 #include "Pelmora/model/ModelValues.h"
 #include "Pelmora/model/WorkspaceModel.h"
+#include "Pelmora/pages/DateTexts.h"
 #include "Pelmora/pages/PageTexts.h"
 
 using namespace Qt::StringLiterals;
@@ -18,7 +19,7 @@ namespace Pelmora {
 QString TodayFigures::dateLineOf(const PageClock &clock)
 {
     const QDate today = clock.now().toTimeZone(clock.zone).date();
-    return clock.locale.toString(today, u"dddd"_s) + u" · "_s + clock.locale.toString(today, u"MMMM d"_s);
+    return DateTexts::dayHeading(today, clock.locale);
 }
 
 TodayFigures TodayFigures::of(const WorkspaceModel &model, const PageClock &clock)

@@ -1,3 +1,4 @@
+#include "Pelmora/controls/MomentText.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/WorkspaceSourceStatus.h"
 #include "Pelmora/design/BrandColors.h"
@@ -112,8 +113,6 @@ private Q_SLOTS:
     void rules_data();
     void rules();
     void detailsText();
-    void lastReadText_data();
-    void lastReadText();
 
     void lineShowsNameLabelAndTime();
     void agedLineTurnsOnRepaint();
@@ -245,29 +244,6 @@ void SourceStatusTests::detailsText()
     QCOMPARE(WorkspaceSourceStatus::detailsText(read), timedOut);
 }
 
-void SourceStatusTests::lastReadText_data()
-{
-    QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("US English") << QLocale(QLocale::English, QLocale::UnitedStates)
-                                << u"Mar 12, 2025, 2:03 PM"_s;
-    QTest::newRow("British English") << QLocale(QLocale::English, QLocale::UnitedKingdom)
-                                     << u"12 Mar 2025, 14:03"_s;
-    QTest::newRow("C, whose short time has seconds") << QLocale::c() << u"12 Mar 2025, 14:03"_s;
-    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << u"12. März 2025, 14:03"_s;
-}
-
-void SourceStatusTests::lastReadText()
-{
-    QFETCH(QLocale, locale);
-    QFETCH(QString, expected);
-
-    // Shown in the local time zone whatever zone the time was read in.
-    const QDateTime local(QDate(2025, 3, 12), QTime(14, 3));
-    QCOMPARE(WorkspaceSourceStatus::lastReadText(local.toUTC(), locale), expected);
-}
-
 void SourceStatusTests::lineShowsNameLabelAndTime()
 {
     StatusWindow window;
@@ -278,7 +254,8 @@ void SourceStatusTests::lineShowsNameLabelAndTime()
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const CollectionSnapshot read = snapshot(now, 600, 2);
-    const QString time = WorkspaceSourceStatus::lastReadText(*read.updatedAt);
+    const QString time =
+        MomentText::abbreviated(*read.updatedAt, QTimeZone::systemTimeZone(), QLocale::system());
     window.status->setSnapshot(read);
     QVERIFY(window.shows(u"Checked"_s));
     QVERIFY(!window.shows(time));
@@ -295,7 +272,8 @@ void SourceStatusTests::lineShowsNameLabelAndTime()
     window.status->setShowsTimestamp(false);
     window.status->setSnapshot(snapshot(now, 901, 2));
     QVERIFY(window.shows(u"Last-known · refresh needed"_s));
-    QVERIFY(window.shows(WorkspaceSourceStatus::lastReadText(now.addSecs(-901))));
+    QVERIFY(window.shows(
+        MomentText::abbreviated(now.addSecs(-901), QTimeZone::systemTimeZone(), QLocale::system())));
 }
 
 void SourceStatusTests::agedLineTurnsOnRepaint()

@@ -45,30 +45,12 @@ private Q_SLOTS:
     void initTestCase() { PelmTest::DesignSystem::registerBundleAssets(); }
     void init() { PelmTest::ShellFixture::resetBrandAndSettings(); }
 
-    void formattedDate_data();
-    void formattedDate();
     void summaryDetailsNameLinkedRecords();
     void actionsFollowTheCollection();
     void supportRequestShowsItsTicket();
     void lastKnownRecordSaysSo();
     void relatedRequestOpensTheDesk();
 };
-
-void RecordDetailTests::formattedDate_data()
-{
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("a day") << u"2025-03-04"_s << u"March 4, 2025"_s;
-    QTest::newRow("a time after the day") << u"2025-03-04T09:30:00"_s << u"March 4, 2025"_s;
-    QTest::newRow("not a day") << u"2025-13-45 later"_s << u"2025-13-45"_s;
-}
-
-void RecordDetailTests::formattedDate()
-{
-    QFETCH(QString, value);
-    QFETCH(QString, shown);
-    QCOMPARE(RecordDetail::formattedDate(value, QLocale(QLocale::English, QLocale::UnitedStates)), shown);
-}
 
 void RecordDetailTests::summaryDetailsNameLinkedRecords()
 {

@@ -1,8 +1,8 @@
 #include "PelmCore/brand/Brand.h"
 #include "PelmCore/support/SupportDetails.h"
+#include "Pelmora/controls/MomentText.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmSpinner.h"
-#include "Pelmora/controls/WorkspaceSourceStatus.h"
 #include "Pelmora/design/PelmSymbolView.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/reader/NotionContentView.h"
@@ -141,7 +141,9 @@ void NotionContentViewTests::header_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QString>("symbol");
 
-    const QString time = u"\u00B7 "_s + WorkspaceSourceStatus::lastReadText(page({}).checkedAt);
+    const QString time =
+        u"\u00B7 "_s +
+        MomentText::abbreviated(page({}).checkedAt, QTimeZone::systemTimeZone(), QLocale::system());
     QTest::newRow("checked without content has no time")
         << true << false << false << QStringList{u"Page text checked"_s} << u"checkmark.circle"_s;
     QTest::newRow("checked") << true << true << false << QStringList{u"Page text checked"_s, time}
@@ -173,7 +175,8 @@ void NotionContentViewTests::header()
     QCOMPARE(symbols(*header), QStringList{symbol});
     QCOMPARE(header->findChild<PelmSpinner *>() != nullptr, loading);
     if (loaded)
-        QVERIFY(WorkspaceSourceStatus::lastReadText(page({}).checkedAt).contains(u"2026"_s));
+        QVERIFY(MomentText::abbreviated(page({}).checkedAt, QTimeZone::systemTimeZone(), QLocale::system())
+                    .contains(u"2026"_s));
 }
 
 void NotionContentViewTests::propertiesComeFromContentElseFallback()

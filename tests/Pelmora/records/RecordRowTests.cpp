@@ -29,8 +29,6 @@ private Q_SLOTS:
     void initTestCase() { PelmTest::DesignSystem::registerBundleAssets(); }
     void init() { PelmTest::ShellFixture::resetBrandAndSettings(); }
 
-    void shortDate_data();
-    void shortDate();
     void overdueMark_data();
     void overdueMark();
     void rowTexts_data();
@@ -40,32 +38,6 @@ private Q_SLOTS:
     void elidingKeepsWholeCharacters();
     void wrappedTitleKeepsToTwoLines();
 };
-
-void RecordRowTests::shortDate_data()
-{
-    QTest::addColumn<QString>("dueDate");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("day") << u"2025-03-07"_s << u"Mar 7"_s;
-    QTest::newRow("date-time") << u"2025-12-25T10:00:00Z"_s << u"Dec 25"_s;
-    QTest::newRow("month 13") << u"2025-13-01"_s << u"2025-13-01"_s;
-    QTest::newRow("month 0") << u"2025-00-10"_s << u"2025-00-10"_s;
-    QTest::newRow("day without bound") << u"2025-02-31"_s << u"Feb 31"_s;
-    QTest::newRow("free text, ten characters") << u"next week or so"_s << u"next week "_s;
-    QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("two pieces") << u"2025-03"_s << u"2025-03"_s;
-    QTest::newRow("empty pieces dropped") << u"2025--03-07"_s << u"Mar 0"_s;
-    QTest::newRow("letters in the day") << u"2025-03-0x"_s << u"2025-03-0x"_s;
-    QTest::newRow("space in the day") << u"2025-03- 7"_s << u"2025-03- 7"_s;
-    QTest::newRow("any year") << u"abcd-01-02"_s << u"Jan 2"_s;
-}
-
-void RecordRowTests::shortDate()
-{
-    QFETCH(QString, dueDate);
-    QFETCH(QString, expected);
-    QCOMPARE(RecordDates::shortDate(dueDate), expected);
-}
 
 void RecordRowTests::overdueMark_data()
 {
