@@ -13,8 +13,8 @@ namespace Pelmora {
 namespace {
 
 constexpr qreal horizontalInset = 10;
-constexpr qreal fullTopInset = 14;
-constexpr qreal tightTopInset = 4;
+constexpr int fullTopInset = 14;
+constexpr int tightTopInset = 4;
 constexpr qreal bottomInset = 6;
 
 QFont headerFont()
@@ -34,25 +34,27 @@ SidebarSectionHeader::SidebarSectionHeader(const QString &title, QWidget *parent
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void SidebarSectionHeader::setTight(bool tight)
+void SidebarSectionHeader::setTightness(qreal tightness)
 {
-    if (tight == m_tight)
+    if (tightness == m_tightness)
         return;
-    m_tight = tight;
+    m_tightness = tightness;
     updateGeometry();
     update();
 }
 
-qreal SidebarSectionHeader::topInset() const
+int SidebarSectionHeader::saving() const
 {
-    return m_tight ? tightTopInset : fullTopInset;
+    // Whole points, rounded up, so that a share of the tightness saves at least its share.
+    return int(std::ceil(m_tightness * (fullTopInset - tightTopInset)));
 }
 
 QSize SidebarSectionHeader::sizeHint() const
 {
     const QFontMetricsF metrics(headerFont());
-    return QSize(int(std::ceil(2 * horizontalInset + metrics.horizontalAdvance(shownText()))),
-                 int(std::ceil(topInset() + metrics.ascent() + metrics.descent() + bottomInset)));
+    return QSize(
+        int(std::ceil(2 * horizontalInset + metrics.horizontalAdvance(shownText()))),
+        int(std::ceil(fullTopInset - saving() + metrics.ascent() + metrics.descent() + bottomInset)));
 }
 
 QSize SidebarSectionHeader::minimumSizeHint() const
@@ -68,7 +70,7 @@ void SidebarSectionHeader::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.setPen(BrandColors::muted().resolved(*this));
     painter.drawText(
-        QPointF(horizontalInset, topInset() + metrics.ascent()),
+        QPointF(horizontalInset, fullTopInset - saving() + metrics.ascent()),
         metrics.elidedText(shownText(), Qt::ElideRight, std::max<qreal>(0, width() - 2 * horizontalInset)));
 }
 

@@ -15,8 +15,11 @@ public:
     // The title as drawn: upper-cased by the Unicode rules alone, whatever the locale.
     QString shownText() const { return m_title.toUpper(); }
 
-    // The room above the title: less in a window too short for the whole sidebar.
-    void setTight(bool tight);
+    // The room above the title: from the full room at 0 to the least at 1, for a window too short
+    // for the whole sidebar.
+    void setTightness(qreal tightness);
+    // The height given up to the tightness.
+    int saving() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -25,10 +28,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    qreal topInset() const;
-
     QString m_title;
-    bool m_tight = false;
+    qreal m_tightness = 0;
 };
 
 } // namespace Pelmora
