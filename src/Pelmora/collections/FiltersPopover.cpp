@@ -52,6 +52,10 @@ FiltersPopover::FiltersPopover(WorkspaceModel &model, WorkspaceArea area, QWidge
     reset->setObjectName(u"records-filters-reset"_s);
     reset->setAccessibleName(u"Reset"_s);
     reset->setMinimumHeight(24);
+    // The header keeps the button's room while it is hidden, so the panel does not grow as it appears.
+    QSizePolicy resetPolicy = reset->sizePolicy();
+    resetPolicy.setRetainSizeWhenHidden(true);
+    reset->setSizePolicy(resetPolicy);
     QObject::connect(reset, &QAbstractButton::clicked, &model, [&model] { RecordsFilters::reset(model); });
     m_reset = reset;
     header->addWidget(reset);

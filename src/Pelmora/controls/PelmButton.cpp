@@ -140,16 +140,20 @@ void PelmButton::paintEvent(QPaintEvent *)
                                : (bounds.height() - textHeight) / 2 + metrics.ascent();
 
     if (!m_symbol.isEmpty()) {
-        const qreal middle = baseline - metrics.capHeight() / 2;
-        PelmIcons::paint(painter, QRectF(x, middle - symbolSide / 2, symbolSide, symbolSide), m_symbol,
-                         labelColor, QFont::Medium);
+        // A symbol alone sits in the middle of the button, whatever room the button is given.
+        const QPointF centre = text().isEmpty()
+                                   ? bounds.center()
+                                   : QPointF(x + symbolSide / 2, baseline - metrics.capHeight() / 2);
+        PelmIcons::paint(
+            painter, QRectF(centre.x() - symbolSide / 2, centre.y() - symbolSide / 2, symbolSide, symbolSide),
+            m_symbol, labelColor, QFont::Medium);
         x += symbolRoom;
     }
     painter.setFont(font);
     painter.setPen(labelColor);
     painter.drawText(QPointF(x, baseline), label);
 
-    if (m_style == PelmButtonStyle::link && enabled) {
+    if (m_style == PelmButtonStyle::link && enabled && !label.isEmpty()) {
         const qreal y = std::round(baseline + metrics.underlinePos()) + 0.5;
         painter.setPen(QPen(BrandColors::ink().opacity(0.22).resolved(*this), 1));
         painter.drawLine(QPointF(x, y), QPointF(x + metrics.horizontalAdvance(label), y));

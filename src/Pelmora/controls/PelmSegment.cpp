@@ -31,7 +31,7 @@ PelmSegment::PelmSegment(const QString &title, QWidget *parent)
     setCheckable(true);
     // The control is one stop in the focus chain; its arrow keys move between segments.
     setFocusPolicy(Qt::NoFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
 QSize PelmSegment::sizeHint() const

@@ -37,7 +37,8 @@ PelmSegmented::PelmSegmented(const QVariantList &options, const QVariant &select
         auto *segment = new PelmSegment(title(m_options.at(index)), this);
         AccessibleRole::set(*segment, QAccessible::RadioButton);
         connect(segment, &PelmSegment::clicked, this, [this, index] { choose(index); });
-        layout->addWidget(segment);
+        // Given more than their titles need, the segments share the width equally.
+        layout->addWidget(segment, 1);
         m_segments.append(segment);
     }
     setSelection(selection);

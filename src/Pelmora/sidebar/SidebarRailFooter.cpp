@@ -7,6 +7,8 @@
 
 #include <QBoxLayout>
 
+#include <cmath>
+
 namespace Pelmora {
 
 namespace {
@@ -15,6 +17,12 @@ constexpr int fullInset = 14;
 constexpr int fullSpacing = 12;
 constexpr int tightInset = 8;
 constexpr int tightSpacing = 6;
+
+// Whole points, rounded up, so that a share of the tightness saves at least its share.
+int eased(int full, int tight, qreal tightness)
+{
+    return full - int(std::ceil(tightness * (full - tight)));
+}
 
 } // namespace
 
@@ -38,11 +46,19 @@ SidebarRailFooter::SidebarRailFooter(const QString &version, QWidget *parent)
     layout->addWidget(m_versionLine);
 }
 
-void SidebarRailFooter::setTight(bool tight)
+void SidebarRailFooter::setTightness(qreal tightness)
 {
-    const int inset = tight ? tightInset : fullInset;
+    m_tightness = tightness;
+    const int inset = eased(fullInset, tightInset, tightness);
     layout()->setContentsMargins(inset, inset, inset, inset);
-    layout()->setSpacing(tight ? tightSpacing : fullSpacing);
+    layout()->setSpacing(eased(fullSpacing, tightSpacing, tightness));
+}
+
+int SidebarRailFooter::saving() const
+{
+    // Above and below the footer, and between its three lines.
+    return 2 * (fullInset - eased(fullInset, tightInset, m_tightness)) +
+           2 * (fullSpacing - eased(fullSpacing, tightSpacing, m_tightness));
 }
 
 } // namespace Pelmora

@@ -19,13 +19,17 @@ public:
     SidebarSettingsButton *settingsButton() const { return m_settings; }
     AppearanceMenuButton *appearanceMenu() const { return m_appearance; }
     SidebarVersionLine *versionLine() const { return m_versionLine; }
-    // Closer spacing for a window too short for the whole sidebar.
-    void setTight(bool tight);
+    // Closer spacing, from the full at 0 to the closest at 1, for a window too short for the whole
+    // sidebar.
+    void setTightness(qreal tightness);
+    // The height given up to the tightness.
+    int saving() const;
 
 private:
     SidebarSettingsButton *m_settings;
     AppearanceMenuButton *m_appearance;
     SidebarVersionLine *m_versionLine;
+    qreal m_tightness = 0;
 };
 
 } // namespace Pelmora

@@ -3,6 +3,8 @@
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
 
+#include <cmath>
+
 namespace Pelmora {
 
 namespace {
@@ -29,17 +31,23 @@ SidebarSectionHeader::SidebarSectionHeader(const QString &title, QWidget *parent
     applyInsets();
 }
 
-void SidebarSectionHeader::setTight(bool tight)
+void SidebarSectionHeader::setTightness(qreal tightness)
 {
-    if (tight == m_tight)
+    if (tightness == m_tightness)
         return;
-    m_tight = tight;
+    m_tightness = tightness;
     applyInsets();
+}
+
+int SidebarSectionHeader::saving() const
+{
+    // Whole points, rounded up, so that a share of the tightness saves at least its share.
+    return int(std::ceil(m_tightness * (fullTopInset - tightTopInset)));
 }
 
 void SidebarSectionHeader::applyInsets()
 {
-    setContentsMargins(horizontalInset, m_tight ? tightTopInset : fullTopInset, horizontalInset, bottomInset);
+    setContentsMargins(horizontalInset, fullTopInset - saving(), horizontalInset, bottomInset);
 }
 
 } // namespace Pelmora

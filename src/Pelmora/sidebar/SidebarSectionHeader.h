@@ -14,14 +14,17 @@ public:
 
     QString title() const { return m_title; }
 
-    // The room above the title: less in a window too short for the whole sidebar.
-    void setTight(bool tight);
+    // The room above the title: from the full room at 0 to the least at 1, for a window too short
+    // for the whole sidebar.
+    void setTightness(qreal tightness);
+    // The height given up to the tightness.
+    int saving() const;
 
 private:
     void applyInsets();
 
     QString m_title;
-    bool m_tight = false;
+    qreal m_tightness = 0;
 };
 
 } // namespace Pelmora

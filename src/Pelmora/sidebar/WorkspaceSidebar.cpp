@@ -18,6 +18,9 @@
 
 #include <QBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace Pelmora {
@@ -39,6 +42,12 @@ constexpr Spacing tightSidebarSpacing{10, 8, 8, 8};
 // What the tight spacing saves in each section header and in the footer.
 constexpr int headerSaving = 10;
 constexpr int footerSaving = 24;
+
+// Whole points, rounded up, so that a share of the tightness saves at least its share.
+int easedRoom(int full, int tight, qreal tightness)
+{
+    return full - int(std::ceil(tightness * (full - tight)));
+}
 
 // A row of its own with the given margins around `content`.
 QWidget *insetRow(QWidget *content, int horizontal, int top, int bottom, QWidget *parent)
@@ -117,31 +126,51 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceModel &model, WorkspaceNavigation &n
 void WorkspaceSidebar::resizeEvent(QResizeEvent *event)
 {
     PelmSurface::resizeEvent(event);
-    setTight(height() < fullHeight());
+    fitSpacing();
 }
 
 int WorkspaceSidebar::fullHeight() const
 {
-    const int saving = m_tight ? int(m_headers.size()) * headerSaving + footerSaving : 0;
     return fullSidebarSpacing.brandTop + brandRowHeight + fullSidebarSpacing.brandBottom +
            m_identity->sizeHint().height() + fullSidebarSpacing.identityBottom + m_find->sizeHint().height() +
            fullSidebarSpacing.findBottom + m_scroll->widget()->sizeHint().height() + minimumGapAboveFooter +
-           m_footer->sizeHint().height() + saving;
+           m_footer->sizeHint().height() + saving();
 }
 
-void WorkspaceSidebar::setTight(bool tight)
+int WorkspaceSidebar::saving() const
 {
-    if (tight == m_tight)
+    int saved = m_footer->saving();
+    for (const SidebarSectionHeader *header : std::as_const(m_headers))
+        saved += header->saving();
+    return saved;
+}
+
+void WorkspaceSidebar::fitSpacing()
+{
+    const Spacing &full = fullSidebarSpacing;
+    const Spacing &tight = tightSidebarSpacing;
+    const int mostSaved = full.brandTop - tight.brandTop + full.brandBottom - tight.brandBottom +
+                          full.identityBottom - tight.identityBottom + full.findBottom - tight.findBottom +
+                          int(m_headers.size()) * headerSaving + footerSaving;
+    setTightness(std::clamp(qreal(fullHeight() - height()) / mostSaved, 0.0, 1.0));
+}
+
+void WorkspaceSidebar::setTightness(qreal tightness)
+{
+    if (tightness == m_tightness)
         return;
-    m_tight = tight;
-    const Spacing &spacing = tight ? tightSidebarSpacing : fullSidebarSpacing;
-    setVerticalMargins(*m_brandRow, spacing.brandTop, spacing.brandBottom);
-    m_brandRow->setFixedHeight(spacing.brandTop + brandRowHeight + spacing.brandBottom);
-    setVerticalMargins(*m_identityRow, 0, spacing.identityBottom);
-    setVerticalMargins(*m_findRow, 0, spacing.findBottom);
+    m_tightness = tightness;
+    const Spacing &full = fullSidebarSpacing;
+    const Spacing &tight = tightSidebarSpacing;
+    const int brandTop = easedRoom(full.brandTop, tight.brandTop, tightness);
+    const int brandBottom = easedRoom(full.brandBottom, tight.brandBottom, tightness);
+    setVerticalMargins(*m_brandRow, brandTop, brandBottom);
+    m_brandRow->setFixedHeight(brandTop + brandRowHeight + brandBottom);
+    setVerticalMargins(*m_identityRow, 0, easedRoom(full.identityBottom, tight.identityBottom, tightness));
+    setVerticalMargins(*m_findRow, 0, easedRoom(full.findBottom, tight.findBottom, tightness));
     for (SidebarSectionHeader *header : std::as_const(m_headers))
-        header->setTight(tight);
-    m_footer->setTight(tight);
+        header->setTightness(tightness);
+    m_footer->setTightness(tightness);
 }
 
 void WorkspaceSidebar::orderTabs()
@@ -192,9 +221,9 @@ void WorkspaceSidebar::sync()
         // The scroll area gives a new widget a ground of its own; the sidebar's shows through.
         list->setAutoFillBackground(false);
         for (SidebarSectionHeader *header : std::as_const(m_headers))
-            header->setTight(m_tight);
+            header->setTightness(m_tightness);
         orderTabs();
-        setTight(height() < fullHeight());
+        fitSpacing();
     }
 
     if (!m_model.verifiedIdentity()) {

@@ -54,10 +54,13 @@ private:
     void sync();
     // Keyboard focus moves down the column: the finder button, the rows, then the footer.
     void orderTabs();
-    // The height the column needs with the full spacing; a shorter window gets the tight one, so
-    // that every row and the footer stay in view without scrolling.
+    // The height the column needs with the full spacing. A shorter window closes the spacing up
+    // by just what it lacks, so that every row and the footer stay in view without scrolling and
+    // no room is left over above the footer.
     int fullHeight() const;
-    void setTight(bool tight);
+    void fitSpacing();
+    void setTightness(qreal tightness);
+    int saving() const;
     // A new list of the sections' headers and rows; its rows become the ones `sync` keeps in step.
     QWidget *buildNavigation(const QList<SidebarSection> &sections);
 
@@ -75,7 +78,7 @@ private:
     QList<SidebarSection> m_sections;
     PelmScrollArea *m_scroll;
     SidebarRailFooter *m_footer;
-    bool m_tight = false;
+    qreal m_tightness = 0;
 };
 
 } // namespace Pelmora

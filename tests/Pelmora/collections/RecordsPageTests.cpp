@@ -158,6 +158,7 @@ private Q_SLOTS:
     void dueAndProjectNotes();
     void menusWriteOnlyWhatIsPicked();
     void menusTellValuesFromTheirOwnChoices();
+    void resetAppearsWithoutResizingThePanel();
     void publishUpdatesRowsInPlaceAndKeepsScroll();
     void searchTakesFocusOnRequest();
     void rowsTakeTheHeightOfTheirNewTitle();
@@ -510,6 +511,23 @@ void RecordsPageTests::menusTellValuesFromTheirOwnChoices()
     QCOMPARE(ids(model.lists().visibleRecords()), QStringList{u"t4"_s});
     filters->sync();
     QCOMPARE(status->currentIndex(), itemsNamed(*status, u"Unspecified"_s).last());
+}
+
+void RecordsPageTests::resetAppearsWithoutResizingThePanel()
+{
+    Page page = Page::chosen(WorkspaceArea::plan, workspace({task(u"t1"_s, u"One"_s)}));
+    WorkspaceModel &model = page.model();
+    FiltersPopover *filters = page.page->filters();
+    auto *reset = filters->findChild<QAbstractButton *>(u"records-filters-reset"_s);
+    QVERIFY(reset);
+    filters->sync();
+    QVERIFY(reset->isHidden());
+    const QSize unfiltered = filters->sizeHint();
+
+    model.setStatusFilter(FieldFilter::of(u"Blocked"_s));
+    filters->sync();
+    QVERIFY(!reset->isHidden());
+    QCOMPARE(filters->sizeHint(), unfiltered);
 }
 
 void RecordsPageTests::publishUpdatesRowsInPlaceAndKeepsScroll()

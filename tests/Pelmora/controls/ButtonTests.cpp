@@ -36,6 +36,19 @@ bool hasUnderline(const QImage &image)
     return false;
 }
 
+// The smallest rectangle holding every pixel drawn.
+QRect drawnBounds(const QImage &image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y).alpha() > 0)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
 } // namespace
 
 class ButtonTests final : public QObject {
@@ -51,6 +64,8 @@ private Q_SLOTS:
     void linkStates_data();
     void linkStates();
     void labelIsPlainTextAndTheAccessibleName();
+    void loneSymbolIsCentred_data();
+    void loneSymbolIsCentred();
 };
 
 void ButtonTests::sizes_data()
@@ -184,6 +199,36 @@ void ButtonTests::labelIsPlainTextAndTheAccessibleName()
     QTest::mouseClick(&button, Qt::LeftButton);
     QTest::keyClick(&button, Qt::Key_Space);
     QCOMPARE(clicked.size(), 2);
+}
+
+void ButtonTests::loneSymbolIsCentred_data()
+{
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("its own size") << QSize();
+    QTest::newRow("a square close button") << QSize(28, 28);
+    QTest::newRow("wider than high") << QSize(44, 24);
+}
+
+void ButtonTests::loneSymbolIsCentred()
+{
+    QFETCH(QSize, size);
+
+    PelmButton button(PelmButtonStyle::link, QString());
+    button.setSymbol(u"xmark"_s);
+    if (size.isValid())
+        button.resize(size);
+    const QImage image = rendered(button);
+    const QRect drawn = drawnBounds(image);
+    QVERIFY(!drawn.isEmpty());
+    const QPointF offset = QRectF(drawn).center() - QRectF(image.rect()).center();
+    QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
+             qPrintable(u"symbol drawn at %1,%2 %3x%4 in %5x%6"_s.arg(drawn.x())
+                            .arg(drawn.y())
+                            .arg(drawn.width())
+                            .arg(drawn.height())
+                            .arg(image.width())
+                            .arg(image.height())));
 }
 
 PELM_TEST_CLASS(ButtonTests)

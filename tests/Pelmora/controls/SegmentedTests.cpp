@@ -58,6 +58,8 @@ private Q_SLOTS:
     void selectionOutsideTheOptionsSelectsNothing();
     void selectedSegmentColours_data();
     void selectedSegmentColours();
+    void segmentsFillTheGivenWidth_data();
+    void segmentsFillTheGivenWidth();
 };
 
 void SegmentedTests::segmentsFollowTheOptions()
@@ -192,6 +194,42 @@ void SegmentedTests::selectedSegmentColours()
         }
     }
     QVERIFY2(near(strongest, QColor(title), 6), qPrintable(strongest.name(QColor::HexArgb)));
+}
+
+void SegmentedTests::segmentsFillTheGivenWidth_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("theme, 300 wide") << QStringList{u"System"_s, u"Light"_s, u"Dark"_s} << 300;
+    QTest::newRow("timeline, 210 wide") << QStringList{u"Projects"_s, u"All work"_s} << 210;
+}
+
+void SegmentedTests::segmentsFillTheGivenWidth()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(int, width);
+
+    QVariantList options;
+    for (const QString &title : titles)
+        options.append(title);
+    PelmSegmented control(options, options.first(), [](const QVariant &option) { return option.toString(); });
+    control.setFixedWidth(width);
+    control.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&control));
+
+    // The track's padding on both ends, the same gap between neighbours and segments of one width.
+    const QList<PelmSegment *> segments = control.findChildren<PelmSegment *>();
+    QCOMPARE(segments.first()->geometry().left(), 3);
+    QCOMPARE(control.width() - 1 - segments.last()->geometry().right(), 3);
+    for (qsizetype index = 1; index < segments.size(); ++index) {
+        const QRect before = segments.at(index - 1)->geometry();
+        const QRect after = segments.at(index)->geometry();
+        QCOMPARE(after.left() - before.right() - 1, 2);
+        QCOMPARE(after.top(), 3);
+        QVERIFY2(std::abs(after.width() - before.width()) <= 1,
+                 qPrintable(u"%1 then %2"_s.arg(before.width()).arg(after.width())));
+    }
 }
 
 PELM_TEST_CLASS(SegmentedTests)

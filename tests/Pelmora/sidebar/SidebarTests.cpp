@@ -7,6 +7,7 @@
 #include "Pelmora/sidebar/SidebarFindButton.h"
 #include "Pelmora/sidebar/SidebarIdentity.h"
 #include "Pelmora/sidebar/SidebarNavItem.h"
+#include "Pelmora/sidebar/SidebarRailFooter.h"
 #include "Pelmora/sidebar/SidebarSectionHeader.h"
 #include "Pelmora/sidebar/SidebarSettingsButton.h"
 #include "Pelmora/sidebar/SidebarVersionLine.h"
@@ -22,6 +23,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -185,6 +188,8 @@ private Q_SLOTS:
     void versionText();
     void selectedRowLookFollowsTheScheme_data();
     void selectedRowLookFollowsTheScheme();
+    void rowsFitTheHeightWithoutAGap_data();
+    void rowsFitTheHeightWithoutAGap();
     void shots();
 
 private:
@@ -551,6 +556,44 @@ void SidebarTests::selectedRowLookFollowsTheScheme()
     QVERIFY(near(pixel(u"Projects"_s, 7), dark ? BrandColors::ink().resolved(scheme) : fill, 2));
     // An unselected row shows the sidebar's ground.
     QVERIFY(near(pixel(u"Timeline"_s, 4), BrandColors::sunken().resolved(scheme), 2));
+}
+
+void SidebarTests::rowsFitTheHeightWithoutAGap_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("tight");
+
+    QTest::newRow("roomy") << 1000 << false;
+    QTest::newRow("the smallest window") << 720 << true;
+    QTest::newRow("a little short") << 760 << true;
+}
+
+// Rows keep their height and all show; a column short of room closes its spacing up by just what
+// it lacks, so no band is left empty above the footer.
+void SidebarTests::rowsFitTheHeightWithoutAGap()
+{
+    QFETCH(int, height);
+    QFETCH(bool, tight);
+
+    SidebarWindow window(true);
+    window.sidebar.resize(WorkspaceSidebar::columnWidth, height);
+    window.sidebar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.sidebar));
+    const QList<SidebarNavItem *> rows = window.sidebar.findChildren<SidebarNavItem *>();
+    QVERIFY(!rows.isEmpty());
+    for (const SidebarNavItem *row : rows)
+        QCOMPARE(row->height(), row->sizeHint().height());
+    QScrollBar *scrolling = window.sidebar.findChild<QScrollArea *>()->verticalScrollBar();
+    QTRY_COMPARE(scrolling->maximum(), 0);
+
+    const auto *footer = window.sidebar.findChild<SidebarRailFooter *>();
+    const int lastRowBottom = rows.last()->mapTo(&window.sidebar, QPoint(0, rows.last()->height())).y();
+    const int gap = footer->y() - lastRowBottom;
+    if (tight)
+        // The least gap, and what rounding each spacing to whole points may leave over.
+        QVERIFY2(gap <= 8 + 8, qPrintable(QString::number(gap)));
+    else
+        QVERIFY(gap >= 8);
 }
 
 // Renders the sidebar for a look at it: PELM_SHOT_DIR=<folder> writes PNGs there.
