@@ -13,6 +13,7 @@ enum class Sheet {
     meetingCapture,
     supportBrief,
     detail,
+    libraryPage,
     assistant,
     aiSettings,
     workspaceSetup,

@@ -4,7 +4,6 @@
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmScrollArea.h"
-#include "Pelmora/controls/PelmSurface.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/model/WorkspaceModel.h"
@@ -20,7 +19,7 @@ namespace Pelmora {
 
 LibraryPageSheet::LibraryPageSheet(WorkspaceModel &model, PelmWorkspacePage page, NotionDocumentCache &cache,
                                    QWidget *parent)
-    : QDialog(parent)
+    : QWidget(parent)
     , m_model(model)
     , m_page(page)
     , m_reader(new NotionContentView(cache, [&model](const std::optional<QUrl> &url) {
@@ -29,15 +28,9 @@ LibraryPageSheet::LibraryPageSheet(WorkspaceModel &model, PelmWorkspacePage page
     }))
 {
     setObjectName(u"library-page-sheet"_s);
-    setWindowTitle(page.title());
     setAccessibleName(page.title());
-    setModal(true);
-    resize(sheetSize);
-    auto *ground = new PelmSurface(&BrandColors::ground);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(ground);
-    auto *column = new QVBoxLayout(ground);
+    setMaximumHeight(sheetSize.height());
+    auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
@@ -58,13 +51,18 @@ LibraryPageSheet::LibraryPageSheet(WorkspaceModel &model, PelmWorkspacePage page
     inset->addStretch(1);
     column->addWidget(new PelmScrollArea(content), 1);
 
-    connect(close, &PelmButton::clicked, this, &QDialog::reject);
+    connect(close, &PelmButton::clicked, this, &LibraryPageSheet::closeRequested);
     const auto follow = [this] { sync(); };
     connect(&model.content(), &PageContentLoader::pagesChanged, this, follow);
     connect(&model.content(), &PageContentLoader::pageErrorsChanged, this, follow);
     connect(&model.content(), &PageContentLoader::currentPagesChanged, this, follow);
     connect(&model.content(), &PageContentLoader::loadingChanged, this, follow);
     sync();
+}
+
+QSize LibraryPageSheet::sizeHint() const
+{
+    return sheetSize;
 }
 
 void LibraryPageSheet::sync()

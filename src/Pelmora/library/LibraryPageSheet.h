@@ -2,8 +2,8 @@
 
 #include "PelmCore/brand/PelmWorkspacePage.h"
 
-#include <QDialog>
 #include <QSize>
+#include <QWidget>
 
 namespace Pelmora {
 
@@ -11,9 +11,9 @@ class NotionContentView;
 class NotionDocumentCache;
 class WorkspaceModel;
 
-// A shared workspace page read in the page reader: its title and "Close" (also Escape) over the
-// page's freshness, properties and text, kept in step with the page-text loading.
-class LibraryPageSheet final : public QDialog {
+// The sheet that reads a shared workspace page: its title and "Close" over the page's freshness,
+// properties and text, kept in step with the page-text loading.
+class LibraryPageSheet final : public QWidget {
     Q_OBJECT
 
 public:
@@ -26,6 +26,11 @@ public:
     PelmCore::PelmWorkspacePage page() const { return m_page; }
     NotionContentView *reader() const { return m_reader; }
     void sync();
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void closeRequested();
 
 private:
     WorkspaceModel &m_model;

@@ -9,7 +9,6 @@
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/design/PelmSymbolView.h"
-#include "Pelmora/library/LibraryPageSheet.h"
 #include "Pelmora/library/LibrarySection.h"
 #include "Pelmora/library/LibraryTexts.h"
 #include "Pelmora/model/WorkspaceModel.h"
@@ -131,7 +130,7 @@ NotionLibraryView::NotionLibraryView(WorkspaceModel &model, PageClock clock, QWi
         shared->addWidget(card);
         m_pageRows.append(card);
         m_pageLabels.append(label);
-        connect(open, &PelmButton::clicked, this, [this, page] { openPage(page); });
+        connect(open, &PelmButton::clicked, this, [this, page] { Q_EMIT pageRequested(page); });
     }
     column->addWidget(m_shared);
 
@@ -165,17 +164,6 @@ NotionLibraryView::NotionLibraryView(WorkspaceModel &model, PageClock clock, QWi
     sync();
 }
 
-NotionLibraryView::~NotionLibraryView()
-{
-    // The sheet's reader gives its page text back to the cache, so it goes first.
-    delete m_sheet.data();
-}
-
-LibraryPageSheet *NotionLibraryView::pageSheet() const
-{
-    return m_sheet.data();
-}
-
 void NotionLibraryView::setQuery(const QString &query)
 {
     if (m_query == query)
@@ -183,15 +171,6 @@ void NotionLibraryView::setQuery(const QString &query)
     m_query = query;
     m_search->setText(query);
     sync();
-}
-
-void NotionLibraryView::openPage(PelmWorkspacePage page)
-{
-    delete m_sheet.data();
-    m_sheet = new LibraryPageSheet(m_model, page, m_documents, this);
-    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_sheet, &QDialog::finished, m_sheet, &QWidget::close);
-    m_sheet->open();
 }
 
 void NotionLibraryView::sync()
@@ -251,8 +230,6 @@ void NotionLibraryView::sync()
             section->showRows(all.value(section->collection()), matching.value(section->collection()), now);
     }
     m_noMatch->setVisible(verified && !m_query.isEmpty() && rows.isEmpty() && m_shownPages.isEmpty());
-    if (m_sheet)
-        m_sheet->sync();
 }
 
 } // namespace Pelmora

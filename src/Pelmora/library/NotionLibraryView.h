@@ -2,10 +2,8 @@
 
 #include "PelmCore/brand/PelmWorkspacePage.h"
 #include "Pelmora/pages/PageClock.h"
-#include "Pelmora/reader/NotionDocumentCache.h"
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -14,7 +12,6 @@ class QProgressBar;
 
 namespace Pelmora {
 
-class LibraryPageSheet;
 class LibrarySection;
 class PelmButton;
 class PelmLabel;
@@ -24,21 +21,18 @@ class WorkspaceSearch;
 // The "Notion library" area: every current record of the configured collections the verified
 // account may see, plus the brand's shared workspace pages, searched word by word across titles,
 // properties and loaded page text, with counts that make their freshness visible. It keeps only the
-// query and the open page's sheet; every list and count is read from the model again on each
-// publish and keystroke, and the rows update in place.
+// query; every list and count is read from the model again on each publish and keystroke, and the
+// rows update in place. A shared page opens in the window's sheet that reads it.
 class NotionLibraryView final : public QWidget {
     Q_OBJECT
 
 public:
     explicit NotionLibraryView(WorkspaceModel &model, PageClock clock = {}, QWidget *parent = nullptr);
-    ~NotionLibraryView() override;
 
     const QString &query() const { return m_query; }
     void setQuery(const QString &query);
     // Works every list and count out again.
     void sync();
-    // Opens the shared page's reader sheet.
-    void openPage(PelmCore::PelmWorkspacePage page);
 
     WorkspaceSearch *search() const { return m_search; }
     PelmLabel *countsLine() const { return m_counts; }
@@ -54,14 +48,14 @@ public:
     const QList<PelmCore::PelmWorkspacePage> &shownPages() const { return m_shownPages; }
     const QList<LibrarySection *> &sections() const { return m_sections; }
     PelmLabel *noMatch() const { return m_noMatch; }
-    LibraryPageSheet *pageSheet() const;
+
+Q_SIGNALS:
+    // A shared page's button asks the window for the sheet that reads the page.
+    void pageRequested(PelmCore::PelmWorkspacePage page);
 
 private:
     WorkspaceModel &m_model;
     const PageClock m_clock;
-    // The page texts the sheet's reader showed, kept for the page's life so reopening a page is a
-    // lookup; it outlives the sheet, which the page closes first.
-    NotionDocumentCache m_documents;
     QString m_query;
     WorkspaceSearch *m_search;
     PelmLabel *m_counts;
@@ -78,7 +72,6 @@ private:
     QList<PelmCore::PelmWorkspacePage> m_shownPages;
     QList<LibrarySection *> m_sections;
     PelmLabel *m_noMatch;
-    QPointer<LibraryPageSheet> m_sheet;
 };
 
 } // namespace Pelmora

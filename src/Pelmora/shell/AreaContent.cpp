@@ -73,6 +73,7 @@ QWidget *AreaContent::makePage(WorkspaceArea area)
         library->search()->setFocusRequest(m_navigation.searchFocusRequest());
         connect(&m_navigation, &WorkspaceNavigation::searchFocusRequestChanged, library->search(),
                 &WorkspaceSearch::setFocusRequest);
+        connect(library, &NotionLibraryView::pageRequested, this, &AreaContent::libraryPageRequested);
         return library;
     }
     if (area == WorkspaceArea::support) {

@@ -42,6 +42,8 @@ Q_SIGNALS:
     void sheetRequested(WorkspaceView::Sheet sheet);
     // The support desk asks for a request's investigation brief.
     void supportBriefRequested(const PelmCore::WorkRecord &record);
+    // The library asks for the sheet that reads a shared page.
+    void libraryPageRequested(PelmCore::PelmWorkspacePage page);
 
 private:
     struct Shown {

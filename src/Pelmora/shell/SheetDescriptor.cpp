@@ -13,6 +13,7 @@
 #include "Pelmora/detail/RecordDetail.h"
 #include "Pelmora/editor/RecordEditor.h"
 #include "Pelmora/finder/WorkspaceFinder.h"
+#include "Pelmora/library/LibraryPageSheet.h"
 #include "Pelmora/meetings/MeetingCaptureView.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/model/WorkspaceNavigation.h"
@@ -50,6 +51,13 @@ QWidget *makeDetail(SheetState &state, const QString &, std::function<void()> di
         state.briefRecord = record;
         state.present(Sheet::supportBrief);
     });
+    return view;
+}
+
+QWidget *makeLibraryPage(SheetState &state, const QString &, std::function<void()> dismiss)
+{
+    auto *view = new LibraryPageSheet(state.model, *state.libraryPage, state.documents);
+    QObject::connect(view, &LibraryPageSheet::closeRequested, view, std::move(dismiss));
     return view;
 }
 
@@ -226,6 +234,21 @@ QList<SheetDescriptor> makeDescriptors()
             .make = makeDetail,
             // What waited for the record detail opens once it has gone.
             .closed = [](SheetState &state) { state.model.recordDetailDismissed(); },
+        },
+        {
+            .sheet = Sheet::libraryPage,
+            .request = [](const SheetState &state) -> std::optional<QString> {
+                if (state.libraryPage)
+                    return state.libraryPage->rawValue();
+                return std::nullopt;
+            },
+            // Whoever asks puts the request in the state first.
+            .open = [](SheetState &) {},
+            .dismiss = [](SheetState &state) { state.libraryPage.reset(); },
+            .title = [](const SheetState &state) { return state.libraryPage->title(); },
+            .width = LibraryPageSheet::sheetSize.width(),
+            .make = makeLibraryPage,
+            .closed = {},
         },
         flaggedSheet(Sheet::assistant, u"Workspace assistant"_s,
                      WorkspaceAssistantView::idealSheetSize.width(), makeAssistant),

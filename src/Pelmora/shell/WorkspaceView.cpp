@@ -53,6 +53,7 @@ WorkspaceView::WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigat
                    {},
                    std::nullopt,
                    std::nullopt,
+                   std::nullopt,
                    [this](Sheet sheet) { setShowing(sheet, true); },
                    m_assistantSession,
                    *m_documents}
@@ -104,6 +105,7 @@ WorkspaceView::WorkspaceView(WorkspaceModel &model, WorkspaceNavigation &navigat
     });
     QObject::connect(m_content, &AreaContent::supportBriefRequested, this,
                      &WorkspaceView::presentSupportBrief);
+    QObject::connect(m_content, &AreaContent::libraryPageRequested, this, &WorkspaceView::presentLibraryPage);
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
                      [this](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)
@@ -217,6 +219,12 @@ void WorkspaceView::presentSupportBrief(const WorkRecord &record)
 {
     m_sheetState.briefRecord = record;
     setShowing(Sheet::supportBrief, true);
+}
+
+void WorkspaceView::presentLibraryPage(PelmWorkspacePage page)
+{
+    m_sheetState.libraryPage = page;
+    setShowing(Sheet::libraryPage, true);
 }
 
 std::optional<WorkspaceView::Sheet> WorkspaceView::shownSheet() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PelmCore/brand/PelmWorkspacePage.h"
 #include "PelmCore/records/WorkRecord.h"
 #include "Pelmora/assistant/AssistantSession.h"
 #include "Pelmora/controls/PelmSurface.h"
@@ -50,6 +51,8 @@ public:
         std::optional<PelmCore::WorkRecord> finderRecord;
         // The support request whose investigation brief is asked for.
         std::optional<PelmCore::WorkRecord> briefRecord;
+        // The shared page the library asks to read.
+        std::optional<PelmCore::PelmWorkspacePage> libraryPage;
         // Asks for another sheet from inside one, as onboarding does for the sheets of its steps.
         std::function<void(Sheet)> present;
         // The window's assistant, which outlives its sheet, and the network access it shares.
@@ -79,6 +82,8 @@ public:
     void setShowing(Sheet sheet, bool showing);
     // Asks for the investigation brief of a support request.
     void presentSupportBrief(const PelmCore::WorkRecord &record);
+    // Asks for the sheet that reads a shared workspace page.
+    void presentLibraryPage(PelmCore::PelmWorkspacePage page);
     // The sheet on screen, if any.
     std::optional<Sheet> shownSheet() const;
     const std::optional<PelmCore::WorkRecord> &finderRecord() const { return m_sheetState.finderRecord; }

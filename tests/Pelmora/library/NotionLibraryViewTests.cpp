@@ -6,6 +6,7 @@
 #include "Pelmora/library/NotionLibraryView.h"
 #include "Pelmora/pages/FittedListView.h"
 #include "Pelmora/reader/NotionContentView.h"
+#include "Pelmora/reader/NotionDocumentCache.h"
 #include "Pelmora/records/RecordListModel.h"
 #include "support/ModelListsState.h"
 #include "support/PageFixture.h"
@@ -15,6 +16,7 @@
 #include <QAbstractItemModelTester>
 #include <QListView>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -225,18 +227,29 @@ void NotionLibraryViewTests::sharedPageOpensInTheReader()
 {
     Library library;
     NotionLibraryView page(library.model());
+    QList<PelmWorkspacePage> requests;
+    connect(&page, &NotionLibraryView::pageRequested, this,
+            [&requests](PelmWorkspacePage requested) { requests.append(requested); });
     auto *open = page.findChild<QAbstractButton *>(u"library-page-commandCenter"_s);
     QVERIFY(open);
     open->click();
-    LibraryPageSheet *sheet = page.pageSheet();
-    QVERIFY(sheet);
-    QCOMPARE(sheet->size(), LibraryPageSheet::sheetSize);
-    QCOMPARE(sheet->reader()->state().sourceURL,
+    QCOMPARE(requests, QList<PelmWorkspacePage>{PelmWorkspacePage::commandCenter});
+    const PelmWorkspacePage requested = requests.constFirst();
+
+    // The window builds the sheet for the requested page.
+    NotionDocumentCache documents;
+    LibraryPageSheet sheet(library.model(), requested, documents);
+    QCOMPARE(sheet.sizeHint(), LibraryPageSheet::sheetSize);
+    QCOMPARE(sheet.accessibleName(), u"Command center"_s);
+    QCOMPARE(sheet.reader()->state().sourceURL,
              std::optional(PelmWorkspacePage(PelmWorkspacePage::commandCenter).url()));
-    QVERIFY(!sheet->reader()->state().content);
-    QVERIFY(!sheet->reader()->state().current);
-    sheet->reject();
-    QTRY_VERIFY(!page.pageSheet());
+    QVERIFY(!sheet.reader()->state().content);
+    QVERIFY(!sheet.reader()->state().current);
+    QSignalSpy closes(&sheet, &LibraryPageSheet::closeRequested);
+    auto *close = sheet.findChild<QAbstractButton *>(u"library-page-close"_s);
+    QVERIFY(close);
+    close->click();
+    QCOMPARE(closes.size(), 1);
 }
 
 void NotionLibraryViewTests::summaryLines_data()

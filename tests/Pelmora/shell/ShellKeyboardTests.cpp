@@ -2,6 +2,7 @@
 #include "Pelmora/controls/SheetFrame.h"
 #include "Pelmora/controls/WorkspaceShortcuts.h"
 #include "Pelmora/header/HeaderTitle.h"
+#include "Pelmora/library/LibraryPageSheet.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/planning/BoardCardView.h"
 #include "Pelmora/shell/AreaContent.h"
@@ -15,6 +16,7 @@
 #include "support/UserFolders.h"
 #include "support/WorkspaceShell.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
@@ -100,6 +102,7 @@ private Q_SLOTS:
     void windowTabOrderFollowsTheScreen();
     void screenReadersHearLabelsNotIdentifiers();
     void returnOpensAFocusedRow();
+    void libraryPageOpensAsASheetOfTheWindow();
     void pickerChangeChangesWhatIsHeard();
     void minimumWindowShowsTheWholeSidebar();
     void sheetOpensWhereTypingStarts_data();
@@ -279,6 +282,32 @@ void ShellKeyboardTests::returnOpensAFocusedRow()
     QTest::keyClick(timeline, Qt::Key_Return);
     QTRY_COMPARE(shell.model.area(), WorkspaceArea::timeline);
     QVERIFY(accessible(timeline)->state().selected);
+}
+
+// A shared page of the library reads in a sheet of the window, not a window of its own: Escape
+// closes it and the keyboard goes back to the page's button.
+void ShellKeyboardTests::libraryPageOpensAsASheetOfTheWindow()
+{
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(std::nullopt);
+    shell.model.navigate(WorkspaceArea::library);
+    QVERIFY(showActive(shell));
+    auto *open = shell.view.content()->page()->findChild<QAbstractButton *>(u"library-page-commandCenter"_s);
+    QVERIFY(open);
+    QVERIFY(open->isVisible());
+    open->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(open, Qt::Key_Space);
+    QCOMPARE(shell.view.shownSheet(), std::optional(WorkspaceView::Sheet::libraryPage));
+    auto *sheet = qobject_cast<LibraryPageSheet *>(shell.view.sheetHost()->sheet());
+    QVERIFY(sheet);
+    QCOMPARE(sheet->page(), PelmWorkspacePage(PelmWorkspacePage::commandCenter));
+    QCOMPARE(sheet->window(), shell.view.window());
+    QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(shell.view.shownSheet(), std::nullopt);
+    QCOMPARE(QApplication::focusWidget(), open);
 }
 
 void ShellKeyboardTests::pickerChangeChangesWhatIsHeard()

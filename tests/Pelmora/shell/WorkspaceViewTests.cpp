@@ -13,6 +13,7 @@
 #include "Pelmora/detail/RecordDetail.h"
 #include "Pelmora/editor/RecordEditor.h"
 #include "Pelmora/finder/WorkspaceFinder.h"
+#include "Pelmora/library/LibraryPageSheet.h"
 #include "Pelmora/meetings/MeetingCaptureView.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "Pelmora/model/WorkspaceNavigation.h"
@@ -94,6 +95,9 @@ void askFor(Shell &shell, WorkspaceView::Sheet sheet)
         break;
     case WorkspaceView::Sheet::supportBrief:
         shell.view.presentSupportBrief(recordTitled(u"Printer offline"_s));
+        break;
+    case WorkspaceView::Sheet::libraryPage:
+        shell.view.presentLibraryPage(PelmWorkspacePage::operatingPlaybook);
         break;
     case WorkspaceView::Sheet::contributionSetup:
     case WorkspaceView::Sheet::contributionForm: {
@@ -399,6 +403,8 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth_data()
     QTest::newRow("feedback") << Sheet::feedback << QString() << FeedbackView::sheetSize.width();
     QTest::newRow("meeting capture") << Sheet::meetingCapture << QString()
                                      << MeetingCaptureView::sheetSize.width();
+    QTest::newRow("library page, which heads itself")
+        << Sheet::libraryPage << QString() << LibraryPageSheet::sheetSize.width();
     QTest::newRow("finder, headed by its search row")
         << Sheet::finder << QString() << WorkspaceFinder::sheetWidth;
 }
@@ -436,6 +442,9 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth()
         QVERIFY(qobject_cast<MeetingCaptureView *>(view));
     } else if (sheet == WorkspaceView::Sheet::detail) {
         QCOMPARE(qobject_cast<RecordDetail *>(view)->record().title, u"Renew the studio lease"_s);
+    } else if (sheet == WorkspaceView::Sheet::libraryPage) {
+        QCOMPARE(qobject_cast<LibraryPageSheet *>(view)->page(),
+                 PelmWorkspacePage(PelmWorkspacePage::operatingPlaybook));
     } else {
         auto *placeholder = view->findChild<PelmEmptyState *>();
         QVERIFY(placeholder);
@@ -460,6 +469,7 @@ void WorkspaceViewTests::sheetsShowWholeAtTheirSizeWhereTheWindowHasRoom_data()
     QTest::newRow("meeting capture") << Sheet::meetingCapture << window << MeetingCaptureView::sheetSize;
     QTest::newRow("support brief") << Sheet::supportBrief << window << SupportBriefPreview::sheetSize;
     QTest::newRow("detail") << Sheet::detail << window << RecordDetail::sheetSize;
+    QTest::newRow("library page") << Sheet::libraryPage << window << LibraryPageSheet::sheetSize;
     QTest::newRow("AI settings") << Sheet::aiSettings << window << AISettingsView::sheetSize;
     QTest::newRow("workspace setup") << Sheet::workspaceSetup << window << WorkspaceSetupView::sheetSize;
     QTest::newRow("onboarding") << Sheet::onboarding << window << OnboardingView::sheetSize;
