@@ -53,6 +53,16 @@ inline QByteArray missingKeyringTools()
     return missing.isEmpty() ? QByteArray() : "Not installed: " + missing.join(QStringLiteral(", ")).toUtf8();
 }
 
+// Ends a keyring test that cannot run here for `reason`: CI installs the keyring, so there it
+// fails; elsewhere it is skipped.
+#define PELM_WITHOUT_KEYRING(reason)                                                                         \
+    do {                                                                                                     \
+        const QByteArray why = (reason);                                                                     \
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))                                             \
+            QFAIL(why.constData());                                                                          \
+        QSKIP(why.constData());                                                                              \
+    } while (false)
+
 // A process environment with nothing of the desktop session the tests may run in: its own home,
 // data and runtime folders, and no bus unless one is given.
 inline QProcessEnvironment isolatedEnvironment(const QString &root)

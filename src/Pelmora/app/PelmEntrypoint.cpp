@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -79,8 +80,12 @@ int main(int argc, char **argv)
     // collections and pages; a missing or refused binding leaves the brand as it is.
     PelmCore::WorkspaceBindingStore().applySavedBinding();
     // A write cut short by the process's end leaves its temporary file, up to a whole cache file;
-    // each start clears those of earlier processes (never one a running write still holds).
-    PelmCore::SecureFileWriter::removeLeftovers(PelmCore::ApplicationSupport::folder());
+    // each start clears those of earlier processes (never one a running write still holds). The walk
+    // covers every page-text copy, so it runs beside the start rather than before it; a write of this
+    // process that meets it makes another temporary file.
+    const std::jthread leftovers([folder = PelmCore::ApplicationSupport::folder()] {
+        PelmCore::SecureFileWriter::removeLeftovers(folder);
+    });
 
     if (runsHeadless(launchArguments(argc, argv)))
         return runHeadless(argc, argv);

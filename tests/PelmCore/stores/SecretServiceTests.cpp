@@ -75,25 +75,16 @@ private Q_SLOTS:
     // from a process of its own.
     void realSecretServiceKeepsTheLatestSecret()
     {
-        // CI installs the keyring; elsewhere a machine without it skips.
-        const bool required = qEnvironmentVariable("CI") == u"true"_s;
-        if (const QByteArray missing = PelmTest::missingKeyringTools(); !missing.isEmpty()) {
-            if (required)
-                QFAIL(missing.constData());
-            QSKIP(missing.constData());
-        }
+        if (const QByteArray missing = PelmTest::missingKeyringTools(); !missing.isEmpty())
+            PELM_WITHOUT_KEYRING(missing);
 
         QTemporaryDir root;
         QVERIFY(root.isValid());
         QVERIFY(makeFolders(root.path()));
         KeyringSession session(root.path());
         const QString address = session.start();
-        if (address.isEmpty()) {
-            const QByteArray reason = "The keyring session did not start: " + session.diagnostics().toUtf8();
-            if (required)
-                QFAIL(reason.constData());
-            QSKIP(reason.constData());
-        }
+        if (address.isEmpty())
+            PELM_WITHOUT_KEYRING("The keyring session did not start: " + session.diagnostics().toUtf8());
 
         QProcessEnvironment environment = isolatedEnvironment(root.path());
         environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address);
@@ -130,23 +121,15 @@ private Q_SLOTS:
     // kept in qtkeychain's binary mode (base64 text) is still read, and replaced by text.
     void secretsAreKeptAsText()
     {
-        const bool required = qEnvironmentVariable("CI") == u"true"_s;
-        if (const QByteArray missing = PelmTest::missingKeyringTools(); !missing.isEmpty()) {
-            if (required)
-                QFAIL(missing.constData());
-            QSKIP(missing.constData());
-        }
+        if (const QByteArray missing = PelmTest::missingKeyringTools(); !missing.isEmpty())
+            PELM_WITHOUT_KEYRING(missing);
         QTemporaryDir root;
         QVERIFY(root.isValid());
         QVERIFY(makeFolders(root.path()));
         KeyringSession session(root.path());
         const QString address = session.start();
-        if (address.isEmpty()) {
-            const QByteArray reason = "The keyring session did not start: " + session.diagnostics().toUtf8();
-            if (required)
-                QFAIL(reason.constData());
-            QSKIP(reason.constData());
-        }
+        if (address.isEmpty())
+            PELM_WITHOUT_KEYRING("The keyring session did not start: " + session.diagnostics().toUtf8());
         QProcessEnvironment environment = isolatedEnvironment(root.path());
         environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address);
         const QStringList item{secretService, secretAccount};

@@ -41,13 +41,8 @@ class AISettingsSecretServiceTests final : public QObject {
 private Q_SLOTS:
     void theKeyLivesOnlyInTheSecretService()
     {
-        // CI installs the keyring; elsewhere a machine without it skips.
-        const bool required = qEnvironmentVariable("CI") == u"true"_s;
-        if (const QByteArray missing = missingKeyringTools(); !missing.isEmpty()) {
-            if (required)
-                QFAIL(missing.constData());
-            QSKIP(missing.constData());
-        }
+        if (const QByteArray missing = missingKeyringTools(); !missing.isEmpty())
+            PELM_WITHOUT_KEYRING(missing);
         QTemporaryDir root;
         QVERIFY(root.isValid());
         QVERIFY(makeFolders(root.path()));
@@ -55,12 +50,8 @@ private Q_SLOTS:
         // never stopped from here and stops itself once this process ends.
         auto &session = *new KeyringSession(root.path());
         const QString address = session.start();
-        if (address.isEmpty()) {
-            const QByteArray reason = "The keyring session did not start: " + session.diagnostics().toUtf8();
-            if (required)
-                QFAIL(reason.constData());
-            QSKIP(reason.constData());
-        }
+        if (address.isEmpty())
+            PELM_WITHOUT_KEYRING("The keyring session did not start: " + session.diagnostics().toUtf8());
         const QProcessEnvironment environment = isolatedEnvironment(root.path());
         for (const QString &name :
              {u"HOME"_s, u"XDG_DATA_HOME"_s, u"XDG_CONFIG_HOME"_s, u"XDG_CACHE_HOME"_s, u"XDG_RUNTIME_DIR"_s})

@@ -21,13 +21,8 @@ class SecretServiceSheetTests final : public QObject {
 private Q_SLOTS:
     void theTokenLivesOnlyInTheSecretService()
     {
-        // CI installs the keyring; elsewhere a machine without it skips.
-        const bool required = qEnvironmentVariable("CI") == u"true"_s;
-        if (const QByteArray missing = PelmTest::missingKeyringTools(); !missing.isEmpty()) {
-            if (required)
-                QFAIL(missing.constData());
-            QSKIP(missing.constData());
-        }
+        if (const QByteArray missing = PelmTest::missingKeyringTools(); !missing.isEmpty())
+            PELM_WITHOUT_KEYRING(missing);
         QTemporaryDir root;
         QVERIFY(root.isValid());
         QVERIFY(makeFolders(root.path()));
@@ -36,12 +31,8 @@ private Q_SLOTS:
         // process closes its input.
         auto &session = *new KeyringSession(root.path());
         const QString address = session.start();
-        if (address.isEmpty()) {
-            const QByteArray reason = "The keyring session did not start: " + session.diagnostics().toUtf8();
-            if (required)
-                QFAIL(reason.constData());
-            QSKIP(reason.constData());
-        }
+        if (address.isEmpty())
+            PELM_WITHOUT_KEYRING("The keyring session did not start: " + session.diagnostics().toUtf8());
         useIsolatedSession(root.path(), address);
         Brand::use(BrandConfig::pelm());
 
