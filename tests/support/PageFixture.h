@@ -72,13 +72,13 @@ inline PelmCore::CollectionSnapshot snapshot(PelmCore::PelmCollection collection
 // A model in its own folders; settings and data stay inside the fixture's folder.
 struct Model {
     QTemporaryDir folder;
+    ScopedUserFolders folders{folder};
     std::unique_ptr<Pelmora::WorkspaceModel> model;
 
     // `transport`: the helper's answers, none when absent.
     explicit Model(const QStringList &arguments = {}, std::shared_ptr<const FakeNotionTransport> transport =
                                                           std::make_shared<FakeNotionTransport>())
     {
-        keepUserFoldersIn(folder);
         PelmCore::NotionService service(std::move(transport), false);
         model = std::make_unique<Pelmora::WorkspaceModel>(
             std::move(service), folder.filePath(QStringLiteral("cache")), arguments);

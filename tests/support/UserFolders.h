@@ -66,4 +66,19 @@ private:
     QByteArray m_data;
 };
 
+// Points the user's folders into `folder` for as long as it lives, then back to where they were: a
+// fixture declares it after its folder and before what writes there, so nothing written once the
+// fixture has gone (a file dialog's own settings, for one) makes the removed folder again.
+class ScopedUserFolders final {
+public:
+    explicit ScopedUserFolders(const QTemporaryDir &folder) { keepUserFoldersIn(folder); }
+    ~ScopedUserFolders() { m_before.restore(); }
+
+    ScopedUserFolders(const ScopedUserFolders &) = delete;
+    ScopedUserFolders &operator=(const ScopedUserFolders &) = delete;
+
+private:
+    UserFolderSetting m_before = UserFolderSetting::current();
+};
+
 } // namespace PelmTest

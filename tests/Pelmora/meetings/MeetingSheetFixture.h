@@ -48,6 +48,7 @@ inline QStringList schemaRead(const QString &dataSourceID)
 
 struct Fixture {
     QTemporaryDir folder;
+    ScopedUserFolders folders{folder};
     PelmCore::BrandConfig savedBrand = PelmCore::Brand::current();
     std::shared_ptr<FakeNotionTransport> transport = std::make_shared<FakeNotionTransport>();
     std::unique_ptr<Pelmora::WorkspaceModel> model;
@@ -55,7 +56,6 @@ struct Fixture {
     // `arguments`: "--demo" for preview mode. `answerSchemas`: whether Notion gives the option lists.
     explicit Fixture(const QStringList &arguments = {}, bool answerSchemas = true)
     {
-        keepUserFoldersIn(folder);
         PelmCore::BrandConfig brand = MeetingFixture::brand();
         brand.features.meetings = true;
         brand.features.decisions = true;
