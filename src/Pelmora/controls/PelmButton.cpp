@@ -1,5 +1,6 @@
 #include "Pelmora/controls/PelmButton.h"
 
+#include "Pelmora/controls/ReturnPress.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
 #include "Pelmora/design/FocusRing.h"
@@ -161,6 +162,12 @@ void PelmButton::paintEvent(QPaintEvent *)
 
     if (FocusRing::shows(*this))
         FocusRing::paint(painter, *this, m_style == PelmButtonStyle::link ? 3 : cornerRadius);
+}
+
+void PelmButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressOnReturn(*this, *event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace Pelmora

@@ -1,5 +1,6 @@
 #include "Pelmora/controls/PelmPlainButton.h"
 
+#include "Pelmora/controls/ReturnPress.h"
 #include "Pelmora/design/FocusRing.h"
 
 #include <QFontMetricsF>
@@ -45,6 +46,12 @@ void PelmPlainButton::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(rect()), Qt::AlignCenter, text());
     if (FocusRing::shows(*this))
         FocusRing::paint(painter, *this, 3);
+}
+
+void PelmPlainButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressOnReturn(*this, *event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace Pelmora

@@ -1,4 +1,5 @@
 #include "Pelmora/controls/PelmButton.h"
+#include "Pelmora/controls/PelmPlainButton.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/design/PelmIcons.h"
 #include "support/DesignSystemFixture.h"
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace Pelmora;
@@ -66,6 +68,8 @@ private Q_SLOTS:
     void labelIsPlainTextAndTheAccessibleName();
     void loneSymbolIsCentred_data();
     void loneSymbolIsCentred();
+    void keysPressTheFocusedButton_data();
+    void keysPressTheFocusedButton();
 };
 
 void ButtonTests::sizes_data()
@@ -229,6 +233,43 @@ void ButtonTests::loneSymbolIsCentred()
                             .arg(drawn.height())
                             .arg(image.width())
                             .arg(image.height())));
+}
+
+void ButtonTests::keysPressTheFocusedButton_data()
+{
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("clicks");
+
+    for (const bool plain : {false, true}) {
+        const char *kind = plain ? "plain" : "styled";
+        QTest::addRow("%s, Return", kind) << plain << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+        QTest::addRow("%s, keypad Enter", kind)
+            << plain << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+        QTest::addRow("%s, Space", kind) << plain << int(Qt::Key_Space) << int(Qt::NoModifier) << 1;
+        QTest::addRow("%s, Ctrl+Return is left to shortcuts", kind)
+            << plain << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0;
+    }
+}
+
+void ButtonTests::keysPressTheFocusedButton()
+{
+    QFETCH(bool, plain);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, clicks);
+    std::unique_ptr<QAbstractButton> button;
+    if (plain)
+        button = std::make_unique<PelmPlainButton>(u"Open"_s, PelmFont::sans(13, QFont::Normal),
+                                                   [] { return AppearanceColor(0x000000, 0xFFFFFF); });
+    else
+        button = std::make_unique<PelmButton>(PelmButtonStyle::primary, u"Save"_s);
+    QSignalSpy clicked(button.get(), &QAbstractButton::clicked);
+    button->show();
+    button->setFocus();
+    QTest::keyClick(button.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(clicked.count(), clicks);
 }
 
 PELM_TEST_CLASS(ButtonTests)
