@@ -183,6 +183,16 @@ void PelmStyle::drawControl(ControlElement element, const QStyleOption *option, 
         QProxyStyle::drawControl(element, &current, painter, widget);
         return;
     }
+    // The command under the pointer or the keyboard is filled with the ink pair and lettered in
+    // the ground pair: the platform's faint tint stood under 2:1 from the menu.
+    if (element == CE_MenuItem && item && item->state.testFlag(State_Selected) &&
+        item->state.testFlag(State_Enabled)) {
+        QStyleOptionMenuItem current = *item;
+        current.palette.setColor(QPalette::Highlight, BrandColors::ink().resolved(item->palette));
+        current.palette.setColor(QPalette::HighlightedText, BrandColors::ground().resolved(item->palette));
+        QProxyStyle::drawControl(element, &current, painter, widget);
+        return;
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 

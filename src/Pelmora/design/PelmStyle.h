@@ -14,7 +14,8 @@ namespace Pelmora {
 // Every picker, combo box, date and number field takes the scroll wheel only while it has focus.
 // A menu bar underlines its titles' letters only while Alt is held or the keyboard walks it, and
 // the title the keyboard is on is highlighted as an open one is. A check box is drawn in the brand's
-// pairs, so an empty box stands out from its ground in either appearance.
+// pairs, so an empty box stands out from its ground in either appearance, and so does a menu's
+// current command.
 class PelmStyle final : public QProxyStyle {
     Q_OBJECT
 

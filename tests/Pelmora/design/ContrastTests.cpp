@@ -9,6 +9,7 @@
 #include "support/TestRegistry.h"
 
 #include <QCheckBox>
+#include <QMenu>
 #include <QStyleOptionButton>
 #include <QTest>
 
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void pairs();
     void anEmptyCheckBoxStandsOutFromItsGround_data();
     void anEmptyCheckBoxStandsOutFromItsGround();
+    void theCurrentMenuCommandStandsOut_data();
+    void theCurrentMenuCommandStandsOut();
     void anOffSwitchStandsOutFromItsGround_data();
     void anOffSwitchStandsOutFromItsGround();
 };
@@ -79,14 +82,12 @@ void ContrastTests::pairs_data()
         *row("focus ring in the sidebar") << focus << sunken << markFloor;
 
         const QColor field = palette.color(QPalette::Base);
-        const QColor hoveredCommand = over(palette.color(QPalette::Highlight), field);
         *row("placeholder in a field") << palette.color(QPalette::PlaceholderText) << field << textFloor;
         *row("text in a field") << palette.color(QPalette::Text) << field << textFloor;
         *row("tool tip") << palette.color(QPalette::ToolTipText) << palette.color(QPalette::ToolTipBase)
                          << textFloor;
         *row("menu command") << palette.color(QPalette::ButtonText) << field << textFloor;
-        *row("hovered menu command") << palette.color(QPalette::HighlightedText) << hoveredCommand
-                                     << textFloor;
+        *row("current menu command") << ground << ink << textFloor;
         *row("timeline card's priority") << BrandColors::muted().resolved(scheme) << ground << textFloor;
     }
 }
@@ -125,6 +126,36 @@ void ContrastTests::anEmptyCheckBoxStandsOutFromItsGround()
     const QColor inside = over(image.pixelColor(indicator.center()), ground);
     QVERIFY2(ratio(edge, ground) >= markFloor, qPrintable(u"%1:1"_s.arg(ratio(edge, ground), 0, 'f', 2)));
     QVERIFY2(ratio(edge, inside) >= markFloor, qPrintable(u"%1:1"_s.arg(ratio(edge, inside), 0, 'f', 2)));
+}
+
+void ContrastTests::theCurrentMenuCommandStandsOut_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void ContrastTests::theCurrentMenuCommandStandsOut()
+{
+    QFETCH(bool, dark);
+    const ColorScheme scheme = dark ? ColorScheme::dark : ColorScheme::light;
+    PelmStyle style;
+    QMenu menu;
+    menu.setStyle(&style);
+    menu.setPalette(AppearancePalette::palette(scheme));
+    QAction *current = menu.addAction(u"Light"_s);
+    QAction *other = menu.addAction(u"Dark"_s);
+    menu.setActiveAction(current);
+    const QImage image = menu.grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+
+    // Left of the text, where each row shows only its fill.
+    const auto fill = [&](QAction *action) {
+        const QRect row = menu.actionGeometry(action);
+        return image.pixelColor(QPoint(row.left() + 3, row.center().y()) * scale);
+    };
+    const double measured = ratio(fill(current), fill(other));
+    QVERIFY2(measured >= markFloor, qPrintable(u"%1:1"_s.arg(measured, 0, 'f', 2)));
 }
 
 void ContrastTests::anOffSwitchStandsOutFromItsGround_data()
