@@ -17,6 +17,8 @@ namespace Pelmora {
 namespace {
 
 constexpr qreal blockGap = 10;
+// Between a table's ground and its cells, on every side.
+constexpr qreal tableInset = 12;
 constexpr qreal lineGap = 5;
 
 // The look of a block's text before its inline marks.
@@ -108,9 +110,38 @@ public:
             textFormat(font, BrandColors::muted().resolved(m_scheme)));
     }
 
+    // The block after a frame, when no block follows it: no height, so the answer ends where its
+    // last frame does.
+    void endAfterFrame()
+    {
+        if (m_afterFrame)
+            m_cursor.setBlockFormat(noHeight());
+    }
+
 private:
     QColor ink() const { return BrandColors::ink().resolved(m_scheme); }
     TextStyle body() const { return {14.5, QFont::Normal, ink()}; }
+
+    static QTextBlockFormat noHeight()
+    {
+        QTextBlockFormat format;
+        format.setLineHeight(0, QTextBlockFormat::FixedHeight);
+        return format;
+    }
+
+    // A frame goes where a block would; `insert` puts it at the cursor. The document keeps a block
+    // before a frame as well: when the frame opens the answer, that block takes no height.
+    template <typename Insert>
+    void addFrame(Insert insert)
+    {
+        const bool first = m_first;
+        startBlock(0);
+        insert();
+        if (first)
+            QTextCursor(m_cursor.document()->firstBlock()).setBlockFormat(noHeight());
+        m_cursor.movePosition(QTextCursor::End);
+        m_afterFrame = true;
+    }
 
     static QTextCharFormat textFormat(const QFont &font, const QColor &color)
     {
@@ -120,17 +151,20 @@ private:
         return format;
     }
 
-    // A new block below the previous one, `extra` above the usual gap.
+    // A new block below the previous one, `extra` above the usual gap. After a code frame or a
+    // table the cursor already stands in the empty block the document keeps after every frame:
+    // that block becomes the new one, so no empty line sits between them.
     QTextBlockFormat startBlock(qreal extra)
     {
         QTextBlockFormat format;
         format.setTopMargin(m_first ? extra : blockGap + extra);
         format.setLineHeight(lineGap, QTextBlockFormat::LineDistanceHeight);
-        if (m_first)
+        if (m_first || m_afterFrame)
             m_cursor.setBlockFormat(format);
         else
             m_cursor.insertBlock(format);
         m_first = false;
+        m_afterFrame = false;
         return format;
     }
 
@@ -165,63 +199,71 @@ private:
     // part of a line is ever out of sight in a list that does not scroll sideways.
     void addCode(const QString &code)
     {
-        startBlock(0);
-        QTextFrameFormat frame;
-        frame.setBackground(BrandColors::sunken().resolved(m_scheme));
-        frame.setBorder(1);
-        frame.setBorderBrush(BrandColors::ink().opacity(0.08).resolved(m_scheme));
-        frame.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        frame.setPadding(12);
-        frame.setMargin(0);
-        m_cursor.insertFrame(frame);
-        const QTextBlockFormat block;
-        m_cursor.setBlockFormat(block);
-        const QTextCharFormat format = textFormat(PelmFont::mono(11.5, QFont::Normal), ink());
-        const QStringList lines = code.split(u'\n');
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                m_cursor.insertBlock(block);
-            m_cursor.insertText(lines[i], format);
-        }
-        m_cursor.movePosition(QTextCursor::End);
+        addFrame([this, &code] {
+            QTextFrameFormat frame;
+            frame.setBackground(BrandColors::sunken().resolved(m_scheme));
+            frame.setBorder(1);
+            frame.setBorderBrush(BrandColors::ink().opacity(0.08).resolved(m_scheme));
+            frame.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            frame.setPadding(12);
+            frame.setMargin(0);
+            m_cursor.insertFrame(frame);
+            const QTextBlockFormat block;
+            m_cursor.setBlockFormat(block);
+            const QTextCharFormat format = textFormat(PelmFont::mono(11.5, QFont::Normal), ink());
+            const QStringList lines = code.split(u'\n');
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    m_cursor.insertBlock(block);
+                m_cursor.insertText(lines[i], format);
+            }
+        });
     }
 
     void addTable(const QList<QStringList> &rows)
     {
-        startBlock(0);
-        QTextTableFormat format;
-        // No lines between cells: the raised ground alone sets the table apart.
-        format.setBackground(BrandColors::raised().resolved(m_scheme));
-        format.setBorder(0);
-        format.setCellSpacing(0);
-        format.setCellPadding(0);
-        format.setPadding(12);
-        format.setMargin(0);
-        format.setHeaderRowCount(1);
-        const int columns = int(rows.constFirst().size());
-        QTextTable *table = m_cursor.insertTable(int(rows.size()), columns, format);
-        const QTextCharFormat header = textFormat(PelmFont::sans(12.5, QFont::DemiBold), ink());
-        const QTextCharFormat body =
-            textFormat(PelmFont::sans(13, QFont::Normal), BrandColors::muted().resolved(m_scheme));
-        for (int row = 0; row < rows.size(); ++row) {
-            for (int column = 0; column < columns; ++column) {
-                QTextTableCell cell = table->cellAt(row, column);
-                QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-                cellFormat.setRightPadding(column + 1 < columns ? 18 : 0);
-                cellFormat.setBottomPadding(row == 0 ? 4 + 9 : 9);
-                cell.setFormat(cellFormat);
-                QTextCursor cursor = cell.firstCursorPosition();
-                // Cells are shown as written: no inline marks.
-                cursor.insertText(rows[row][column], row == 0 ? header : body);
+        addFrame([this, &rows] {
+            QTextTableFormat format;
+            // No lines between cells: the raised ground alone sets the table apart. The inset lies
+            // in the outer cells' padding: a table's own padding comes out once above the cells and
+            // twice below them, an empty band under the last row.
+            format.setBackground(BrandColors::raised().resolved(m_scheme));
+            format.setBorder(0);
+            format.setCellSpacing(0);
+            format.setCellPadding(0);
+            format.setPadding(0);
+            format.setMargin(0);
+            format.setHeaderRowCount(1);
+            const int columns = int(rows.constFirst().size());
+            QTextTable *table = m_cursor.insertTable(int(rows.size()), columns, format);
+            const QTextCharFormat header = textFormat(PelmFont::sans(12.5, QFont::DemiBold), ink());
+            const QTextCharFormat body =
+                textFormat(PelmFont::sans(13, QFont::Normal), BrandColors::muted().resolved(m_scheme));
+            for (int row = 0; row < rows.size(); ++row) {
+                for (int column = 0; column < columns; ++column) {
+                    QTextTableCell cell = table->cellAt(row, column);
+                    QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                    const bool lastRow = row + 1 == rows.size();
+                    const bool lastColumn = column + 1 == columns;
+                    cellFormat.setLeftPadding(column == 0 ? tableInset : 0);
+                    cellFormat.setRightPadding(lastColumn ? tableInset : 18);
+                    cellFormat.setTopPadding(row == 0 ? tableInset : 0);
+                    // 9 between rows, 4 more under the header.
+                    cellFormat.setBottomPadding(lastRow ? tableInset : row == 0 ? 4 + 9 : 9);
+                    cell.setFormat(cellFormat);
+                    QTextCursor cursor = cell.firstCursorPosition();
+                    // Cells are shown as written: no inline marks.
+                    cursor.insertText(rows[row][column], row == 0 ? header : body);
+                }
             }
-        }
-        m_cursor.movePosition(QTextCursor::End);
+        });
     }
 
     QList<QString> &m_links;
     ColorScheme m_scheme;
     QTextCursor m_cursor;
     bool m_first = true;
+    bool m_afterFrame = false;
 };
 
 } // namespace
@@ -239,6 +281,7 @@ std::unique_ptr<AssistantAnswerDocument> AssistantAnswerDocument::build(const QS
         builder.add(block);
     if (shown.cut)
         builder.addCutNote();
+    builder.endAfterFrame();
     return document;
 }
 

@@ -3,15 +3,20 @@
 #include "Pelmora/assistant/AssistantModel.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/controls/PelmScrollBar.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
 #include "Pelmora/design/PelmFont.h"
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextBlock>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -20,8 +25,14 @@ namespace Pelmora {
 namespace {
 
 constexpr int maximumLines = 5;
-// The text's inset inside the field's rounded ground, on every side.
-constexpr int inset = 12;
+// The text's padding inside the field's rounded ground.
+constexpr int sidePadding = 14;
+constexpr int endPadding = 11;
+// A frame this wide, left undrawn, keeps the scroll bar inside the outline and clear of the
+// rounded corners: the scroll area lays its bars out inside its frame.
+constexpr int outlineRoom = 3;
+// Between the text and the scroll bar, while it shows.
+constexpr int scrollBarGap = 2;
 
 } // namespace
 
@@ -33,21 +44,28 @@ AssistantQuestionField::AssistantQuestionField(QWidget *parent)
     setPlaceholderText(prompt);
     setAccessibleName(prompt);
     setFont(PelmFont::sans(14, QFont::Normal));
-    setFrameShape(QFrame::NoFrame);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(outlineRoom);
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    document()->setDocumentMargin(inset);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new PelmScrollBar(Qt::Vertical));
+    // The padding lies outside the viewport, so a scrolled line is cut at the padding's edge and
+    // never under the outline; the scroll bar stays inside the outline.
+    document()->setDocumentMargin(0);
+    setViewportMargins(sidePadding - outlineRoom, endPadding - outlineRoom, sidePadding - outlineRoom,
+                       endPadding - outlineRoom);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     viewport()->setAutoFillBackground(false);
     // The field grows with its lines up to five, then scrolls.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
-        const int lines =
-            std::clamp(int(document()->documentLayout()->documentSize().height()), 1, maximumLines);
-        setFixedHeight(heightForLines(lines));
-        setVerticalScrollBarPolicy(int(document()->documentLayout()->documentSize().height()) > maximumLines
-                                       ? Qt::ScrollBarAsNeeded
-                                       : Qt::ScrollBarAlwaysOff);
+        const int lines = int(document()->documentLayout()->documentSize().height());
+        setFixedHeight(heightForLines(std::clamp(lines, 1, maximumLines)));
+        const bool scrolls = lines > maximumLines;
+        setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        setViewportMargins(sidePadding - outlineRoom, endPadding - outlineRoom,
+                           scrolls ? scrollBarGap : sidePadding - outlineRoom, endPadding - outlineRoom);
     });
     setFixedHeight(heightForLines(1));
     applyColors();
@@ -55,8 +73,12 @@ AssistantQuestionField::AssistantQuestionField(QWidget *parent)
 
 int AssistantQuestionField::heightForLines(int lines) const
 {
-    // A plain text document counts its height in lines.
-    return lines * fontMetrics().lineSpacing() + 2 * inset + 2;
+    // A plain text document counts its height in lines. The editor rounds each block's height up
+    // to whole pixels before it decides whether the last line is in sight, and wants one pixel
+    // spare; a field any shorter scrolls its first line partly away.
+    const QFontMetricsF metrics(font());
+    const int line = int(std::ceil(std::max(metrics.lineSpacing(), metrics.height())));
+    return lines * line + 1 + 2 * endPadding;
 }
 
 QSize AssistantQuestionField::sizeHint() const
@@ -87,16 +109,19 @@ void AssistantQuestionField::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void AssistantQuestionField::paintEvent(QPaintEvent *event)
+bool AssistantQuestionField::event(QEvent *event)
 {
-    {
-        QPainter painter(viewport());
+    // The ground and outline take the whole field, padding and scroll bar included, in place of
+    // the frame; the viewport inside draws the text alone.
+    if (event->type() == QEvent::Paint) {
+        QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         ContinuousRoundedRect::paintOutlined(
-            painter, QRectF(viewport()->rect()), 9, BrandColors::raised().resolved(*this),
+            painter, QRectF(rect()), 9, BrandColors::raised().resolved(*this),
             BrandColors::ink().opacity(hasFocus() ? 0.6 : 0.22).resolved(*this));
+        return true;
     }
-    QPlainTextEdit::paintEvent(event);
+    return QPlainTextEdit::event(event);
 }
 
 void AssistantQuestionField::changeEvent(QEvent *event)

@@ -51,6 +51,11 @@ AppearanceColor BrandColors::subtle()
     return themePair(&PelmCore::BrandTheme::subtleLight, &PelmCore::BrandTheme::subtleDark);
 }
 
+AppearanceColor BrandColors::controlMark()
+{
+    return subtle();
+}
+
 AppearanceColor BrandColors::accent()
 {
     return themePair(&PelmCore::BrandTheme::accent, &PelmCore::BrandTheme::accent);

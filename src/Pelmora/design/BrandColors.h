@@ -24,6 +24,9 @@ public:
     static AppearanceColor muted();
     // (subtleLight, subtleDark): hints and idle marks.
     static AppearanceColor subtle();
+    // A control's mark at rest: the track of a switch that is off, the outline of an empty check
+    // box. The subtle pair, the faintest one that still stands 3:1 from every ground and card.
+    static AppearanceColor controlMark();
     // The theme's accent, the same in both appearances.
     static AppearanceColor accent();
 };

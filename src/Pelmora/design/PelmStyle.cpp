@@ -1,5 +1,8 @@
 #include "Pelmora/design/PelmStyle.h"
 
+#include "Pelmora/design/BrandColors.h"
+#include "Pelmora/design/ContinuousRoundedRect.h"
+
 #include <QIconEngine>
 #include <QMenuBar>
 #include <QPainter>
@@ -17,6 +20,50 @@ constexpr int minimumTarget = 24;
 // Between the longest command of a menu and the shortcuts' column.
 constexpr int shortcutGap = 28;
 constexpr int toolTipMargin = 6;
+constexpr qreal checkBoxRadius = 3.5;
+
+// An empty box is outlined in the control mark on the raised pair; a ticked or partly ticked one is
+// filled with the ink pair and marked in the ground pair.
+void paintCheckBox(QPainter &painter, const QStyleOption &option)
+{
+    const QPalette &palette = option.palette;
+    const bool partly = option.state.testFlag(QStyle::State_NoChange);
+    const bool ticked = option.state.testFlag(QStyle::State_On);
+    const qreal side = std::min(option.rect.width(), option.rect.height());
+    QRectF box(0, 0, side, side);
+    box.moveCenter(QRectF(option.rect).center());
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!option.state.testFlag(QStyle::State_Enabled))
+        painter.setOpacity(0.55);
+    if (!ticked && !partly) {
+        const qreal stroke = 1.5;
+        painter.setPen(QPen(BrandColors::controlMark().resolved(palette), stroke));
+        painter.setBrush(BrandColors::raised().resolved(palette));
+        const qreal half = stroke / 2;
+        painter.drawPath(
+            ContinuousRoundedRect::path(box.adjusted(half, half, -half, -half), checkBoxRadius - half));
+        painter.restore();
+        return;
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(BrandColors::ink().resolved(palette));
+    painter.drawPath(ContinuousRoundedRect::path(box, checkBoxRadius));
+    painter.setPen(
+        QPen(BrandColors::ground().resolved(palette), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    const auto at = [&box](qreal x, qreal y) {
+        return QPointF(box.left() + x * box.width(), box.top() + y * box.height());
+    };
+    if (partly) {
+        painter.drawLine(at(0.28, 0.5), at(0.72, 0.5));
+    } else {
+        const QPointF tick[] = {at(0.26, 0.52), at(0.43, 0.69), at(0.75, 0.33)};
+        painter.drawPolyline(tick, 3);
+    }
+    painter.restore();
+}
 
 // A standard icon of the style, asked of it the first time the icon is drawn or measured.
 class DeferredStandardIcon final : public QIconEngine {
@@ -106,6 +153,16 @@ QSize PelmStyle::sizeFromContents(ContentsType type, const QStyleOption *option,
     return contents;
 }
 
+void PelmStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                              const QWidget *widget) const
+{
+    if (element == PE_IndicatorCheckBox && option && painter) {
+        paintCheckBox(*painter, *option);
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
 int PelmStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
     if (metric == PM_ToolTipLabelFrameWidth)
@@ -123,6 +180,16 @@ void PelmStyle::drawControl(ControlElement element, const QStyleOption *option, 
         item->state.testFlag(State_Selected)) {
         QStyleOptionMenuItem current = *item;
         current.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &current, painter, widget);
+        return;
+    }
+    // The command under the pointer or the keyboard is filled with the ink pair and lettered in
+    // the ground pair: the platform's faint tint stood under 2:1 from the menu.
+    if (element == CE_MenuItem && item && item->state.testFlag(State_Selected) &&
+        item->state.testFlag(State_Enabled)) {
+        QStyleOptionMenuItem current = *item;
+        current.palette.setColor(QPalette::Highlight, BrandColors::ink().resolved(item->palette));
+        current.palette.setColor(QPalette::HighlightedText, BrandColors::ground().resolved(item->palette));
         QProxyStyle::drawControl(element, &current, painter, widget);
         return;
     }

@@ -13,7 +13,9 @@ namespace Pelmora {
 // gets its icon when it is first drawn: making it loads the icon theme and the image readers.
 // Every picker, combo box, date and number field takes the scroll wheel only while it has focus.
 // A menu bar underlines its titles' letters only while Alt is held or the keyboard walks it, and
-// the title the keyboard is on is highlighted as an open one is.
+// the title the keyboard is on is highlighted as an open one is. A check box is drawn in the brand's
+// pairs, so an empty box stands out from its ground in either appearance, and so does a menu's
+// current command.
 class PelmStyle final : public QProxyStyle {
     Q_OBJECT
 
@@ -27,6 +29,8 @@ public:
 
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                            const QWidget *widget) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;

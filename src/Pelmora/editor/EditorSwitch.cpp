@@ -51,8 +51,7 @@ void EditorSwitch::paintEvent(QPaintEvent *)
     const QRectF track(0.5, (height() - trackSize.height()) / 2, trackSize.width(), trackSize.height());
     const bool on = isChecked();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(on ? BrandColors::ink().resolved(*this)
-                        : BrandColors::ink().opacity(0.18).resolved(*this));
+    painter.setBrush(on ? BrandColors::ink().resolved(*this) : BrandColors::controlMark().resolved(*this));
     painter.drawPath(ContinuousRoundedRect::capsule(track));
     const qreal knob = track.height() - 4;
     const qreal knobX = on ? track.right() - 2 - knob : track.left() + 2;

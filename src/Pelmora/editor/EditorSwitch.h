@@ -5,8 +5,8 @@
 namespace Pelmora {
 
 // An on/off switch with its label after it, drawn in the brand's pairs so it reads in both
-// appearances: a capsule track, ink when on and faint when off, with a round knob. The label is
-// plain text; the whole row takes the click.
+// appearances: a capsule track, ink when on and the design system's control mark when off, with a round knob.
+// The label is plain text; the whole row takes the click.
 class EditorSwitch final : public QCheckBox {
     Q_OBJECT
 

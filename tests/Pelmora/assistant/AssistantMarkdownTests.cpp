@@ -1,12 +1,20 @@
 #include "Pelmora/assistant/AssistantAnswerDocument.h"
 #include "Pelmora/assistant/AssistantMarkdown.h"
+#include "Pelmora/design/PelmFont.h"
 #include "support/DesignSystemFixture.h"
 #include "support/TestRegistry.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextFragment>
+#include <QTextFrame>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using namespace Pelmora;
@@ -110,6 +118,8 @@ private Q_SLOTS:
     void aCrowdedTextIsShownAsWritten();
     void answersDrawTheirMarks_data();
     void answersDrawTheirMarks();
+    void framesLeaveNoEmptyLine_data();
+    void framesLeaveNoEmptyLine();
     void longAnswersAreCutWithANote_data();
     void longAnswersAreCutWithANote();
 };
@@ -256,6 +266,71 @@ void AssistantMarkdownTests::answersDrawTheirMarks()
     const auto document = AssistantAnswerDocument::build(answer, ColorScheme::light);
     QCOMPARE(drawnFace(*document, marked), face);
     QCOMPARE(drawnFace(*document, u"Done "_s), plainFace);
+}
+
+void AssistantMarkdownTests::framesLeaveNoEmptyLine_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("a table alone") << u"| A | B |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |"_s << QString();
+    QTest::newRow("a table last") << u"Rows:\n| A | B |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |"_s << QString();
+    QTest::newRow("code last") << u"Run:\n```\nmake\n```"_s << QString();
+    QTest::newRow("text after a table")
+        << u"| A | B |\n|---|---|\n| 1 | 2 |\n\nNext step"_s << u"Next step"_s;
+    QTest::newRow("text after code") << u"```\nmake\n```\nNext step"_s << u"Next step"_s;
+}
+
+// The document keeps a block before and after every frame: the one after carries what follows,
+// and when nothing does, or the frame opens the answer, it takes no room. Inside, a frame's ground
+// reaches its inset past the text and no further.
+void AssistantMarkdownTests::framesLeaveNoEmptyLine()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, after);
+    const auto document = AssistantAnswerDocument::build(answer, ColorScheme::light);
+    document->setTextWidth(480);
+    const QList<QTextFrame *> frames = document->rootFrame()->childFrames();
+    QCOMPARE(frames.size(), 1);
+    QCOMPARE(document->findBlock(frames.constFirst()->lastPosition() + 1).text(), after);
+    if (!after.isEmpty())
+        return;
+
+    // Drawn on a colour no answer uses: the frame's ground is the colour of the last drawn row.
+    QImage image(document->size().toSize(), QImage::Format_RGB32);
+    const QColor unused(255, 0, 255);
+    image.fill(unused);
+    QPainter painter(&image);
+    document->drawContents(&painter);
+    painter.end();
+    int groundBottom = -1;
+    int textBottom = -1;
+    for (int y = image.height() - 1; y >= 0 && textBottom < 0; --y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel == unused)
+                continue;
+            if (groundBottom < 0)
+                groundBottom = y;
+            if (pixel != image.pixelColor(x, groundBottom) && pixel != unused) {
+                textBottom = y;
+                break;
+            }
+        }
+    }
+    QVERIFY(groundBottom >= 0 && textBottom >= 0);
+    QCOMPARE(groundBottom, image.height() - 1);
+    if (!answer.front().isLetter()) {
+        // Opening the answer, the frame's ground starts at its top.
+        QVERIFY(image.pixelColor(0, 0) != unused);
+    }
+    // The inset, and the room a line keeps under letters without descenders.
+    const int inset = 12;
+    const qreal descent = std::max(QFontMetricsF(PelmFont::sans(13, QFont::Normal)).descent(),
+                                   QFontMetricsF(PelmFont::mono(11.5, QFont::Normal)).descent());
+    const int underLetters = int(std::ceil(descent)) + 3;
+    QVERIFY2(groundBottom - textBottom <= inset + underLetters,
+             qPrintable(u"%1 under the text"_s.arg(groundBottom - textBottom)));
 }
 
 void AssistantMarkdownTests::longAnswersAreCutWithANote_data()

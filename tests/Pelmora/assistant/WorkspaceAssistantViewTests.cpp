@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTextBlock>
@@ -254,18 +255,31 @@ void WorkspaceAssistantViewTests::theComposerSendsOnlyText()
     QVERIFY(assistant->messages().isEmpty());
     QCOMPARE(m_server->requests().size(), 0);
 
-    // The field grows to five lines and no further.
+    // The field grows to five lines, every one of them in sight, and no further; past five it
+    // scrolls, with its scroll bar inside the outline.
     field->clear();
-    for (int line = 0; line < 8; ++line) {
-        QTest::keyClicks(field, u"line"_s);
+    QTest::keyClicks(field, u"line"_s);
+    for (int line = 1; line < 5; ++line) {
         QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(field, u"line"_s);
     }
     QVERIFY(field->height() > oneLine);
     const int five = field->height();
-    QTest::keyClicks(field, u"more"_s);
-    QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(field->verticalScrollBar()->maximum(), 0);
+    QVERIFY(!field->verticalScrollBar()->isVisible());
+    for (int line = 0; line < 3; ++line) {
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(field, u"more"_s);
+    }
     QCOMPARE(field->height(), five);
-    QCOMPARE(five - oneLine, 4 * field->fontMetrics().lineSpacing());
+    QVERIFY(field->verticalScrollBar()->maximum() > 0);
+    QVERIFY(field->verticalScrollBar()->isVisible());
+    // Clear of the rounded corners as well.
+    const QRect bar = field->verticalScrollBar()->parentWidget()->geometry();
+    QVERIFY2(field->rect().adjusted(2, 2, -2, -2).contains(bar),
+             qPrintable(u"%1,%2 %3x%4"_s.arg(bar.x()).arg(bar.y()).arg(bar.width()).arg(bar.height())));
+    // The text keeps clear of the outline: the viewport lies inside the padding.
+    QVERIFY(field->rect().adjusted(1, 1, -1, -1).contains(field->viewport()->geometry()));
 }
 
 void WorkspaceAssistantViewTests::copiesTheAnswerAsWritten()
