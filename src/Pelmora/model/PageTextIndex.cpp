@@ -3,14 +3,18 @@
 #include "PelmCore/brand/PelmWorkspacePage.h"
 #include "PelmCore/foundation/NameOrder.h"
 #include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/planning/SearchIndex.h"
 #include "PelmCore/records/NotionID.h"
 #include "PelmCore/records/SourceFreshness.h"
 #include "Pelmora/model/PageContentLoader.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
 #include <QStringMatcher>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace Pelmora {
@@ -63,16 +67,64 @@ QString distinctWords(const QString &text)
     return words;
 }
 
-void appendFields(QString &text, const QList<NotionField> &fields)
+void appendFoldedFields(QString &text, const QList<NotionField> &fields)
 {
     for (const NotionField &field : fields) {
         if (!text.isEmpty())
             text.append(u' ');
-        text.append(field.name % u' ' % field.value);
+        TextFolding::appendFolded(text, field.name);
+        text.append(u' ');
+        TextFolding::appendFolded(text, field.value);
     }
 }
 
 } // namespace
+
+class PageTextIndex::PageText final {
+public:
+    PageText(QList<NotionField> recordFields, QList<NotionField> pageFields, QString markdown)
+        : m_recordFields(std::move(recordFields))
+        , m_pageFields(std::move(pageFields))
+        , m_markdown(std::move(markdown))
+    {}
+
+    // Whether it is made of these inputs: most are the very texts it was made of, compared at once.
+    bool madeOf(const QList<NotionField> &recordFields, const QList<NotionField> &pageFields,
+                const QString &markdown) const
+    {
+        return sameFields(m_recordFields, recordFields) && sameFields(m_pageFields, pageFields) &&
+               sameText(m_markdown, markdown);
+    }
+
+    // The folded words, folded on the first call; a call while another thread folds waits for it.
+    const QString &words()
+    {
+        std::call_once(m_folded, [this] {
+            // The parts folded one after another into one buffer, as the folding of their joined text.
+            qsizetype size = m_markdown.size() + 1;
+            for (const QList<NotionField> *fields : {&m_recordFields, &m_pageFields}) {
+                for (const NotionField &field : *fields)
+                    size += field.name.size() + field.value.size() + 2;
+            }
+            QString folded;
+            folded.reserve(size);
+            appendFoldedFields(folded, m_recordFields);
+            appendFoldedFields(folded, m_pageFields);
+            folded.append(u' ');
+            TextFolding::appendFolded(folded, m_markdown);
+            m_words = distinctWords(folded);
+        });
+        return m_words;
+    }
+
+private:
+    // Read on any thread, never changed after construction.
+    const QList<NotionField> m_recordFields;
+    const QList<NotionField> m_pageFields;
+    const QString m_markdown;
+    std::once_flag m_folded;
+    QString m_words;
+};
 
 PageTextIndex::PageTextIndex(const WorkspaceModel &model, const PageContentLoader &content)
     : m_model(model)
@@ -85,25 +137,14 @@ QList<qsizetype> PageTextIndex::matches(const QStringList &tokens, const QList<W
                                         const QSet<QString> &foundIDs)
 {
     ensure();
-    const QHash<QString, PageText> &texts = m_texts;
-    if (texts.isEmpty())
+    if (m_texts.isEmpty())
         return {};
 
-    std::vector<QStringMatcher> matchers;
-    matchers.reserve(tokens.size());
-    for (const QString &token : tokens)
-        matchers.emplace_back(token);
+    const std::vector<QStringMatcher> matchers = SearchIndex::matchers(tokens);
     QList<qsizetype> matches;
     for (qsizetype position = 0; position < records.size(); ++position) {
         const WorkRecord &record = records.at(position);
-        if (foundIDs.contains(record.id))
-            continue;
-        const auto text = texts.constFind(collectionPageKey(record));
-        if (text == texts.cend())
-            continue;
-        const QStringView folded = text->folded;
-        if (std::all_of(matchers.cbegin(), matchers.cend(),
-                        [folded](const QStringMatcher &matcher) { return matcher.indexIn(folded) >= 0; }))
+        if (!foundIDs.contains(record.id) && holdsAll(key(record), matchers))
             matches.append(position);
     }
     const QCollator &order = NameOrder::collator();
@@ -111,6 +152,21 @@ QList<qsizetype> PageTextIndex::matches(const QStringList &tokens, const QList<W
         return order.compare(records.at(a).title, records.at(b).title) < 0;
     });
     return matches;
+}
+
+QString PageTextIndex::key(const WorkRecord &record)
+{
+    return collectionPageKey(record);
+}
+
+bool PageTextIndex::holdsAll(const QString &key, const std::vector<QStringMatcher> &tokens) const
+{
+    const auto text = m_texts.constFind(key);
+    if (text == m_texts.cend())
+        return false;
+    const QStringView folded = (*text)->words();
+    return std::all_of(tokens.cbegin(), tokens.cend(),
+                       [folded](const QStringMatcher &token) { return token.indexIn(folded) >= 0; });
 }
 
 // Brings the page texts up to date and gives their stamp. The library holds the enabled collections
@@ -153,7 +209,7 @@ quint64 PageTextIndex::ensure()
 // only when what it is made of changed.
 void PageTextIndex::refold()
 {
-    const QHash<QString, PageText> &previous = m_texts;
+    const QHash<QString, std::shared_ptr<PageText>> &previous = m_texts;
     const QList<WorkRecord> library = m_content.libraryRecords();
     // The first library record of each page in its collection, and of any collection.
     QHash<QString, qsizetype> firstInCollection;
@@ -184,35 +240,59 @@ void PageTextIndex::refold()
         return stored != m_content.contentByID().cend() ? &*stored : nullptr;
     };
 
-    QHash<QString, PageText> texts;
+    QHash<QString, std::shared_ptr<PageText>> texts;
     texts.reserve(firstInCollection.size());
+    std::vector<std::shared_ptr<PageText>> unfolded;
     for (auto entry = firstInCollection.cbegin(); entry != firstInCollection.cend(); ++entry) {
         const WorkRecord &record = library.at(entry.value());
-        PageText text;
+        QList<NotionField> recordFields;
+        QList<NotionField> pageFields;
+        QString markdown;
         // A page whose read failed and left no content shows no properties.
         if (record.properties &&
             !(m_content.contentErrors().contains(record.id) && !m_content.contentByID().contains(record.id)))
-            text.recordFields = *record.properties;
+            recordFields = *record.properties;
         if (const NotionPageContent *page = content(record.id)) {
-            text.pageFields = page->properties;
-            text.markdown = page->markdown;
+            pageFields = page->properties;
+            markdown = page->markdown;
         }
 
         const auto before = previous.constFind(entry.key());
-        if (before != previous.cend() && sameFields(before->recordFields, text.recordFields) &&
-            sameFields(before->pageFields, text.pageFields) && sameText(before->markdown, text.markdown)) {
-            text.folded = before->folded;
-        } else {
-            QString joined;
-            appendFields(joined, text.recordFields);
-            appendFields(joined, text.pageFields);
-            joined.append(u' ');
-            joined.append(text.markdown);
-            text.folded = distinctWords(TextFolding::folded(joined));
+        if (before != previous.cend() && (*before)->madeOf(recordFields, pageFields, markdown)) {
+            texts.insert(entry.key(), *before);
+            continue;
         }
+        auto text =
+            std::make_shared<PageText>(std::move(recordFields), std::move(pageFields), std::move(markdown));
+        unfolded.push_back(text);
         texts.insert(entry.key(), std::move(text));
     }
     m_texts = std::move(texts);
+    if (!unfolded.empty())
+        foldInBackground(std::move(unfolded));
+}
+
+void PageTextIndex::foldInBackground(std::vector<std::shared_ptr<PageText>> texts)
+{
+    // The texts stay alive while a worker folds them, even when the index drops them meanwhile.
+    struct Batch {
+        std::vector<std::shared_ptr<PageText>> texts;
+        std::atomic<qsizetype> next;
+    };
+    const auto batch = std::make_shared<Batch>();
+    batch->next = qsizetype(texts.size());
+    batch->texts = std::move(texts);
+    // A few workers share a large batch; a search folds from the front meanwhile.
+    constexpr qsizetype textsPerWorker = 16;
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    const qsizetype workers = std::clamp<qsizetype>(qsizetype(batch->texts.size()) / textsPerWorker, 1,
+                                                    std::max(1, pool.maxThreadCount() - 1));
+    for (qsizetype worker = 0; worker < workers; ++worker) {
+        pool.start([batch] {
+            for (qsizetype index; (index = --batch->next) >= 0;)
+                batch->texts[std::size_t(index)]->words();
+        });
+    }
 }
 
 } // namespace Pelmora
