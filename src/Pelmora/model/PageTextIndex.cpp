@@ -210,15 +210,20 @@ quint64 PageTextIndex::ensure()
 void PageTextIndex::refold()
 {
     const QHash<QString, std::shared_ptr<PageText>> &previous = m_texts;
-    const QList<WorkRecord> library = m_content.libraryRecords();
+    // The published records, read in place: nothing publishes while the texts are gathered.
+    std::vector<const WorkRecord *> library;
+    m_content.forEachLibraryRecord([&library](const WorkRecord &record) { library.push_back(&record); });
     // The first library record of each page in its collection, and of any collection.
     QHash<QString, qsizetype> firstInCollection;
     QHash<QString, qsizetype> firstOfPage;
-    for (qsizetype index = 0; index < library.size(); ++index) {
-        const QString inCollection = collectionPageKey(library.at(index));
+    firstInCollection.reserve(qsizetype(library.size()));
+    firstOfPage.reserve(qsizetype(library.size()));
+    for (qsizetype index = 0; index < qsizetype(library.size()); ++index) {
+        const WorkRecord &record = *library[std::size_t(index)];
+        const QString inCollection = collectionPageKey(record);
         if (!firstInCollection.contains(inCollection))
             firstInCollection.insert(inCollection, index);
-        const QString ofPage = NotionID(library.at(index).id).key();
+        const QString ofPage = NotionID(record.id).key();
         if (!firstOfPage.contains(ofPage))
             firstOfPage.insert(ofPage, index);
     }
@@ -236,7 +241,7 @@ void PageTextIndex::refold()
         const qsizetype index = firstOfPage.value(NotionID(id).key(), -1);
         if (index < 0)
             return nullptr;
-        const auto stored = m_content.contentByID().constFind(library.at(index).id);
+        const auto stored = m_content.contentByID().constFind(library[std::size_t(index)]->id);
         return stored != m_content.contentByID().cend() ? &*stored : nullptr;
     };
 
@@ -244,7 +249,7 @@ void PageTextIndex::refold()
     texts.reserve(firstInCollection.size());
     std::vector<std::shared_ptr<PageText>> unfolded;
     for (auto entry = firstInCollection.cbegin(); entry != firstInCollection.cend(); ++entry) {
-        const WorkRecord &record = library.at(entry.value());
+        const WorkRecord &record = *library[std::size_t(entry.value())];
         QList<NotionField> recordFields;
         QList<NotionField> pageFields;
         QString markdown;
