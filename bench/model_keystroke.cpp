@@ -144,8 +144,9 @@ void BM_FirstSearchAfterContentChange(benchmark::State &state)
 }
 BENCHMARK(BM_FirstSearchAfterContentChange)->Unit(benchmark::kMillisecond);
 
-// The first search after a page-content run changed every page text: each is folded again before
-// the search looks into it.
+// The first search at once after a page-content run changed every page text, before the event loop
+// turns: each text is folded again, by the workers and the search together, before the search looks
+// into it. Time the GUI thread waits for a worker counts.
 void BM_FirstSearchAfterNewPageTexts(benchmark::State &state)
 {
     Fixture &built = fixture();
