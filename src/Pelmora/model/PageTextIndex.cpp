@@ -46,22 +46,57 @@ bool sameFields(const QList<NotionField> &a, const QList<NotionField> &b)
 // finds what searching the whole text finds, in a fraction of the characters.
 QString distinctWords(const QString &text)
 {
-    QSet<QStringView> seen;
+    // An open-addressed set of the words kept so far, each slot a word's hash and its place in
+    // `words`: a page of thousands of words is read once, with no allocation per word.
+    struct Slot {
+        quint32 hash = 0;
+        qsizetype at = -1;
+        qsizetype size = 0;
+    };
+    std::vector<Slot> slots(256);
+    qsizetype kept = 0;
     QString words;
     words.reserve(text.size() / 4);
+    const auto find = [&slots, &words](quint32 hash, QStringView word) -> Slot & {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
+            Slot &slot = slots[index];
+            if (slot.at < 0 || (slot.hash == hash && QStringView(words).sliced(slot.at, slot.size) == word))
+                return slot;
+        }
+    };
+
+    const char16_t *const units = QStringView(text).utf16();
     qsizetype start = -1;
+    quint32 hash = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool space = i == text.size() || text.at(i).isSpace();
-        if (!space && start < 0)
-            start = i;
-        if (space && start >= 0) {
-            const QStringView word = QStringView(text).sliced(start, i - start);
-            if (!seen.contains(word)) {
-                seen.insert(word);
-                words.append(word);
-                words.append(u' ');
+        const bool space = i == text.size() || QChar(units[i]).isSpace();
+        if (!space) {
+            if (start < 0) {
+                start = i;
+                hash = 2166136261U;
             }
-            start = -1;
+            hash = (hash ^ units[i]) * 16777619U;
+            continue;
+        }
+        if (start < 0)
+            continue;
+        const QStringView word(units + start, i - start);
+        start = -1;
+        Slot &slot = find(hash, word);
+        if (slot.at >= 0)
+            continue;
+        slot = {hash, words.size(), word.size()};
+        words.append(word);
+        words.append(u' ');
+        // At most half full, so every probe ends soon.
+        if (++kept * 2 > qsizetype(slots.size())) {
+            std::vector<Slot> old(slots.size() * 2);
+            old.swap(slots);
+            for (const Slot &moved : old) {
+                if (moved.at >= 0)
+                    find(moved.hash, QStringView(words).sliced(moved.at, moved.size)) = moved;
+            }
         }
     }
     return words;

@@ -160,6 +160,8 @@ private Q_SLOTS:
     void pageTextFallbackNeedsCurrentLoadedContent_data();
     void pageTextFallbackNeedsCurrentLoadedContent();
     void pageTextFollowsContentAndAge();
+    void longPageTextFindsEveryWord_data();
+    void longPageTextFindsEveryWord();
     void typingGivesWhatAFreshSearchGives();
     void nextKeystrokeSearchesWhatChanged_data();
     void nextKeystrokeSearchesWhatChanged();
@@ -671,6 +673,36 @@ void WorkspaceListsTests::pageTextFollowsContentAndAge()
     QVERIFY(model->lists().searchRecords(u"stapler"_s, work).isEmpty());
     model->content().setLibraryClock({});
     QCOMPARE(ids(model->lists().searchRecords(u"stapler"_s, work)), QStringList({u"gamma"_s}));
+}
+
+void WorkspaceListsTests::longPageTextFindsEveryWord_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("found");
+
+    // A page of 2,000 words, 700 of them distinct: far more than the search's first table holds.
+    QTest::newRow("first word") << u"word0x"_s << true;
+    QTest::newRow("a word in the middle") << u"word350x"_s << true;
+    QTest::newRow("last distinct word") << u"word699x"_s << true;
+    QTest::newRow("accented word, folded") << u"CAFE"_s << true;
+    QTest::newRow("two words far apart") << u"word1x word698x"_s << true;
+    QTest::newRow("a word not there") << u"word700x"_s << false;
+}
+
+void WorkspaceListsTests::longPageTextFindsEveryWord()
+{
+    QFETCH(QString, query);
+    QFETCH(bool, found);
+
+    QStringList words;
+    for (int index = 0; index < 2'000; ++index)
+        words.append(u"word%1x"_s.arg(index % 700));
+    words.insert(1'000, u"Café"_s);
+    const std::unique_ptr<WorkspaceModel> model = teamModel();
+    ModelListsState::setCurrentCollections(*model, {PelmCollection::tasks});
+    ModelListsState::setContent(*model, {{u"gamma"_s, page(u"gamma"_s, words.join(u"\n"_s))}});
+    QCOMPARE(ids(model->lists().searchRecords(query, model->lists().tasks())),
+             found ? QStringList({u"gamma"_s}) : QStringList());
 }
 
 void WorkspaceListsTests::typingGivesWhatAFreshSearchGives()
