@@ -1,5 +1,7 @@
 // One keystroke in the search field: the visible list of the planning page recomputed over 5,000 loaded
-// work items, 1,000 of them with a 20 KB page text the search falls back on. A frame is 16 ms.
+// work items, 1,000 of them with a 20 KB page text the search falls back on, and a new search over
+// 1,000 to 50,000 work items, which should grow with the items no faster than they do. A frame is
+// 16 ms.
 #include "Pelmora/model/WorkspaceModel.h"
 #include "support/BenchWorkspace.h"
 #include "support/ModelListsState.h"
@@ -8,6 +10,7 @@
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 
 using namespace PelmCore;
@@ -141,8 +144,9 @@ void BM_FirstSearchAfterContentChange(benchmark::State &state)
 }
 BENCHMARK(BM_FirstSearchAfterContentChange)->Unit(benchmark::kMillisecond);
 
-// The first search after a page-content run changed every page text: each is folded again before
-// the search looks into it.
+// The first search at once after a page-content run changed every page text, before the event loop
+// turns: each text is folded again, by the workers and the search together, before the search looks
+// into it. Time the GUI thread waits for a worker counts.
 void BM_FirstSearchAfterNewPageTexts(benchmark::State &state)
 {
     Fixture &built = fixture();
@@ -161,5 +165,98 @@ void BM_FirstSearchAfterNewPageTexts(benchmark::State &state)
     built.foldPageTexts();
 }
 BENCHMARK(BM_FirstSearchAfterNewPageTexts)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// A planning page of `count` work items, each fifth with a 2 KB page text.
+struct SizedFixture {
+    PelmBench::Home home;
+    std::unique_ptr<WorkspaceModel> model;
+    // The same records read twice: a publish of either announces new records.
+    QHash<PelmCollection, CollectionSnapshot> snapshots;
+    QHash<PelmCollection, CollectionSnapshot> readAgain;
+
+    explicit SizedFixture(int count)
+    {
+        QRandomGenerator random(20261218);
+        PelmBench::Words words(random, true);
+        QList<WorkRecord> tasks;
+        QHash<QString, NotionPageContent> pages;
+        for (int index = 0; index < count; ++index) {
+            WorkRecord record;
+            record.id = PelmBench::pageID(index);
+            record.collection = PelmCollection::tasks;
+            record.title = words.sentence(4);
+            record.status = QStringLiteral("Next");
+            record.priority = QStringLiteral("P%1").arg(random.bounded(4));
+            record.owners = {QStringLiteral("Alex")};
+            record.ownerIDs = {PelmBench::alexID()};
+            record.summary = words.sentence(20);
+            tasks.append(record);
+            if (index % 5 == 0)
+                pages.insert(
+                    record.id,
+                    NotionPageContent{record.id, record.title, words.pageText(2'000), {}, {}, true, {}});
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        snapshots = {{PelmCollection::tasks, PelmBench::snapshot(PelmCollection::tasks, tasks, now)}};
+        readAgain = {
+            {PelmCollection::tasks, PelmBench::snapshot(PelmCollection::tasks, tasks, now.addSecs(1))}};
+        model = home.model(snapshots);
+        ModelListsState::setCurrentCollections(*model, {PelmCollection::tasks});
+        ModelListsState::setContent(*model, pages);
+        model->setScope(WorkspaceScope::team);
+        model->navigate(WorkspaceArea::plan);
+        // The texts folded and the list's search texts made, as after the first search.
+        model->setSearch(QStringLiteral("zzzq"));
+        benchmark::DoNotOptimize(model->lists().visibleRecords());
+        model->setSearch(QString());
+    }
+};
+
+SizedFixture &sizedFixture(int count)
+{
+    static std::map<int, std::unique_ptr<SizedFixture>> built;
+    std::unique_ptr<SizedFixture> &fixture = built[count];
+    if (!fixture)
+        fixture = std::make_unique<SizedFixture>(count);
+    return *fixture;
+}
+
+// A search that does not lengthen the last one, over each size of workspace.
+void BM_NewSearchAtSize(benchmark::State &state)
+{
+    WorkspaceModel &model = *sizedFixture(int(state.range(0))).model;
+    bool useSecond = false;
+    for (auto _ : state) {
+        model.setSearch(useSecond ? QStringLiteral("ka ve") : QStringLiteral("ka re"));
+        useSecond = !useSecond;
+        benchmark::DoNotOptimize(model.lists().visibleRecords());
+    }
+    model.setSearch(QString());
+}
+BENCHMARK(BM_NewSearchAtSize)->Unit(benchmark::kMillisecond)->Arg(1'000)->Arg(10'000)->Arg(50'000);
+
+// The first search after the work items are published again: the list is ordered and its records'
+// search texts are folded anew, once for the keystrokes that follow.
+void BM_FirstSearchAfterPublishAtSize(benchmark::State &state)
+{
+    SizedFixture &fixture = sizedFixture(int(state.range(0)));
+    WorkspaceModel &model = *fixture.model;
+    bool again = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.setSearch(QString());
+        again = !again;
+        ModelListsState::setSnapshots(model, again ? fixture.readAgain : fixture.snapshots);
+        state.ResumeTiming();
+        model.setSearch(QStringLiteral("ka re"));
+        benchmark::DoNotOptimize(model.lists().visibleRecords());
+    }
+    model.setSearch(QString());
+}
+BENCHMARK(BM_FirstSearchAfterPublishAtSize)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(50'000);
 
 } // namespace

@@ -44,7 +44,11 @@ void startApplication(const char *name)
     static QByteArray program(name);
     static int argc = 1;
     static char *argv[] = {program.data(), nullptr};
-    static QApplication application(argc, argv);
+    // Kept until the process ends, never destroyed: Qt's own global state made after it (the list of
+    // input devices among it) would be gone before a static application's destructor ran, and that
+    // destructor then crashed the bench at exit.
+    static QApplication *const application = new QApplication(argc, argv);
+    Q_UNUSED(application);
 }
 
 double worst(const std::vector<double> &values)

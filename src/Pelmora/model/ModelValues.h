@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 // The value helpers the workspace model and its parts share: a published field is assigned a
@@ -52,16 +53,21 @@ snapshotOf(const QHash<PelmCore::PelmCollection, PelmCore::CollectionSnapshot> &
     return *found;
 }
 
-// The records of one collection, in their order.
+// The records of one collection, in their order: `records` itself, shared, when they all are.
 inline QList<PelmCore::WorkRecord> recordsOf(const QList<PelmCore::WorkRecord> &records,
                                              PelmCore::PelmCollection collection)
 {
-    QList<PelmCore::WorkRecord> of;
+    const auto of = [collection](const PelmCore::WorkRecord &record) {
+        return record.collection == collection;
+    };
+    if (std::all_of(records.cbegin(), records.cend(), of))
+        return records;
+    QList<PelmCore::WorkRecord> kept;
     for (const PelmCore::WorkRecord &record : records) {
-        if (record.collection == collection)
-            of.append(record);
+        if (of(record))
+            kept.append(record);
     }
-    return of;
+    return kept;
 }
 
 } // namespace Pelmora::ModelValues

@@ -45,6 +45,9 @@ public:
     // The records whose Notion data is current for the verified account: the team view of the
     // enabled collections a refresh fetched for it that are still fresh. Empty without an account.
     QList<PelmCore::WorkRecord> libraryRecords() const;
+    // Calls `visit` with each library record in library order, without copying any; the records
+    // are the published ones, unchanged until the next publish.
+    void forEachLibraryRecord(const std::function<void(const PelmCore::WorkRecord &)> &visit) const;
     // The library records of one collection, in library order.
     QList<PelmCore::WorkRecord> libraryRows(PelmCore::PelmCollection collection) const;
     // The first library record of the record's collection that is the same page.
@@ -179,8 +182,6 @@ private:
         if (member.remove(key))
             Q_EMIT(this->*signal)();
     }
-    // Calls `visit` with each library record in library order, without copying any.
-    void forEachLibraryRecord(const std::function<void(const PelmCore::WorkRecord &)> &visit) const;
 
     ModelHost &m_host;
     QHash<QString, PelmCore::NotionPageContent> m_contentByID;

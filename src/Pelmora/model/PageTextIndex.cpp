@@ -3,14 +3,18 @@
 #include "PelmCore/brand/PelmWorkspacePage.h"
 #include "PelmCore/foundation/NameOrder.h"
 #include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/planning/SearchIndex.h"
 #include "PelmCore/records/NotionID.h"
 #include "PelmCore/records/SourceFreshness.h"
 #include "Pelmora/model/PageContentLoader.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
 #include <QStringMatcher>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace Pelmora {
@@ -42,37 +46,120 @@ bool sameFields(const QList<NotionField> &a, const QList<NotionField> &b)
 // finds what searching the whole text finds, in a fraction of the characters.
 QString distinctWords(const QString &text)
 {
-    QSet<QStringView> seen;
+    // An open-addressed set of the words kept so far, each slot a word's hash and its place in
+    // `words`: a page of thousands of words is read once, with no allocation per word.
+    struct Slot {
+        quint32 hash = 0;
+        qsizetype at = -1;
+        qsizetype size = 0;
+    };
+    std::vector<Slot> slots(256);
+    qsizetype kept = 0;
     QString words;
     words.reserve(text.size() / 4);
+    const auto find = [&slots, &words](quint32 hash, QStringView word) -> Slot & {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
+            Slot &slot = slots[index];
+            if (slot.at < 0 || (slot.hash == hash && QStringView(words).sliced(slot.at, slot.size) == word))
+                return slot;
+        }
+    };
+
+    const char16_t *const units = QStringView(text).utf16();
     qsizetype start = -1;
+    quint32 hash = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool space = i == text.size() || text.at(i).isSpace();
-        if (!space && start < 0)
-            start = i;
-        if (space && start >= 0) {
-            const QStringView word = QStringView(text).sliced(start, i - start);
-            if (!seen.contains(word)) {
-                seen.insert(word);
-                words.append(word);
-                words.append(u' ');
+        const bool space = i == text.size() || QChar(units[i]).isSpace();
+        if (!space) {
+            if (start < 0) {
+                start = i;
+                hash = 2166136261U;
             }
-            start = -1;
+            hash = (hash ^ units[i]) * 16777619U;
+            continue;
+        }
+        if (start < 0)
+            continue;
+        const QStringView word(units + start, i - start);
+        start = -1;
+        Slot &slot = find(hash, word);
+        if (slot.at >= 0)
+            continue;
+        slot = {hash, words.size(), word.size()};
+        words.append(word);
+        words.append(u' ');
+        // At most half full, so every probe ends soon.
+        if (++kept * 2 > qsizetype(slots.size())) {
+            std::vector<Slot> old(slots.size() * 2);
+            old.swap(slots);
+            for (const Slot &moved : old) {
+                if (moved.at >= 0)
+                    find(moved.hash, QStringView(words).sliced(moved.at, moved.size)) = moved;
+            }
         }
     }
     return words;
 }
 
-void appendFields(QString &text, const QList<NotionField> &fields)
+void appendFoldedFields(QString &text, const QList<NotionField> &fields)
 {
     for (const NotionField &field : fields) {
         if (!text.isEmpty())
             text.append(u' ');
-        text.append(field.name % u' ' % field.value);
+        TextFolding::appendFolded(text, field.name);
+        text.append(u' ');
+        TextFolding::appendFolded(text, field.value);
     }
 }
 
 } // namespace
+
+class PageTextIndex::PageText final {
+public:
+    PageText(QList<NotionField> recordFields, QList<NotionField> pageFields, QString markdown)
+        : m_recordFields(std::move(recordFields))
+        , m_pageFields(std::move(pageFields))
+        , m_markdown(std::move(markdown))
+    {}
+
+    // Whether it is made of these inputs: most are the very texts it was made of, compared at once.
+    bool madeOf(const QList<NotionField> &recordFields, const QList<NotionField> &pageFields,
+                const QString &markdown) const
+    {
+        return sameFields(m_recordFields, recordFields) && sameFields(m_pageFields, pageFields) &&
+               sameText(m_markdown, markdown);
+    }
+
+    // The folded words, folded on the first call; a call while another thread folds waits for it.
+    const QString &words()
+    {
+        std::call_once(m_folded, [this] {
+            // The parts folded one after another into one buffer, as the folding of their joined text.
+            qsizetype size = m_markdown.size() + 1;
+            for (const QList<NotionField> *fields : {&m_recordFields, &m_pageFields}) {
+                for (const NotionField &field : *fields)
+                    size += field.name.size() + field.value.size() + 2;
+            }
+            QString folded;
+            folded.reserve(size);
+            appendFoldedFields(folded, m_recordFields);
+            appendFoldedFields(folded, m_pageFields);
+            folded.append(u' ');
+            TextFolding::appendFolded(folded, m_markdown);
+            m_words = distinctWords(folded);
+        });
+        return m_words;
+    }
+
+private:
+    // Read on any thread, never changed after construction.
+    const QList<NotionField> m_recordFields;
+    const QList<NotionField> m_pageFields;
+    const QString m_markdown;
+    std::once_flag m_folded;
+    QString m_words;
+};
 
 PageTextIndex::PageTextIndex(const WorkspaceModel &model, const PageContentLoader &content)
     : m_model(model)
@@ -85,25 +172,14 @@ QList<qsizetype> PageTextIndex::matches(const QStringList &tokens, const QList<W
                                         const QSet<QString> &foundIDs)
 {
     ensure();
-    const QHash<QString, PageText> &texts = m_texts;
-    if (texts.isEmpty())
+    if (m_texts.isEmpty())
         return {};
 
-    std::vector<QStringMatcher> matchers;
-    matchers.reserve(tokens.size());
-    for (const QString &token : tokens)
-        matchers.emplace_back(token);
+    const std::vector<QStringMatcher> matchers = SearchIndex::matchers(tokens);
     QList<qsizetype> matches;
     for (qsizetype position = 0; position < records.size(); ++position) {
         const WorkRecord &record = records.at(position);
-        if (foundIDs.contains(record.id))
-            continue;
-        const auto text = texts.constFind(collectionPageKey(record));
-        if (text == texts.cend())
-            continue;
-        const QStringView folded = text->folded;
-        if (std::all_of(matchers.cbegin(), matchers.cend(),
-                        [folded](const QStringMatcher &matcher) { return matcher.indexIn(folded) >= 0; }))
+        if (!foundIDs.contains(record.id) && holdsAll(key(record), matchers))
             matches.append(position);
     }
     const QCollator &order = NameOrder::collator();
@@ -111,6 +187,21 @@ QList<qsizetype> PageTextIndex::matches(const QStringList &tokens, const QList<W
         return order.compare(records.at(a).title, records.at(b).title) < 0;
     });
     return matches;
+}
+
+QString PageTextIndex::key(const WorkRecord &record)
+{
+    return collectionPageKey(record);
+}
+
+bool PageTextIndex::holdsAll(const QString &key, const std::vector<QStringMatcher> &tokens) const
+{
+    const auto text = m_texts.constFind(key);
+    if (text == m_texts.cend())
+        return false;
+    const QStringView folded = (*text)->words();
+    return std::all_of(tokens.cbegin(), tokens.cend(),
+                       [folded](const QStringMatcher &token) { return token.indexIn(folded) >= 0; });
 }
 
 // Brings the page texts up to date and gives their stamp. The library holds the enabled collections
@@ -153,16 +244,21 @@ quint64 PageTextIndex::ensure()
 // only when what it is made of changed.
 void PageTextIndex::refold()
 {
-    const QHash<QString, PageText> &previous = m_texts;
-    const QList<WorkRecord> library = m_content.libraryRecords();
+    const QHash<QString, std::shared_ptr<PageText>> &previous = m_texts;
+    // The published records, read in place: nothing publishes while the texts are gathered.
+    std::vector<const WorkRecord *> library;
+    m_content.forEachLibraryRecord([&library](const WorkRecord &record) { library.push_back(&record); });
     // The first library record of each page in its collection, and of any collection.
     QHash<QString, qsizetype> firstInCollection;
     QHash<QString, qsizetype> firstOfPage;
-    for (qsizetype index = 0; index < library.size(); ++index) {
-        const QString inCollection = collectionPageKey(library.at(index));
+    firstInCollection.reserve(qsizetype(library.size()));
+    firstOfPage.reserve(qsizetype(library.size()));
+    for (qsizetype index = 0; index < qsizetype(library.size()); ++index) {
+        const WorkRecord &record = *library[std::size_t(index)];
+        const QString inCollection = collectionPageKey(record);
         if (!firstInCollection.contains(inCollection))
             firstInCollection.insert(inCollection, index);
-        const QString ofPage = NotionID(library.at(index).id).key();
+        const QString ofPage = NotionID(record.id).key();
         if (!firstOfPage.contains(ofPage))
             firstOfPage.insert(ofPage, index);
     }
@@ -180,39 +276,63 @@ void PageTextIndex::refold()
         const qsizetype index = firstOfPage.value(NotionID(id).key(), -1);
         if (index < 0)
             return nullptr;
-        const auto stored = m_content.contentByID().constFind(library.at(index).id);
+        const auto stored = m_content.contentByID().constFind(library[std::size_t(index)]->id);
         return stored != m_content.contentByID().cend() ? &*stored : nullptr;
     };
 
-    QHash<QString, PageText> texts;
+    QHash<QString, std::shared_ptr<PageText>> texts;
     texts.reserve(firstInCollection.size());
+    std::vector<std::shared_ptr<PageText>> unfolded;
     for (auto entry = firstInCollection.cbegin(); entry != firstInCollection.cend(); ++entry) {
-        const WorkRecord &record = library.at(entry.value());
-        PageText text;
+        const WorkRecord &record = *library[std::size_t(entry.value())];
+        QList<NotionField> recordFields;
+        QList<NotionField> pageFields;
+        QString markdown;
         // A page whose read failed and left no content shows no properties.
         if (record.properties &&
             !(m_content.contentErrors().contains(record.id) && !m_content.contentByID().contains(record.id)))
-            text.recordFields = *record.properties;
+            recordFields = *record.properties;
         if (const NotionPageContent *page = content(record.id)) {
-            text.pageFields = page->properties;
-            text.markdown = page->markdown;
+            pageFields = page->properties;
+            markdown = page->markdown;
         }
 
         const auto before = previous.constFind(entry.key());
-        if (before != previous.cend() && sameFields(before->recordFields, text.recordFields) &&
-            sameFields(before->pageFields, text.pageFields) && sameText(before->markdown, text.markdown)) {
-            text.folded = before->folded;
-        } else {
-            QString joined;
-            appendFields(joined, text.recordFields);
-            appendFields(joined, text.pageFields);
-            joined.append(u' ');
-            joined.append(text.markdown);
-            text.folded = distinctWords(TextFolding::folded(joined));
+        if (before != previous.cend() && (*before)->madeOf(recordFields, pageFields, markdown)) {
+            texts.insert(entry.key(), *before);
+            continue;
         }
+        auto text =
+            std::make_shared<PageText>(std::move(recordFields), std::move(pageFields), std::move(markdown));
+        unfolded.push_back(text);
         texts.insert(entry.key(), std::move(text));
     }
     m_texts = std::move(texts);
+    if (!unfolded.empty())
+        foldInBackground(std::move(unfolded));
+}
+
+void PageTextIndex::foldInBackground(std::vector<std::shared_ptr<PageText>> texts)
+{
+    // The texts stay alive while a worker folds them, even when the index drops them meanwhile.
+    struct Batch {
+        std::vector<std::shared_ptr<PageText>> texts;
+        std::atomic<qsizetype> next;
+    };
+    const auto batch = std::make_shared<Batch>();
+    batch->next = qsizetype(texts.size());
+    batch->texts = std::move(texts);
+    // A few workers share a large batch; a search folds from the front meanwhile.
+    constexpr qsizetype textsPerWorker = 16;
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    const qsizetype workers = std::clamp<qsizetype>(qsizetype(batch->texts.size()) / textsPerWorker, 1,
+                                                    std::max(1, pool.maxThreadCount() - 1));
+    for (qsizetype worker = 0; worker < workers; ++worker) {
+        pool.start([batch] {
+            for (qsizetype index; (index = --batch->next) >= 0;)
+                batch->texts[std::size_t(index)]->words();
+        });
+    }
 }
 
 } // namespace Pelmora

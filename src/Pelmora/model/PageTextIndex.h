@@ -9,6 +9,10 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringMatcher>
+
+#include <memory>
+#include <vector>
 
 namespace Pelmora {
 
@@ -30,17 +34,20 @@ public:
     // hold every token, by title.
     QList<qsizetype> matches(const QStringList &tokens, const QList<PelmCore::WorkRecord> &records,
                              const QSet<QString> &foundIDs);
+    // Under which key `holdsAll` knows a record's page text: the same for every form of its id.
+    static QString key(const PelmCore::WorkRecord &record);
+    // Whether the current page text and properties under `key` hold every token. Reads the texts as
+    // the last `ensure` left them.
+    bool holdsAll(const QString &key, const std::vector<QStringMatcher> &tokens) const;
 
 private:
-    // The inputs of one library record's searchable text, and its distinct folded words.
-    struct PageText {
-        QList<PelmCore::NotionField> recordFields;
-        QList<PelmCore::NotionField> pageFields;
-        QString markdown;
-        QString folded;
-    };
+    // The inputs of one library record's searchable text, and its distinct folded words, folded once
+    // by whichever thread asks first: a worker after a change, or a search that cannot wait for it.
+    class PageText;
 
     void refold();
+    // Folds `texts` on the worker threads, last first, while a search may fold them from the first.
+    static void foldInBackground(std::vector<std::shared_ptr<PageText>> texts);
 
     const WorkspaceModel &m_model;
     const PageContentLoader &m_content;
@@ -49,7 +56,7 @@ private:
     QList<PelmCore::PelmCollection> m_libraryCollections;
     QStringList m_workspacePageIDs;
     // By library record, under its collection and page key.
-    QHash<QString, PageText> m_texts;
+    QHash<QString, std::shared_ptr<PageText>> m_texts;
 };
 
 } // namespace Pelmora

@@ -4,6 +4,7 @@
 #include "PelmCore/foundation/PlainTextOrder.h"
 #include "PelmCore/foundation/TextFolding.h"
 #include "PelmCore/planning/PlanningRules.h"
+#include "PelmCore/planning/SearchIndex.h"
 #include "PelmCore/planning/WorkspaceInsights.h"
 #include "PelmCore/records/NotionID.h"
 #include "PelmCore/records/RecordHeaders.h"
@@ -16,6 +17,7 @@
 #include "Pelmora/model/WorkspaceModel.h"
 
 #include <QDateTime>
+#include <QStringMatcher>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -47,18 +49,6 @@ QList<WorkRecord> kept(const QList<WorkRecord> &records, Keep keep)
     return result;
 }
 
-// The records at `positions` of `records`: `records` itself when that is all of them.
-QList<WorkRecord> recordsAt(const QList<WorkRecord> &records, const QList<qsizetype> &positions)
-{
-    if (positions.size() == records.size())
-        return records;
-    QList<WorkRecord> at;
-    at.reserve(positions.size());
-    for (const qsizetype position : positions)
-        at.append(records.at(position));
-    return at;
-}
-
 quint8 queueBit(SupportQueue queue)
 {
     return quint8(1U << queue.value());
@@ -74,10 +64,18 @@ QStringList sortedDistinct(QSet<QString> texts)
 
 } // namespace
 
+// A source list's search texts: its records' own fields folded, and the keys of their page texts.
+// Made on the list's first search and kept until its records change.
+struct WorkspaceLists::SearchTexts {
+    std::optional<SearchIndex> fields;
+    QStringList pageKeys;
+};
+
 // A source list with what every narrowing of it on one day shares.
 struct WorkspaceLists::Ranking {
     QString day;
     QList<WorkRecord> source;
+    std::shared_ptr<SearchTexts> texts = std::make_shared<SearchTexts>();
     // Positions in `source`, in priority order: the order of any part of it is this order's part.
     std::vector<qsizetype> order;
     // Each support request's queues, a bit for each; empty for other sources.
@@ -90,6 +88,7 @@ struct WorkspaceLists::Narrowing {
     quint64 generation = 0;
     QString day;
     QList<WorkRecord> source;
+    std::shared_ptr<SearchTexts> texts;
     QList<quint8> queues;
     // The positions in `source` of what the focus and the filters keep, in its order.
     QList<qsizetype> filtered;
@@ -189,6 +188,18 @@ WorkspaceLists::WorkspaceLists(const WorkspaceModel &model, const PageContentLoa
     });
     const auto pageInputChanged = [this] {
         m_pageTexts->invalidate();
+        // The new texts are gathered at the next turn of the event loop, once for every change made
+        // in this one, and folded on workers: the first search after them seldom waits.
+        if (!m_gatherQueued) {
+            m_gatherQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_gatherQueued = false;
+                    m_pageTexts->ensure();
+                },
+                Qt::QueuedConnection);
+        }
         Q_EMIT pageTextsChanged();
     };
     QObject::connect(&content, &PageContentLoader::pagesChanged, this, pageInputChanged);
@@ -408,7 +419,10 @@ const WorkspaceLists::Ranking &WorkspaceLists::ranking(bool supportRequests, con
     Ranking &ranking = m_cache->rankings[supportRequests ? -1 : collection ? int(collection->value()) : -2];
     if (ranking.day == day)
         return ranking;
+    // A new day orders the same records anew; their texts stay as they are.
+    std::shared_ptr<SearchTexts> texts = std::move(ranking.texts);
     ranking = {};
+    ranking.texts = texts ? std::move(texts) : std::make_shared<SearchTexts>();
     ranking.day = day;
     if (supportRequests)
         ranking.source = support();
@@ -451,6 +465,7 @@ WorkspaceLists::Narrowing &WorkspaceLists::narrowed(Narrowing &narrowing, bool s
     narrowing.day = day;
     const Ranking &source = ranking(supportRequests, day, now, zone);
     narrowing.source = source.source;
+    narrowing.texts = source.texts;
     narrowing.queues = source.queues;
 
     const ListFilters filters = ListFilters::of(m_model, projects(), now, zone);
@@ -487,7 +502,8 @@ WorkspaceLists::Narrowing &WorkspaceLists::narrowed(Narrowing &narrowing, bool s
 
 // The model's search in a narrowed list whose ids are distinct: positions in its source in priority
 // order. The same search is answered from the last one, and a search that only lengthens the last
-// one looks only at what that one found.
+// one looks only at what that one found. Distinct ids make a record found exactly when its position
+// is, so no ids are compared.
 QList<qsizetype> WorkspaceLists::searched(Narrowing &narrowing) const
 {
     const QString search = TextFolding::trimmed(m_model.search());
@@ -510,37 +526,38 @@ QList<qsizetype> WorkspaceLists::searched(Narrowing &narrowing) const
                                            [&last](const QString &token) { return token.contains(last); });
                     });
     QList<qsizetype> candidates;
-    QList<WorkRecord> part;
     if (narrowsLast) {
         candidates = narrowing.lastFound;
-        part.reserve(candidates.size());
-        for (const qsizetype position : std::as_const(candidates))
-            part.append(narrowing.source.at(narrowing.filtered.at(position)));
     } else {
         candidates.resize(narrowing.filtered.size());
         std::iota(candidates.begin(), candidates.end(), 0);
-        part = recordsAt(narrowing.source, narrowing.filtered);
     }
 
-    const QList<WorkRecord> hits = WorkspaceInsights::search(search, part, projects(), clients());
-    QSet<QString> foundIDs;
-    foundIDs.reserve(part.size());
-    for (const WorkRecord &record : hits)
-        foundIDs.insert(record.id);
-    for (const qsizetype position : m_pageTexts->matches(tokens, part, foundIDs))
-        foundIDs.insert(part.at(position).id);
-
+    SearchTexts &texts = *narrowing.texts;
+    if (!texts.fields) {
+        texts.fields.emplace(narrowing.source, projects(), clients());
+        texts.pageKeys.reserve(narrowing.source.size());
+        for (const WorkRecord &record : std::as_const(narrowing.source))
+            texts.pageKeys.append(PageTextIndex::key(record));
+    }
+    // The records' own fields first; the page texts only for what those do not find.
+    const std::vector<QStringMatcher> matchers = SearchIndex::matchers(tokens);
+    std::vector<bool> found(std::size_t(narrowing.source.size()), false);
+    narrowing.lastFound.clear();
+    for (const qsizetype candidate : std::as_const(candidates)) {
+        const qsizetype position = narrowing.filtered.at(candidate);
+        if (texts.fields->rank(position, matchers) < 0 &&
+            !m_pageTexts->holdsAll(texts.pageKeys.at(position), matchers))
+            continue;
+        found[std::size_t(position)] = true;
+        narrowing.lastFound.append(candidate);
+    }
     narrowing.lastTokens = tokens;
     narrowing.lastPageTexts = pageTexts;
-    narrowing.lastFound.clear();
-    for (const qsizetype position : std::as_const(candidates)) {
-        if (foundIDs.contains(narrowing.source.at(narrowing.filtered.at(position)).id))
-            narrowing.lastFound.append(position);
-    }
     narrowing.search = search;
     narrowing.found.clear();
     for (const qsizetype position : std::as_const(narrowing.ordered)) {
-        if (foundIDs.contains(narrowing.source.at(position).id))
+        if (found[std::size_t(position)])
             narrowing.found.append(position);
     }
     return narrowing.found;

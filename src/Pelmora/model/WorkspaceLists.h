@@ -96,6 +96,7 @@ Q_SIGNALS:
     void pageTextsChanged();
 
 private:
+    struct SearchTexts;
     struct Ranking;
     struct Narrowing;
     struct ListCache;
@@ -118,6 +119,7 @@ private:
     // their constness.
     std::unique_ptr<ListCache> m_cache;
     std::unique_ptr<PageTextIndex> m_pageTexts;
+    bool m_gatherQueued = false;
 };
 
 } // namespace Pelmora

@@ -1,3 +1,4 @@
+#include "PelmCore/planning/SearchIndex.h"
 #include "PelmCore/planning/WorkAttention.h"
 #include "PelmCore/planning/WorkFocus.h"
 #include "PelmCore/planning/WorkspaceInsights.h"
@@ -351,6 +352,12 @@ void InsightsTest::search()
     const SearchFixture fixture = searchFixture();
     QCOMPARE(ids(WorkspaceInsights::search(query, fixture.records, fixture.projects, fixture.clients)),
              found);
+    // The text the model keeps folded finds the same, in the same order.
+    const SearchIndex index(fixture.records, fixture.projects, fixture.clients);
+    QStringList indexed;
+    for (const qsizetype position : index.search(WorkspaceInsights::queryTokens(query)))
+        indexed.append(fixture.records.at(position).id);
+    QCOMPARE(indexed, found);
 }
 
 void InsightsTest::searchStoredSupport_data()
@@ -396,6 +403,8 @@ void InsightsTest::searchStoredSupport()
         supportRequest(QStringLiteral("r-support"), QStringLiteral("Printer"), summary)};
     QCOMPARE(WorkspaceInsights::search(QStringLiteral("printer ") + query, records, {}, {}).size(),
              found ? 1 : 0);
+    const QStringList tokens = WorkspaceInsights::queryTokens(QStringLiteral("printer ") + query);
+    QCOMPARE(SearchIndex(records, {}, {}).rank(0, SearchIndex::matchers(tokens)) >= 0, found);
 }
 
 void InsightsTest::anyAttention()

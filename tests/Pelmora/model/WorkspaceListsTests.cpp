@@ -160,7 +160,11 @@ private Q_SLOTS:
     void pageTextFallbackNeedsCurrentLoadedContent_data();
     void pageTextFallbackNeedsCurrentLoadedContent();
     void pageTextFollowsContentAndAge();
+    void longPageTextFindsEveryWord_data();
+    void longPageTextFindsEveryWord();
     void typingGivesWhatAFreshSearchGives();
+    void nextKeystrokeSearchesWhatChanged_data();
+    void nextKeystrokeSearchesWhatChanged();
     void lookupsAndLabels();
     void previewPersonsAndPageText();
     void announcesWhatTheListsAreMadeOf_data();
@@ -671,6 +675,36 @@ void WorkspaceListsTests::pageTextFollowsContentAndAge()
     QCOMPARE(ids(model->lists().searchRecords(u"stapler"_s, work)), QStringList({u"gamma"_s}));
 }
 
+void WorkspaceListsTests::longPageTextFindsEveryWord_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("found");
+
+    // A page of 2,000 words, 700 of them distinct: far more than the search's first table holds.
+    QTest::newRow("first word") << u"word0x"_s << true;
+    QTest::newRow("a word in the middle") << u"word350x"_s << true;
+    QTest::newRow("last distinct word") << u"word699x"_s << true;
+    QTest::newRow("accented word, folded") << u"CAFE"_s << true;
+    QTest::newRow("two words far apart") << u"word1x word698x"_s << true;
+    QTest::newRow("a word not there") << u"word700x"_s << false;
+}
+
+void WorkspaceListsTests::longPageTextFindsEveryWord()
+{
+    QFETCH(QString, query);
+    QFETCH(bool, found);
+
+    QStringList words;
+    for (int index = 0; index < 2'000; ++index)
+        words.append(u"word%1x"_s.arg(index % 700));
+    words.insert(1'000, u"Café"_s);
+    const std::unique_ptr<WorkspaceModel> model = teamModel();
+    ModelListsState::setCurrentCollections(*model, {PelmCollection::tasks});
+    ModelListsState::setContent(*model, {{u"gamma"_s, page(u"gamma"_s, words.join(u"\n"_s))}});
+    QCOMPARE(ids(model->lists().searchRecords(query, model->lists().tasks())),
+             found ? QStringList({u"gamma"_s}) : QStringList());
+}
+
 void WorkspaceListsTests::typingGivesWhatAFreshSearchGives()
 {
     QHash<PelmCollection, CollectionSnapshot> snapshots = workspace();
@@ -706,6 +740,84 @@ void WorkspaceListsTests::typingGivesWhatAFreshSearchGives()
     QVERIFY(found.contains(u"epsilon"_s));
     QVERIFY(!found.contains(u"beta"_s));
     QCOMPARE(found, ids(expected(u"rollout c"_s)));
+}
+
+void WorkspaceListsTests::nextKeystrokeSearchesWhatChanged_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QStringList>("found");
+
+    // Alpha holds "Rollout checklist" in its notes, Gamma is titled "Rollout", Beta's page text reads
+    // "rollout checks".
+    QTest::newRow("query lengthens") << u"rollout"_s << QString() << u"rollout check"_s
+                                     << QStringList({u"alpha"_s, u"beta"_s});
+    QTest::newRow("query shortens") << u"rollout check"_s << QString() << u"roll"_s
+                                    << QStringList({u"alpha"_s, u"beta"_s, u"gamma"_s});
+    QTest::newRow("accents and case")
+        << u"RÖLL"_s << QString() << u"rollout CHÉCK"_s << QStringList({u"alpha"_s, u"beta"_s});
+    QTest::newRow("record renamed") << u"rollout"_s << u"rename epsilon"_s << u"rollout check"_s
+                                    << QStringList({u"alpha"_s, u"beta"_s, u"epsilon"_s});
+    QTest::newRow("record removed") << u"rollout"_s << u"remove alpha"_s << u"rollout check"_s
+                                    << QStringList({u"beta"_s});
+    QTest::newRow("linked project renamed") << u"rollout"_s << u"link epsilon"_s << u"rollout check"_s
+                                            << QStringList({u"alpha"_s, u"beta"_s, u"epsilon"_s});
+    QTest::newRow("page text changed") << u"rollout"_s << u"new page texts"_s << u"rollout check"_s
+                                       << QStringList({u"alpha"_s, u"epsilon"_s});
+    QTest::newRow("page text gone") << u"rollout"_s << u"no page texts"_s << u"rollout check"_s
+                                    << QStringList({u"alpha"_s});
+    QTest::newRow("same query after page text changed")
+        << u"rollout check"_s << u"new page texts"_s << u"rollout check"_s
+        << QStringList({u"alpha"_s, u"epsilon"_s});
+}
+
+// A keystroke after a change between two keystrokes searches the records and page texts as they now
+// read, although it narrows the last search.
+void WorkspaceListsTests::nextKeystrokeSearchesWhatChanged()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, change);
+    QFETCH(QString, second);
+    QFETCH(QStringList, found);
+
+    QHash<PelmCollection, CollectionSnapshot> snapshots = workspace();
+    snapshots[PelmCollection::tasks].records[0].summary = u"Rollout checklist"_s;
+    snapshots[PelmCollection::tasks].records[2].title = u"Rollout"_s;
+    const std::unique_ptr<WorkspaceModel> model = teamModel();
+    ModelListsState::setSnapshots(*model, snapshots);
+    ModelListsState::setCurrentCollections(*model, {PelmCollection::tasks});
+    ModelListsState::setContent(*model, {{u"beta"_s, page(u"beta"_s, u"rollout checks"_s)}});
+
+    model->setSearch(first);
+    QVERIFY(!model->lists().visibleRecords().isEmpty());
+    QList<WorkRecord> &tasks = snapshots[PelmCollection::tasks].records;
+    if (change == u"rename epsilon") {
+        tasks[4].title = u"Epsilon rollout check"_s;
+        ModelListsState::setSnapshots(*model, snapshots);
+    } else if (change == u"remove alpha") {
+        tasks.removeFirst();
+        ModelListsState::setSnapshots(*model, snapshots);
+    } else if (change == u"link epsilon") {
+        tasks[4].projectIDs = {projectNorth};
+        snapshots[PelmCollection::projects].records[0].title = u"North rollout checks"_s;
+        ModelListsState::setSnapshots(*model, snapshots);
+    } else if (change == u"new page texts") {
+        ModelListsState::setContent(*model, {{u"beta"_s, page(u"beta"_s, u"nothing here"_s)},
+                                             {u"epsilon"_s, page(u"epsilon"_s, u"Rollout Checks"_s)}});
+    } else if (change == u"no page texts") {
+        ModelListsState::setContent(*model, {});
+    }
+    model->setSearch(second);
+    const QList<WorkRecord> searched = model->lists().visibleRecords();
+    QCOMPARE(sortedIDs(searched), found);
+
+    // In the order a fresh search of the unsearched list gives.
+    model->setSearch(QString());
+    const QList<WorkRecord> fresh =
+        WorkspaceInsights::prioritized(model->lists().searchRecords(second, model->lists().visibleRecords()),
+                                       QDateTime::currentDateTime(), QTimeZone::systemTimeZone());
+    QCOMPARE(ids(searched), ids(fresh));
 }
 
 void WorkspaceListsTests::lookupsAndLabels()
