@@ -1,13 +1,13 @@
-#include "Pelmora/editor/OptionPicker.h"
+#include "Pelmora/controls/OptionPicker.h"
 
 #include "Pelmora/controls/PickerLook.h"
 #include "Pelmora/design/PelmFont.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace Pelmora {
-
-namespace {} // namespace
 
 OptionPicker::OptionPicker(QWidget *parent)
     : QComboBox(parent)
@@ -43,7 +43,11 @@ QString OptionPicker::value() const
 
 QSize OptionPicker::sizeHint() const
 {
-    return QSize(180, PickerLook::height);
+    // At least as wide as the least number of characters asked for.
+    int longest = minimumContentsLength() * fontMetrics().horizontalAdvance(u'x');
+    for (int index = 0; index < count(); ++index)
+        longest = std::max(longest, fontMetrics().horizontalAdvance(itemText(index)));
+    return QSize(std::max(minimumSizeHint().width(), longest + PickerLook::chrome), PickerLook::height);
 }
 
 QSize OptionPicker::minimumSizeHint() const
