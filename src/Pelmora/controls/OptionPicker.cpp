@@ -15,6 +15,8 @@ OptionPicker::OptionPicker(QWidget *parent)
     setFont(PelmFont::sans(12, QFont::Normal));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
+    // Has the layout ask for the size hint again as choices come and go.
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(this, &QComboBox::activated, this,
             [this](int index) { Q_EMIT valuePicked(itemData(index).toString()); });
     PickerLook::applyColors(*this);
@@ -47,7 +49,8 @@ QSize OptionPicker::sizeHint() const
     int longest = minimumContentsLength() * fontMetrics().horizontalAdvance(u'x');
     for (int index = 0; index < count(); ++index)
         longest = std::max(longest, fontMetrics().horizontalAdvance(itemText(index)));
-    return QSize(std::max(minimumSizeHint().width(), longest + PickerLook::chrome), PickerLook::height);
+    // Two points spare, so that rounding never elides the longest choice.
+    return QSize(std::max(minimumSizeHint().width(), longest + PickerLook::chrome + 2), PickerLook::height);
 }
 
 QSize OptionPicker::minimumSizeHint() const

@@ -11,9 +11,9 @@ namespace Pelmora::SpinFieldLook {
 
 void paint(QAbstractSpinBox &field, End end)
 {
-    // The text is drawn by the field's own line edit, from the palette.
+    // The text is drawn by the field's own line edit, from the palette, over the ground below.
     QPalette colors = field.palette();
-    colors.setColor(QPalette::Base, BrandColors::raised().resolved(field));
+    colors.setColor(QPalette::Base, Qt::transparent);
     colors.setColor(QPalette::Text, BrandColors::ink().resolved(field));
     if (colors != field.palette())
         field.setPalette(colors);
@@ -26,7 +26,8 @@ void paint(QAbstractSpinBox &field, End end)
         painter, QRectF(field.rect()), 7, BrandColors::raised().resolved(field),
         BrandColors::ink().opacity(field.hasFocus() ? 0.6 : 0.22).resolved(field));
 
-    const qreal x = field.width() - 16;
+    // In the middle of the buttons' room: a calendar's is wider than the steppers'.
+    const qreal x = field.width() - (end == End::calendar ? 16 : 11);
     const qreal y = field.height() / 2.0;
     QPainterPath chevron;
     if (end == End::calendar) {
