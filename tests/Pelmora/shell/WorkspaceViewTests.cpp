@@ -526,7 +526,8 @@ void WorkspaceViewTests::sheetsDrawOnlyDesignSystemControls()
     }
     if (auto *due = view->findChild<QCheckBox *>(u"meeting-action-due"_s))
         due->setChecked(true);
-    QCOMPARE(stockControls(*view), QStringList());
+    const QStringList stock = stockControls(*view);
+    QVERIFY2(stock.isEmpty(), qPrintable(stock.join(u"; "_s)));
 }
 
 void WorkspaceViewTests::sheetsShowWholeAtTheirSizeWhereTheWindowHasRoom_data()
