@@ -4,6 +4,7 @@
 #include "PelmCore/platform/PlatformWording.h"
 #include "PelmCore/stores/AppSecrets.h"
 #include "Pelmora/controls/HairlineRule.h"
+#include "Pelmora/controls/OptionPicker.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmScrollArea.h"
@@ -110,7 +111,7 @@ AISettingsView::AISettingsView(SecureStore secrets, QNetworkAccessManager &netwo
     , m_network(network)
     , m_openLink(std::move(openLink))
     , m_configuration(AIConfiguration::current())
-    , m_provider(new QComboBox)
+    , m_provider(new OptionPicker)
     , m_model(plainField(u"Model"_s, u"ai-model"_s))
     , m_endpoint(plainField(u"Endpoint"_s, u"ai-endpoint"_s))
     , m_keySection(new QWidget)
@@ -156,7 +157,7 @@ AISettingsView::AISettingsView(SecureStore secrets, QNetworkAccessManager &netwo
     provider->addWidget(fieldLabel(u"Provider"_s));
     m_provider->setObjectName(u"ai-provider"_s);
     m_provider->setAccessibleName(u"Provider"_s);
-    m_provider->setMinimumHeight(30);
+    m_provider->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     for (const AIProvider each : AIProvider::allCases())
         m_provider->addItem(each.title(), each.rawValue());
     provider->addWidget(m_provider, 0, Qt::AlignLeft);

@@ -8,12 +8,12 @@
 #include "Pelmora/contributions/EvidenceTexts.h"
 #include "Pelmora/contributions/TextStyle.h"
 #include "Pelmora/controls/MomentText.h"
+#include "Pelmora/controls/OptionPicker.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/pages/OutsideLink.h"
 
 #include <QBoxLayout>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QToolButton>
 
@@ -125,13 +125,13 @@ AutomaticContributionsCard::AutomaticContributionsCard(AutomaticContributions &s
     evidence->setSpacing(10);
     auto *sourceRow = new QHBoxLayout;
     sourceRow->addWidget(TextStyle::label(u"Source"_s, Style::body));
-    m_source = new QComboBox;
+    m_source = new OptionPicker;
     m_source->setObjectName(u"evidence-source"_s);
     m_source->setAccessibleName(u"Source"_s);
     m_source->setMaximumWidth(350);
-    m_source->addItem(AutomaticContributions::allSources());
+    m_source->addItem(AutomaticContributions::allSources(), AutomaticContributions::allSources());
     for (EvidenceKind kind : EvidenceKind::allCases())
-        m_source->addItem(kind.rawValue());
+        m_source->addItem(kind.rawValue(), kind.rawValue());
     connect(m_source, &QComboBox::currentTextChanged, &m_state, &AutomaticContributions::setSource);
     sourceRow->addWidget(m_source, 1);
     sourceRow->addStretch(1);

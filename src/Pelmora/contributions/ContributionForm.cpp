@@ -2,16 +2,18 @@
 
 #include "PelmCore/contributions/ContributionKind.h"
 #include "Pelmora/contributions/TextStyle.h"
+#include "Pelmora/controls/OptionPicker.h"
+#include "Pelmora/controls/OutlinedLineEdit.h"
+#include "Pelmora/controls/OutlinedTextArea.h"
 #include "Pelmora/controls/PelmButton.h"
+#include "Pelmora/controls/PelmDateField.h"
 #include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/controls/PelmNumberField.h"
 #include "Pelmora/controls/PelmScrollArea.h"
 #include "Pelmora/controls/PelmSpinner.h"
 #include "Pelmora/model/WorkspaceModel.h"
-#include "Pelmora/pages/DayFieldLook.h"
 
 #include <QBoxLayout>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -48,10 +50,9 @@ QString kindHelp(ContributionKind kind)
 
 QLineEdit *field(const QString &name, const QString &label)
 {
-    auto *edit = new QLineEdit;
+    auto *edit = new OutlinedLineEdit(OutlinedLineEdit::formLook());
     edit->setObjectName(name);
     edit->setAccessibleName(label);
-    edit->setMinimumHeight(26);
     return edit;
 }
 
@@ -91,25 +92,24 @@ ContributionForm::ContributionForm(WorkspaceModel &model, std::optional<WorkReco
     m_title = field(u"contribution-description"_s, u"Description"_s);
     m_title->setText(m_entry.title);
     form->addRow(TextStyle::label(u"Description"_s, Style::body), m_title);
-    m_kind = new QComboBox;
+    m_kind = new OptionPicker;
     m_kind->setObjectName(u"contribution-kind"_s);
     m_kind->setAccessibleName(u"Contribution"_s);
     for (ContributionKind kind : ContributionKind::allCases())
-        m_kind->addItem(kind.rawValue());
+        m_kind->addItem(kind.rawValue(), kind.rawValue());
     m_kind->setCurrentIndex(m_entry.kind.value());
     form->addRow(TextStyle::label(u"Contribution"_s, Style::body), m_kind);
-    m_date = new QDateEdit(m_entry.date);
+    m_date = new PelmDateField;
+    m_date->setDate(m_entry.date);
     m_date->setObjectName(u"contribution-date"_s);
     m_date->setAccessibleName(u"Contribution date"_s);
-    m_date->setCalendarPopup(true);
-    DayFieldLook::apply(*m_date);
     m_date->setMaximumDate(today);
     form->addRow(TextStyle::label(u"Contribution date"_s, Style::body), m_date);
     m_amountLabel = TextStyle::label({}, Style::body);
     m_amount = field(u"contribution-amount"_s, {});
     m_amount->setText(m_entry.amount);
     form->addRow(m_amountLabel, m_amount);
-    m_project = new QComboBox;
+    m_project = new OptionPicker;
     m_project->setObjectName(u"contribution-project"_s);
     m_project->setAccessibleName(u"Project"_s);
     m_project->addItem(u"Company / no project"_s, QString());
@@ -118,7 +118,7 @@ ContributionForm::ContributionForm(WorkspaceModel &model, std::optional<WorkReco
     m_project->setCurrentIndex(m_project->findData(m_entry.project));
     form->addRow(TextStyle::label(u"Project"_s, Style::body), m_project);
     m_shareLabel = TextStyle::label({}, Style::body);
-    m_share = new QSpinBox;
+    m_share = new PelmNumberField;
     m_share->setObjectName(u"contribution-share"_s);
     m_share->setRange(0, 100);
     m_share->setSingleStep(5);
@@ -130,11 +130,13 @@ ContributionForm::ContributionForm(WorkspaceModel &model, std::optional<WorkReco
     m_source->setText(m_entry.source);
     form->addRow(TextStyle::label(u"Evidence URL (HTTPS)"_s, Style::body), m_source);
     form->addRow(TextStyle::label(u"Attribution and supporting explanation"_s, Style::caption));
-    m_note = new QPlainTextEdit(m_entry.note);
-    m_note->setObjectName(u"contribution-note"_s);
-    m_note->setAccessibleName(u"Attribution explanation"_s);
-    m_note->setFixedHeight(90);
-    m_note->setTabChangesFocus(true);
+    m_note = new OutlinedTextArea(u"Attribution explanation"_s, 90,
+                                  {.margins = QMargins(8, 6, 8, 6),
+                                   .fontSize = 12.5,
+                                   .cornerRadius = 7,
+                                   .vertical = QSizePolicy::Fixed});
+    m_note->editor()->setObjectName(u"contribution-note"_s);
+    m_note->setText(m_entry.note);
     form->addRow(m_note);
     if (m_existing)
         form->addRow(
@@ -183,7 +185,7 @@ ContributionForm::ContributionForm(WorkspaceModel &model, std::optional<WorkReco
         render();
     });
     connect(m_source, &QLineEdit::textEdited, this, [this](const QString &text) { m_entry.source = text; });
-    connect(m_note, &QPlainTextEdit::textChanged, this, [this] { m_entry.note = m_note->toPlainText(); });
+    connect(m_note, &OutlinedTextArea::edited, this, [this](const QString &text) { m_entry.note = text; });
     connect(m_cancel, &PelmButton::clicked, this, [this] {
         if (!m_model.writes().saving())
             Q_EMIT closeRequested();

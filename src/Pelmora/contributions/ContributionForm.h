@@ -14,11 +14,11 @@
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
-class QPlainTextEdit;
 class QSpinBox;
 
 namespace Pelmora {
 
+class OutlinedTextArea;
 class PelmButton;
 class PelmLabel;
 class PelmSpinner;
@@ -76,7 +76,7 @@ private:
     QSpinBox *m_share;
     PelmLabel *m_kindHelp;
     QLineEdit *m_source;
-    QPlainTextEdit *m_note;
+    OutlinedTextArea *m_note;
     PelmLabel *m_errorLabel;
     PelmButton *m_cancel;
     PelmSpinner *m_spinner;

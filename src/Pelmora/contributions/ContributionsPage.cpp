@@ -10,6 +10,7 @@
 #include "Pelmora/contributions/LocaleAmount.h"
 #include "Pelmora/contributions/TextStyle.h"
 #include "Pelmora/controls/MomentText.h"
+#include "Pelmora/controls/OptionPicker.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmCard.h"
 #include "Pelmora/controls/PelmLabel.h"
@@ -54,7 +55,8 @@ PelmButton *button(PelmButtonStyle style, const QString &text, const QString &na
 
 QComboBox *picker(const QString &name, const QString &label, const QStringList &options)
 {
-    auto *combo = new QComboBox;
+    auto *combo = new OptionPicker;
+    combo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     combo->setObjectName(name);
     combo->setAccessibleName(label);
     for (const QString &option : options)

@@ -3,13 +3,14 @@
 #include "PelmCore/platform/PlatformWording.h"
 #include "Pelmora/contributions/AutomaticContributions.h"
 #include "Pelmora/contributions/TextStyle.h"
+#include "Pelmora/controls/OptionPicker.h"
+#include "Pelmora/controls/OutlinedLineEdit.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmScrollArea.h"
+#include "Pelmora/controls/PelmSwitch.h"
 
 #include <QBoxLayout>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
@@ -23,11 +24,9 @@ using Style = TextStyle::Style;
 
 QCheckBox *toggle(const QString &name, const QString &text)
 {
-    auto *box = new QCheckBox(text);
+    auto *box = new PelmSwitch(text);
     box->setObjectName(name);
     box->setAccessibleName(text);
-    box->setFont(TextStyle::font(Style::body));
-    box->setMinimumHeight(24);
     return box;
 }
 
@@ -60,7 +59,8 @@ EvidenceSetupSheet::EvidenceSetupSheet(AutomaticContributions &state, QWidget *p
     auto *contributorRow = new QHBoxLayout;
     contributorRow->addWidget(
         TextStyle::label(PlatformWording::text(PlatformText::contributorLabel), Style::body), 1);
-    m_contributor = new QComboBox;
+    m_contributor = new OptionPicker;
+    m_contributor->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_contributor->setObjectName(u"evidence-contributor"_s);
     m_contributor->setAccessibleName(PlatformWording::text(PlatformText::contributorLabel));
     m_contributor->addItem(u"Choose a partner"_s, QString());
@@ -71,11 +71,10 @@ EvidenceSetupSheet::EvidenceSetupSheet(AutomaticContributions &state, QWidget *p
 
     m_github = toggle(u"evidence-github"_s, u"GitHub · Pelm app and website only"_s);
     form->addWidget(m_github);
-    m_login = new QLineEdit;
+    m_login = new OutlinedLineEdit(OutlinedLineEdit::formLook());
     m_login->setObjectName(u"evidence-github-login"_s);
     m_login->setPlaceholderText(u"Your personal GitHub login"_s);
     m_login->setAccessibleName(m_login->placeholderText());
-    m_login->setMinimumHeight(28);
     form->addWidget(m_login);
     form->addWidget(TextStyle::label(u"Requires GitHub CLI signed into this login. Only authored records are "
                                      u"attributed. Leave GitHub disabled for a shared or bot account."_s,

@@ -1,7 +1,9 @@
 #include "Pelmora/controls/OutlinedLineEdit.h"
 
+#include "Pelmora/controls/PickerLook.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
+#include "Pelmora/design/PelmFont.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -13,6 +15,14 @@ namespace {
 constexpr qreal fieldCornerRadius = 7;
 
 } // namespace
+
+OutlinedLineEdit::Look OutlinedLineEdit::formLook()
+{
+    return {.height = PickerLook::height,
+            .sideInset = 9,
+            .font = PelmFont::sans(12, QFont::Normal),
+            .idleOutline = 0.22};
+}
 
 OutlinedLineEdit::OutlinedLineEdit(const Look &look, QWidget *parent)
     : QLineEdit(parent)

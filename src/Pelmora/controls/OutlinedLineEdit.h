@@ -19,6 +19,9 @@ public:
         qreal idleOutline;
     };
 
+    // The look of a form's one-line fields, as tall as its pickers and date fields.
+    static Look formLook();
+
     explicit OutlinedLineEdit(const Look &look, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;

@@ -15,6 +15,7 @@ namespace {
 constexpr qreal cornerRadius = 7;
 constexpr int sideInset = 10;
 constexpr int chevronRoom = 18;
+static_assert(2 * sideInset + chevronRoom == chrome);
 
 } // namespace
 

@@ -6,6 +6,8 @@ namespace Pelmora::PickerLook {
 
 // The height every menu picker of a form keeps.
 inline constexpr int height = 28;
+// The width a picker takes beside its text: the insets and the chevron.
+inline constexpr int chrome = 38;
 
 // A menu picker as the forms draw it: a raised, outlined box with the current choice (muted while
 // its value is empty), an up-and-down chevron and the focus ring; dimmed while disabled.

@@ -2,17 +2,17 @@
 
 #include "PelmCore/foundation/Graphemes.h"
 #include "PelmCore/foundation/PlainTextOrder.h"
+#include "Pelmora/controls/OptionPicker.h"
 #include "Pelmora/controls/OutlinedLineEdit.h"
 #include "Pelmora/controls/OutlinedTextArea.h"
 #include "Pelmora/controls/PelmCard.h"
+#include "Pelmora/controls/PelmDateField.h"
 #include "Pelmora/controls/PelmLabel.h"
+#include "Pelmora/controls/PelmSwitch.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmFont.h"
-#include "Pelmora/editor/EditorDateField.h"
 #include "Pelmora/editor/EditorState.h"
-#include "Pelmora/editor/EditorSwitch.h"
-#include "Pelmora/editor/OptionPicker.h"
 #include "Pelmora/editor/SwitchList.h"
 #include "Pelmora/model/WorkspaceModel.h"
 
@@ -138,8 +138,8 @@ RecordEditorForm::RecordEditorForm(EditorState &state, const WorkspaceModel &mod
     , m_workType(picker(u"editor-work-type"_s, u"Work type"_s))
     , m_noMembers(caption(u"No assignable teammates loaded. Keep unassigned or edit owners in Notion."_s))
     , m_owners(new SwitchList(u"editor-owner-"_s))
-    , m_hasDue(new EditorSwitch(u"Set a due date"_s))
-    , m_dueDate(new EditorDateField)
+    , m_hasDue(new PelmSwitch(u"Set a due date"_s))
+    , m_dueDate(new PelmDateField)
     , m_kind(picker(u"editor-request-type"_s, u"Request type"_s))
     , m_impact(picker(u"editor-work-impact"_s, u"Work impact"_s))
     , m_reportCaption(caption(QString()))

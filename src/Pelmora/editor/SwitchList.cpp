@@ -1,6 +1,6 @@
 #include "Pelmora/editor/SwitchList.h"
 
-#include "Pelmora/editor/EditorSwitch.h"
+#include "Pelmora/controls/PelmSwitch.h"
 
 #include <QBoxLayout>
 
@@ -22,7 +22,7 @@ void SwitchList::setEntries(const QList<Entry> &entries, const QSet<PelmCore::No
         m_switches.clear();
         m_entries = entries;
         for (const auto &[id, label] : entries) {
-            auto *toggle = new EditorSwitch(label, this);
+            auto *toggle = new PelmSwitch(label, this);
             toggle->setObjectName(m_identifierPrefix + id);
             connect(toggle, &QCheckBox::toggled, this,
                     [this, id = PelmCore::NotionID(id)](bool on) { Q_EMIT switched(id, on); });

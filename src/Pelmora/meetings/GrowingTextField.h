@@ -5,7 +5,8 @@
 namespace Pelmora {
 
 // A text field that grows downward with its text from one line to at most `maximumLines`, then
-// scrolls. Tab moves on to the next control, as in a one-line field.
+// scrolls, drawn as the forms' one-line fields are: on the raised pair in a rounded outline that
+// darkens while it has the keyboard. Tab moves on to the next control, as in a one-line field.
 class GrowingTextField final : public QPlainTextEdit {
     Q_OBJECT
 
@@ -16,6 +17,11 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_maximumLines;

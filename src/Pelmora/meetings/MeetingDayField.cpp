@@ -1,16 +1,12 @@
 #include "Pelmora/meetings/MeetingDayField.h"
 
 #include "PelmCore/foundation/DayString.h"
-#include "Pelmora/pages/DayFieldLook.h"
 
 namespace Pelmora {
 
 MeetingDayField::MeetingDayField(QWidget *parent)
-    : QDateEdit(parent)
+    : PelmDateField(parent)
 {
-    DayFieldLook::apply(*this);
-    setCalendarPopup(true);
-    setMinimumHeight(24);
     setDate(QDate::currentDate());
     connect(this, &QDateEdit::dateChanged, this, [this] { Q_EMIT dayEdited(day()); });
 }

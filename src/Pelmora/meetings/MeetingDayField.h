@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDateEdit>
+#include "Pelmora/controls/PelmDateField.h"
 
 namespace Pelmora {
 
-// A calendar-day picker whose day is a "yyyy-MM-dd" text. The day is read, shown and written in
-// the Gregorian calendar with ASCII digits whatever the person's locale or calendar, so the picker
-// can never show or write a day of another calendar's year.
-class MeetingDayField final : public QDateEdit {
+// A calendar-day field whose day is a "yyyy-MM-dd" text, read and written in the Gregorian calendar
+// with ASCII digits whatever the person's locale or calendar, so it can never show or write a day
+// of another calendar's year.
+class MeetingDayField final : public PelmDateField {
     Q_OBJECT
 
 public:

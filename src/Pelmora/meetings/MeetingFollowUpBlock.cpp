@@ -2,11 +2,11 @@
 
 #include "PelmCore/foundation/DayString.h"
 #include "Pelmora/controls/PelmButton.h"
+#include "Pelmora/controls/PelmSwitch.h"
 #include "Pelmora/meetings/MeetingDayField.h"
 #include "Pelmora/meetings/MeetingFormControls.h"
 
 #include <QBoxLayout>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -50,14 +50,14 @@ MeetingFollowUpBlock::MeetingFollowUpBlock(ActionItemDraft draft, const QHash<QS
     , m_zone(std::move(zone))
     , m_task(MeetingFormControls::textField(u"Who does what next?"_s, u"meeting-action"_s))
     , m_owner(MeetingFormControls::picker(u"Owner"_s, ownerEntries(memberNames), m_draft.ownerIDs.value(0)))
-    , m_due(new QCheckBox(u"Due"_s))
+    , m_due(new PelmSwitch(u"Due"_s))
     , m_dueDay(new MeetingDayField)
     , m_remove(MeetingFormControls::removeButton())
 {
     m_task->setText(m_draft.title);
     m_owner->setObjectName(u"meeting-action-owner"_s);
     m_due->setObjectName(u"meeting-action-due"_s);
-    m_due->setMinimumHeight(24);
+    m_due->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_due->setChecked(m_draft.dueDate.has_value());
     m_dueDay->setObjectName(u"meeting-action-due-day"_s);
     m_dueDay->setAccessibleName(u"Due date"_s);

@@ -1,10 +1,8 @@
 #include "Pelmora/meetings/MeetingFormControls.h"
 
+#include "Pelmora/controls/OptionPicker.h"
+#include "Pelmora/controls/OutlinedLineEdit.h"
 #include "Pelmora/controls/PelmButton.h"
-#include "Pelmora/design/PelmFont.h"
-
-#include <QComboBox>
-#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -12,25 +10,19 @@ namespace Pelmora::MeetingFormControls {
 
 QLineEdit *textField(const QString &label, const QString &identifier)
 {
-    auto *field = new QLineEdit;
+    auto *field = new OutlinedLineEdit(OutlinedLineEdit::formLook());
     field->setPlaceholderText(label);
     field->setAccessibleName(label);
     field->setObjectName(identifier);
-    field->setFont(PelmFont::sans(12, QFont::Normal));
-    field->setMinimumHeight(26);
     return field;
 }
 
 QComboBox *picker(const QString &label, const QList<std::pair<QString, QString>> &entries,
                   const QString &value)
 {
-    auto *combo = new QComboBox;
+    auto *combo = new OptionPicker;
     combo->setAccessibleName(label);
     combo->setToolTip(label);
-    combo->setFont(PelmFont::sans(12, QFont::Normal));
-    combo->setMinimumHeight(26);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(10);
     fill(*combo, entries, value);
     return combo;
 }

@@ -6,6 +6,7 @@
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmSegmented.h"
+#include "Pelmora/controls/PelmSwitch.h"
 #include "Pelmora/controls/SheetHeader.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmColor.h"
@@ -14,7 +15,6 @@
 #include "Pelmora/model/SystemBrowser.h"
 
 #include <QBoxLayout>
-#include <QCheckBox>
 #include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
@@ -51,7 +51,7 @@ FeedbackView::FeedbackView(FeedbackIssue::Context context, OpenURL openURL, QWid
                                       .cornerRadius = 8,
                                       .vertical = QSizePolicy::Expanding}))
     , m_includeContext(
-          new QCheckBox(PelmCore::PlatformWording::text(PelmCore::PlatformText::feedbackIncludeContext)))
+          new PelmSwitch(PelmCore::PlatformWording::text(PelmCore::PlatformText::feedbackIncludeContext)))
     , m_submit(new PelmButton(PelmButtonStyle::primary, u"Open GitHub issue"_s))
     , m_error(new PelmLabel(QString(), PelmFont::sans(11, QFont::Normal), &PelmColor::danger))
 {

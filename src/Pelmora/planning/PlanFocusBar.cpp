@@ -1,5 +1,6 @@
 #include "Pelmora/planning/PlanFocusBar.h"
 
+#include "Pelmora/controls/OptionPicker.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/controls/PelmSegmented.h"
 #include "Pelmora/design/BrandColors.h"
@@ -35,7 +36,7 @@ PlanFocusBar::PlanFocusBar(WorkspaceModel &model, QWidget *parent)
                                 [](const QVariant &option) { return option.toString(); }))
     , m_help(new PelmLabel(QString(), PelmFont::mono(9.5, QFont::Normal), &BrandColors::muted))
     , m_groupingBox(new QWidget)
-    , m_grouping(new QComboBox)
+    , m_grouping(new OptionPicker)
 {
     setObjectName(u"planning-focus-bar"_s);
     auto *row = new QHBoxLayout(this);
@@ -62,9 +63,8 @@ PlanFocusBar::PlanFocusBar(WorkspaceModel &model, QWidget *parent)
     m_grouping->setObjectName(u"planning-grouping"_s);
     m_grouping->setAccessibleName(u"Group by"_s);
     m_grouping->setFixedWidth(130);
-    m_grouping->setMinimumHeight(24);
     for (const PlanGrouping choice : PlanGrouping::allCases())
-        m_grouping->addItem(choice.rawValue());
+        m_grouping->addItem(choice.rawValue(), choice.rawValue());
     grouping->addWidget(m_grouping);
     row->addWidget(m_groupingBox);
     QObject::connect(m_grouping, &QComboBox::activated, &model, [this](int index) {

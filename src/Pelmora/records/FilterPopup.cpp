@@ -1,5 +1,6 @@
 #include "Pelmora/records/FilterPopup.h"
 
+#include "Pelmora/controls/OptionPicker.h"
 #include "Pelmora/controls/PelmLabel.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
@@ -87,12 +88,10 @@ QComboBox *FilterPopup::addMenu(QGridLayout &grid, const QString &title, const Q
     auto *cell = new QVBoxLayout;
     cell->setSpacing(4);
     cell->addWidget(new PelmLabel(title, PelmFont::sans(10.5, QFont::Medium), &BrandColors::muted));
-    auto *menu = new QComboBox;
+    auto *menu = new OptionPicker;
     menu->setObjectName(identifier);
     menu->setAccessibleName(title);
-    menu->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     menu->setMinimumContentsLength(length);
-    menu->setMinimumHeight(24);
     cell->addWidget(menu);
     grid.addLayout(cell, index / 2, index % 2);
     return menu;

@@ -17,15 +17,10 @@ QString noChoiceLabel()
 } // namespace
 
 SourcePicker::SourcePicker(QWidget *parent)
-    : QComboBox(parent)
+    : OptionPicker(parent)
 {
     setFont(PelmFont::sans(11.5, QFont::Normal));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::StrongFocus);
     addItem(noChoiceLabel(), QString());
-    connect(this, &QComboBox::activated, this,
-            [this](int index) { Q_EMIT valueChosen(itemData(index).toString()); });
-    PickerLook::applyColors(*this);
 }
 
 void SourcePicker::setOptions(const QList<std::pair<QString, QString>> &options)
@@ -37,11 +32,6 @@ void SourcePicker::setOptions(const QList<std::pair<QString, QString>> &options)
     for (const auto &[label, optionValue] : options)
         addItem(label, optionValue);
     setValue(kept);
-}
-
-QString SourcePicker::value() const
-{
-    return currentData().toString();
 }
 
 void SourcePicker::setValue(const QString &value)
@@ -70,11 +60,6 @@ QSize SourcePicker::sizeHint() const
 QSize SourcePicker::minimumSizeHint() const
 {
     return QSize(120, PickerLook::height);
-}
-
-void SourcePicker::paintEvent(QPaintEvent *)
-{
-    PickerLook::paint(*this);
 }
 
 } // namespace Pelmora

@@ -383,7 +383,7 @@ void WorkspaceSetupView::rebuildMappingTable()
     for (const PelmCollection collection : m_model.enabledCollections()) {
         auto *row = new SourceMappingRow(collection);
         row->picker()->setOptions(options);
-        connect(row->picker(), &SourcePicker::valueChosen, this,
+        connect(row->picker(), &SourcePicker::valuePicked, this,
                 [this, collection](const QString &value) { choose(collection, value); });
         m_mappingRows->addWidget(row);
         m_rows.append(row);

@@ -1,14 +1,17 @@
 #include "PelmCore/brand/Brand.h"
 #include "Pelmora/controls/ElidedLabel.h"
+#include "Pelmora/controls/OptionPicker.h"
 #include "Pelmora/controls/PelmAvatar.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmCard.h"
+#include "Pelmora/controls/PelmDateField.h"
 #include "Pelmora/controls/PelmEmptyState.h"
 #include "Pelmora/controls/PelmKicker.h"
 #include "Pelmora/controls/PelmPanel.h"
 #include "Pelmora/controls/PelmPriority.h"
 #include "Pelmora/controls/PelmSegmented.h"
 #include "Pelmora/controls/PelmStatusBadge.h"
+#include "Pelmora/controls/PelmSwitch.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmFont.h"
 #include "Pelmora/design/PelmIcons.h"
@@ -17,10 +20,12 @@
 #include "support/DesignSystemFixture.h"
 #include "support/TestRegistry.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -57,6 +62,10 @@ private Q_SLOTS:
     void cardSurfaces();
     void cardOutlineLiesOverTheContent();
     void sampleRendersInBothAppearances();
+    void pickerOpensAndChoosesFromTheKeyboard_data();
+    void pickerOpensAndChoosesFromTheKeyboard();
+    void switchTurnsWithSpace();
+    void dateFieldStepsFromTheKeyboard();
 };
 
 void ControlTests::avatarInitials_data()
@@ -462,6 +471,69 @@ void ControlTests::sampleRendersInBothAppearances()
         QVERIFY2(colours.size() > 50, qPrintable(QString::number(colours.size())));
         QVERIFY(drawn > image.width() * image.height() / 10);
     }
+}
+
+void ControlTests::pickerOpensAndChoosesFromTheKeyboard_data()
+{
+    QTest::addColumn<QKeyCombination>("open");
+    QTest::newRow("Space") << QKeyCombination(Qt::Key_Space);
+    QTest::newRow("F4") << QKeyCombination(Qt::Key_F4);
+    QTest::newRow("Alt+Down") << QKeyCombination(Qt::AltModifier, Qt::Key_Down);
+}
+
+// The menu opens on the key, the arrows move in it, and Return picks, reported as the user's pick.
+void ControlTests::pickerOpensAndChoosesFromTheKeyboard()
+{
+    QFETCH(QKeyCombination, open);
+    QWidget window;
+    auto *picker = new OptionPicker(&window);
+    picker->setChoices({u"Active"_s, u"Done"_s}, true, u"Active"_s);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    picker->setFocus();
+    QSignalSpy picked(picker, &OptionPicker::valuePicked);
+
+    QTest::keyClick(picker, open.key(), open.keyboardModifiers());
+    QTRY_VERIFY(picker->view()->isVisible());
+    QTest::keyClick(picker->view(), Qt::Key_Down);
+    QTest::keyClick(picker->view(), Qt::Key_Return);
+    QTRY_VERIFY(!picker->view()->isVisible());
+    QCOMPARE(picked.size(), 1);
+    QCOMPARE(picked.constFirst().constFirst().toString(), u"Done"_s);
+    QCOMPARE(picker->value(), u"Done"_s);
+}
+
+void ControlTests::switchTurnsWithSpace()
+{
+    QWidget window;
+    auto *toggle = new PelmSwitch(u"Due"_s, &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    toggle->setFocus();
+    QSignalSpy turned(toggle, &QCheckBox::toggled);
+
+    QTest::keyClick(toggle, Qt::Key_Space);
+    QVERIFY(toggle->isChecked());
+    QTest::keyClick(toggle, Qt::Key_Space);
+    QVERIFY(!toggle->isChecked());
+    QCOMPARE(turned.size(), 2);
+}
+
+// The arrows step the section the caret is in; the day reads in US English whatever the locale.
+void ControlTests::dateFieldStepsFromTheKeyboard()
+{
+    QWidget window;
+    auto *field = new PelmDateField(&window);
+    field->setDate(QDate(2026, 3, 10));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QCOMPARE(field->text(), u"Mar 10, 2026"_s);
+
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClick(field, Qt::Key_Up);
+    QCOMPARE(field->date(), QDate(2026, 4, 10));
+    QCOMPARE(field->text(), u"Apr 10, 2026"_s);
 }
 
 PELM_TEST_CLASS(ControlTests)

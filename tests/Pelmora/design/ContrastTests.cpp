@@ -1,9 +1,9 @@
 #include "PelmCore/brand/Brand.h"
+#include "Pelmora/controls/PelmSwitch.h"
 #include "Pelmora/design/AppearancePalette.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/PelmColor.h"
 #include "Pelmora/design/PelmStyle.h"
-#include "Pelmora/editor/EditorSwitch.h"
 #include "support/ContrastRatio.h"
 #include "support/DesignSystemFixture.h"
 #include "support/TestRegistry.h"
@@ -169,7 +169,7 @@ void ContrastTests::anOffSwitchStandsOutFromItsGround()
 {
     QFETCH(bool, dark);
     const ColorScheme scheme = dark ? ColorScheme::dark : ColorScheme::light;
-    EditorSwitch toggle(u"Set a due date"_s);
+    PelmSwitch toggle(u"Set a due date"_s);
     const QImage image = rendered(toggle, scheme);
     const QColor ground = BrandColors::raised().resolved(scheme);
     const int middle = image.height() / 2;

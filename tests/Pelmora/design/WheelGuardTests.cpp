@@ -1,7 +1,7 @@
+#include "Pelmora/controls/OptionPicker.h"
+#include "Pelmora/controls/PelmDateField.h"
 #include "Pelmora/controls/PelmScrollArea.h"
 #include "Pelmora/design/PelmStyle.h"
-#include "Pelmora/editor/EditorDateField.h"
-#include "Pelmora/editor/OptionPicker.h"
 #include "Pelmora/meetings/MeetingDayField.h"
 #include "Pelmora/settings/SourcePicker.h"
 #include "support/TestRegistry.h"
@@ -120,7 +120,7 @@ void WheelGuardTests::unfocusedControlsScrollTheForm_data()
     });
     QTest::newRow("date field") << Maker([] { return new QDateEdit(QDate(2026, 3, 10)); });
     QTest::newRow("due date field") << Maker([]() -> QWidget * {
-        auto *field = new EditorDateField;
+        auto *field = new PelmDateField;
         field->setDate(QDate(2026, 3, 10));
         return field;
     });

@@ -5,6 +5,7 @@
 #include "Pelmora/contributions/ContributionForm.h"
 #include "Pelmora/contributions/ContributionsPage.h"
 #include "Pelmora/contributions/EvidenceSetupSheet.h"
+#include "Pelmora/controls/OutlinedTextArea.h"
 #include "Pelmora/controls/PelmButton.h"
 #include "Pelmora/controls/PelmEmptyState.h"
 #include "Pelmora/controls/PelmPlainButton.h"
@@ -39,12 +40,19 @@
 #include "support/WorkspaceShell.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaEnum>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -159,6 +167,8 @@ private Q_SLOTS:
     void sheetsTakePrecedenceInTheirOrder();
     void sheetsShowWholeAtTheirSizeWhereTheWindowHasRoom_data();
     void sheetsShowWholeAtTheirSizeWhereTheWindowHasRoom();
+    void sheetsDrawOnlyDesignSystemControls_data();
+    void sheetsDrawOnlyDesignSystemControls();
     void aboutIsASmallDialogOfFixedSize();
     void editorWaitsForTheDetailToClose();
     void finderTakesTheKeyboard();
@@ -456,6 +466,68 @@ void WorkspaceViewTests::eachSheetShowsWithItsTitleAndWidth()
     QVERIFY(!shell.view.isShowing(sheet));
     QCOMPARE(shell.view.shownSheet(), std::nullopt);
     QCOMPARE(shell.view.sheetHost()->sheet(), nullptr);
+}
+
+namespace {
+
+// The stock widgets a sheet may not show: its pickers, fields, switches and date fields are the
+// design system's, which derive from these. A stock line edit inside a date field or picker is the
+// control's own, and so is the text editor inside an outlined area.
+QStringList stockControls(const QWidget &sheet)
+{
+    const QList<const QMetaObject *> stock{&QComboBox::staticMetaObject,    &QCheckBox::staticMetaObject,
+                                           &QDateEdit::staticMetaObject,    &QDateTimeEdit::staticMetaObject,
+                                           &QLineEdit::staticMetaObject,    &QPlainTextEdit::staticMetaObject,
+                                           &QRadioButton::staticMetaObject, &QSpinBox::staticMetaObject};
+    QStringList found;
+    for (const QWidget *widget : sheet.findChildren<QWidget *>()) {
+        if (!stock.contains(widget->metaObject()))
+            continue;
+        const QWidget *parent = widget->parentWidget();
+        if (qobject_cast<const QAbstractSpinBox *>(parent) || qobject_cast<const QComboBox *>(parent) ||
+            qobject_cast<const OutlinedTextArea *>(parent))
+            continue;
+        found.append(QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName() +
+                     u" \"" + widget->accessibleName() + u'"');
+    }
+    return found;
+}
+
+} // namespace
+
+void WorkspaceViewTests::sheetsDrawOnlyDesignSystemControls_data()
+{
+    using Sheet = WorkspaceView::Sheet;
+    QTest::addColumn<Sheet>("sheet");
+    QTest::newRow("editor") << Sheet::editor;
+    QTest::newRow("meeting capture") << Sheet::meetingCapture;
+    QTest::newRow("library page") << Sheet::libraryPage;
+    QTest::newRow("AI settings") << Sheet::aiSettings;
+    QTest::newRow("workspace setup") << Sheet::workspaceSetup;
+    QTest::newRow("onboarding") << Sheet::onboarding;
+    QTest::newRow("feedback") << Sheet::feedback;
+    QTest::newRow("evidence setup") << Sheet::contributionSetup;
+    QTest::newRow("contribution form") << Sheet::contributionForm;
+}
+
+void WorkspaceViewTests::sheetsDrawOnlyDesignSystemControls()
+{
+    QFETCH(WorkspaceView::Sheet, sheet);
+    Shell shell(m_folder.path(), {u"--demo"_s});
+    shell.model.loadDemo(std::nullopt);
+    askFor(shell, sheet);
+    QCOMPARE(shell.view.shownSheet(), std::optional(sheet));
+    QWidget *view = shell.view.sheetHost()->sheet();
+    QVERIFY(view);
+    // The meeting's decision and follow-up rows bring pickers, a switch and a date field of their own.
+    for (const QString &add : {u"meeting-add-decision"_s, u"meeting-add-follow-up"_s}) {
+        if (auto *button = view->findChild<PelmButton *>(add))
+            button->click();
+    }
+    if (auto *due = view->findChild<QCheckBox *>(u"meeting-action-due"_s))
+        due->setChecked(true);
+    const QStringList stock = stockControls(*view);
+    QVERIFY2(stock.isEmpty(), qPrintable(stock.join(u"; "_s)));
 }
 
 void WorkspaceViewTests::sheetsShowWholeAtTheirSizeWhereTheWindowHasRoom_data()

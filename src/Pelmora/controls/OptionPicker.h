@@ -5,10 +5,11 @@
 
 namespace Pelmora {
 
-// A menu picker over a field's shared options, drawn as the design system's raised field with a
-// chevron. "Unspecified" (the empty value) leads the choices when offered. A value that is not
-// among the options stays chosen under its own name: only the user's pick replaces it.
-class OptionPicker final : public QComboBox {
+// A menu picker drawn as the design system's raised field with a chevron, a choice's text muted
+// while its value is empty. Over a field's shared options, "Unspecified" (the empty value) leads
+// the choices when offered, and a value that is not among the options stays chosen under its own
+// name: only the user's pick replaces it.
+class OptionPicker : public QComboBox {
     Q_OBJECT
 
 public:

@@ -1,13 +1,13 @@
-#include "Pelmora/editor/OptionPicker.h"
+#include "Pelmora/controls/OptionPicker.h"
 
 #include "Pelmora/controls/PickerLook.h"
 #include "Pelmora/design/PelmFont.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace Pelmora {
-
-namespace {} // namespace
 
 OptionPicker::OptionPicker(QWidget *parent)
     : QComboBox(parent)
@@ -15,6 +15,8 @@ OptionPicker::OptionPicker(QWidget *parent)
     setFont(PelmFont::sans(12, QFont::Normal));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
+    // Has the layout ask for the size hint again as choices come and go.
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(this, &QComboBox::activated, this,
             [this](int index) { Q_EMIT valuePicked(itemData(index).toString()); });
     PickerLook::applyColors(*this);
@@ -43,7 +45,12 @@ QString OptionPicker::value() const
 
 QSize OptionPicker::sizeHint() const
 {
-    return QSize(180, PickerLook::height);
+    // At least as wide as the least number of characters asked for.
+    int longest = minimumContentsLength() * fontMetrics().horizontalAdvance(u'x');
+    for (int index = 0; index < count(); ++index)
+        longest = std::max(longest, fontMetrics().horizontalAdvance(itemText(index)));
+    // Two points spare, so that rounding never elides the longest choice.
+    return QSize(std::max(minimumSizeHint().width(), longest + PickerLook::chrome + 2), PickerLook::height);
 }
 
 QSize OptionPicker::minimumSizeHint() const

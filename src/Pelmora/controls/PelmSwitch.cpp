@@ -1,4 +1,4 @@
-#include "Pelmora/editor/EditorSwitch.h"
+#include "Pelmora/controls/PelmSwitch.h"
 
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
@@ -12,13 +12,13 @@ namespace Pelmora {
 
 namespace {
 
-constexpr int rowHeight = 24;
-constexpr QSizeF trackSize{26, 15};
-constexpr int labelGap = 9;
+constexpr int switchRowHeight = 24;
+constexpr QSizeF switchTrackSize{26, 15};
+constexpr int switchLabelGap = 9;
 
 } // namespace
 
-EditorSwitch::EditorSwitch(const QString &label, QWidget *parent)
+PelmSwitch::PelmSwitch(const QString &label, QWidget *parent)
     : QCheckBox(label, parent)
 {
     setFont(PelmFont::sans(12, QFont::Normal));
@@ -26,29 +26,31 @@ EditorSwitch::EditorSwitch(const QString &label, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize EditorSwitch::sizeHint() const
+QSize PelmSwitch::sizeHint() const
 {
-    return QSize(int(trackSize.width()) + labelGap + fontMetrics().horizontalAdvance(text()) + 4, rowHeight);
+    return QSize(int(switchTrackSize.width()) + switchLabelGap + fontMetrics().horizontalAdvance(text()) + 4,
+                 switchRowHeight);
 }
 
-QSize EditorSwitch::minimumSizeHint() const
+QSize PelmSwitch::minimumSizeHint() const
 {
-    return QSize(int(trackSize.width()) + labelGap + 40, rowHeight);
+    return QSize(int(switchTrackSize.width()) + switchLabelGap + 40, switchRowHeight);
 }
 
-bool EditorSwitch::hitButton(const QPoint &position) const
+bool PelmSwitch::hitButton(const QPoint &position) const
 {
     return rect().contains(position);
 }
 
-void EditorSwitch::paintEvent(QPaintEvent *)
+void PelmSwitch::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
         painter.setOpacity(0.55);
 
-    const QRectF track(0.5, (height() - trackSize.height()) / 2, trackSize.width(), trackSize.height());
+    const QRectF track(0.5, (height() - switchTrackSize.height()) / 2, switchTrackSize.width(),
+                       switchTrackSize.height());
     const bool on = isChecked();
     painter.setPen(Qt::NoPen);
     painter.setBrush(on ? BrandColors::ink().resolved(*this) : BrandColors::controlMark().resolved(*this));
@@ -58,7 +60,7 @@ void EditorSwitch::paintEvent(QPaintEvent *)
     painter.setBrush(on ? BrandColors::ground().resolved(*this) : BrandColors::raised().resolved(*this));
     painter.drawEllipse(QRectF(knobX, track.top() + 2, knob, knob));
 
-    const QRectF label(track.right() + labelGap, 0, width() - track.right() - labelGap, height());
+    const QRectF label(track.right() + switchLabelGap, 0, width() - track.right() - switchLabelGap, height());
     painter.setPen(BrandColors::ink().resolved(*this));
     painter.setFont(font());
     painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,

@@ -5,13 +5,13 @@
 namespace Pelmora {
 
 // An on/off switch with its label after it, drawn in the brand's pairs so it reads in both
-// appearances: a capsule track, ink when on and the design system's control mark when off, with a round knob.
-// The label is plain text; the whole row takes the click.
-class EditorSwitch final : public QCheckBox {
+// appearances: a capsule track, ink when on and the design system's control mark when off, with a
+// round knob. The label is plain text; the whole row takes the click.
+class PelmSwitch final : public QCheckBox {
     Q_OBJECT
 
 public:
-    explicit EditorSwitch(const QString &label, QWidget *parent = nullptr);
+    explicit PelmSwitch(const QString &label, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
