@@ -21,6 +21,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <chrono>
 #include <numeric>
 
 namespace Pelmora {
@@ -186,20 +187,16 @@ WorkspaceLists::WorkspaceLists(const WorkspaceModel &model, const PageContentLoa
             break;
         }
     });
+    // A content run brings a page every fraction of a second and each gathering reads the whole
+    // library, so new texts are gathered at most once a second and folded on workers: the first
+    // search after them seldom waits, and a search before it gathers them itself.
+    m_gatherTimer.setSingleShot(true);
+    m_gatherTimer.setInterval(std::chrono::seconds(1));
+    QObject::connect(&m_gatherTimer, &QTimer::timeout, this, [this] { m_pageTexts->ensure(); });
     const auto pageInputChanged = [this] {
         m_pageTexts->invalidate();
-        // The new texts are gathered at the next turn of the event loop, once for every change made
-        // in this one, and folded on workers: the first search after them seldom waits.
-        if (!m_gatherQueued) {
-            m_gatherQueued = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_gatherQueued = false;
-                    m_pageTexts->ensure();
-                },
-                Qt::QueuedConnection);
-        }
+        if (!m_gatherTimer.isActive())
+            m_gatherTimer.start();
         Q_EMIT pageTextsChanged();
     };
     QObject::connect(&content, &PageContentLoader::pagesChanged, this, pageInputChanged);

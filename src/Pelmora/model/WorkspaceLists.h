@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -119,7 +120,8 @@ private:
     // their constness.
     std::unique_ptr<ListCache> m_cache;
     std::unique_ptr<PageTextIndex> m_pageTexts;
-    bool m_gatherQueued = false;
+    // Gathers changed page texts a moment after the first change, for every change made meanwhile.
+    QTimer m_gatherTimer;
 };
 
 } // namespace Pelmora
