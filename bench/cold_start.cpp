@@ -10,8 +10,10 @@
 // Two starts of Pelmora: preview (`--demo`), and a real start whose cache holds 5,000 task rows of
 // 17 properties for the account the Notion emulator signs in. The latter is measured twice: to its
 // first paint, and to the first flush of a page's content after the cache file was read whole
-// (seen through inotify): the repaint that shows the cached records. The collection reads that
-// follow are held back by the emulator, so nothing else moves meanwhile.
+// (seen through inotify) and the helper was asked which account is signed in (seen by the
+// emulator): the repaint that shows the cached records, which may be read before that account is
+// known but are shown only for it. The collection reads that follow are held back by the
+// emulator, so nothing else moves meanwhile.
 // Platforms: offscreen, and xcb on an Xvfb display of the bench's own.
 #include "EmulatorOnThread.h"
 #include "PelmCore/brand/Brand.h"
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cerrno>
 #include <csignal>
@@ -305,9 +308,18 @@ void BM_ColdStart(benchmark::State &state)
         state.SkipWithError(qPrintable(error));
         return;
     }
-    // The collection reads wait, so the window stays as the cache made it.
-    notion.onThread(
-        [&] { notion.emulator().delayNext(u"POST"_s, u"/v1/data_sources/*/query"_s, startLimitMs, 1'000); });
+    // The collection reads wait, so the window stays as the cache made it. When the helper asked
+    // who is signed in is noted: the cached records are that account's to show only once it has
+    // been answered, however early the file was read.
+    std::atomic<qint64> identityAskedAt = 0;
+    notion.onThread([&] {
+        notion.emulator().delayNext(u"POST"_s, u"/v1/data_sources/*/query"_s, startLimitMs, 1'000);
+        QObject::connect(&notion.emulator(), &NotionEmulator::requestReceived, &notion.emulator(),
+                         [&identityAskedAt](const NotionRequestRecord &request) {
+                             if (request.path == u"/v1/users/me"_s)
+                                 identityAskedAt = nowNs();
+                         });
+    });
     const QString home = notion.homePath();
     QString cacheFile;
     if (start == cached) {
@@ -331,9 +343,12 @@ void BM_ColdStart(benchmark::State &state)
     if (start == preview)
         pelmora << "--demo";
     const auto firstFlush = [](const QByteArray &, qint64, qint64) { return true; };
-    // The cached records show in the first large repaint after their file was read.
-    const auto recordsShown = [](const QByteArray &line, qint64 readAt, qint64 cacheReadAt) {
-        return cacheReadAt > 0 && readAt > cacheReadAt && flushedArea(line) >= contentFlush;
+    // The cached records show in the first large repaint after their file was read and the helper
+    // was asked who is signed in.
+    const auto recordsShown = [&identityAskedAt](const QByteArray &line, qint64 readAt, qint64 cacheReadAt) {
+        const qint64 askedAt = identityAskedAt;
+        return cacheReadAt > 0 && askedAt > 0 && readAt > std::max(cacheReadAt, askedAt) &&
+               flushedArea(line) >= contentFlush;
     };
 
     // One start of each first: the files both read come from the page cache from then on.
@@ -356,6 +371,7 @@ void BM_ColdStart(benchmark::State &state)
             }
             if (start == cached) {
                 appFirst = startUntilPainted(pelmora, environment, firstFlush);
+                identityAskedAt = 0;
                 app = startUntilPainted(pelmora, environment, recordsShown, cacheFile);
             } else {
                 app = startUntilPainted(pelmora, environment, firstFlush);

@@ -13,8 +13,9 @@
 
 namespace PelmTest {
 
-// Where each of the model's cache file accesses ran, by kind ("loadWorkspace", "saveWorkspace",
-// "loadContent", "saveContent"). Accesses come from worker threads, so the record is locked.
+// Where each of the model's cache file accesses ran, by kind ("loadWorkspace",
+// "loadLatestWorkspace", "saveWorkspace", "loadContent", "saveContent"). Accesses come from worker
+// threads, so the record is locked.
 class CacheCalls {
 public:
     void note(const QString &kind)
@@ -48,6 +49,10 @@ inline Pelmora::ModelCaches recordingCaches(const QString &root, std::shared_ptr
     recording.loadWorkspace = [real, calls](const PelmCore::NotionIdentity &identity) {
         calls->note(QStringLiteral("loadWorkspace"));
         return real.loadWorkspace(identity);
+    };
+    recording.loadLatestWorkspace = [real, calls] {
+        calls->note(QStringLiteral("loadLatestWorkspace"));
+        return real.loadLatestWorkspace();
     };
     recording.saveWorkspace = [real, calls](const PelmCore::CollectionSnapshot &snapshot,
                                             const PelmCore::NotionIdentity &identity) {

@@ -1,6 +1,7 @@
 #include "PelmCore/stores/WorkspaceCache.h"
 
 #include "PelmCore/foundation/BoundedFile.h"
+#include "PelmCore/foundation/MappedFile.h"
 #include "PelmCore/foundation/SecureFile.h"
 #include "PelmCore/foundation/SecureFileWriter.h"
 #include "PelmCore/stores/SnapshotFile.h"
@@ -28,10 +29,15 @@ bool isGood(const CollectionSnapshot &snapshot)
 
 std::optional<CollectionSnapshot> readSnapshot(const QString &path)
 {
-    const Result<QByteArray, BoundedFile::Error> bytes = BoundedFile::read(path, WorkspaceCache::largestFile);
-    if (!bytes)
+    // Mapped rather than read: the file is decoded where it lies, never copied whole. The cache
+    // only ever puts a new file in place of an old one, so a mapped file never shrinks under it.
+    const Result<BoundedFile, BoundedFile::Error> file = BoundedFile::open(path, WorkspaceCache::largestFile);
+    if (!file)
         return std::nullopt;
-    return SnapshotFile::read(*bytes);
+    const std::optional<MappedFile> mapped = MappedFile::map(*file);
+    if (!mapped)
+        return std::nullopt;
+    return SnapshotFile::read(mapped->bytes());
 }
 
 // Whether what `path` holds is owner-only: a file readable by others is written again, and so set
@@ -87,10 +93,29 @@ QString WorkspaceCache::accountFolder(const NotionIdentity &identity) const
     return QDir(m_root).filePath(identity.cacheKey());
 }
 
+std::optional<QString> WorkspaceCache::latestAccount() const
+{
+    // Every good read rewrites its file by renaming a new one into the account folder, which dates
+    // the folder; linked folders are never an account's.
+    const QStringList folders = QDir(m_root).entryList(
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden, QDir::Time);
+    if (folders.isEmpty())
+        return std::nullopt;
+    return folders.first();
+}
+
 QHash<PelmCollection, CollectionSnapshot> WorkspaceCache::load(const NotionIdentity &identity) const
 {
+    return load(identity.cacheKey());
+}
+
+QHash<PelmCollection, CollectionSnapshot> WorkspaceCache::load(const QString &cacheKey) const
+{
     QHash<PelmCollection, CollectionSnapshot> snapshots;
-    const QDir folder(accountFolder(identity));
+    // A key is one folder's name, never a path into another.
+    if (cacheKey.isEmpty() || cacheKey.contains(u'/') || cacheKey == u"."_s || cacheKey == u".."_s)
+        return snapshots;
+    const QDir folder(QDir(m_root).filePath(cacheKey));
     // The data folder, which holds the root, and every folder below it must be the app's own.
     if (SecureFile::linkWithin(QFileInfo(m_root).path(), folder.path()))
         return snapshots;

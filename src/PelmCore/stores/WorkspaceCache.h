@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
+
 namespace PelmCore {
 
 // The last good read of each collection per Notion account, one file per account and collection
@@ -29,6 +31,11 @@ public:
     // to refresh. Collections without a usable file are absent; a linked data, cache or
     // account folder gives nothing.
     QHash<PelmCollection, CollectionSnapshot> load(const NotionIdentity &identity) const;
+    // The same for the account whose folder is named `cacheKey` (NotionIdentity::cacheKey()).
+    QHash<PelmCollection, CollectionSnapshot> load(const QString &cacheKey) const;
+    // The cache key of the account whose snapshots were written last: the one a start most likely
+    // signs in as again. Nothing when no account has a folder.
+    std::optional<QString> latestAccount() const;
     // Stores a good snapshot (complete, not stale, without error, dated, only its own collection's
     // records) unchanged; any other is ignored. A linked data, cache or account folder or file
     // is silently left alone.

@@ -90,6 +90,8 @@ int PelmoraApp::main(int &argc, char **argv)
     {
         WorkspaceModel model(NotionService(token), QString(), arguments);
         refreshRunning = model.refreshRunning();
+        // The offline copy is read while the window is built, before the helper names the account.
+        model.readCacheAhead();
         // Asked once: the update offer and the window go by the same answer.
         const std::optional<bool> volumeIsReadOnly = ApplicationLocation::bundleVolumeIsReadOnly(bundle);
         UpdateController updates(bundle, arguments, volumeIsReadOnly,

@@ -13,6 +13,12 @@ ModelCaches ModelCaches::under(const QString &root)
     const NotionContentCache content(root);
     ModelCaches caches;
     caches.loadWorkspace = [workspace](const NotionIdentity &identity) { return workspace.load(identity); };
+    caches.loadLatestWorkspace = [workspace]() -> std::optional<AccountSnapshots> {
+        const std::optional<QString> key = workspace.latestAccount();
+        if (!key)
+            return std::nullopt;
+        return AccountSnapshots{*key, workspace.load(*key)};
+    };
     caches.saveWorkspace = [workspace](const CollectionSnapshot &snapshot, const NotionIdentity &identity) {
         return bool(workspace.save(snapshot, identity));
     };

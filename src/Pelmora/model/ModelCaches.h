@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace Pelmora {
 
@@ -19,8 +20,15 @@ namespace Pelmora {
 struct ModelCaches {
     using Snapshots = QHash<PelmCore::PelmCollection, PelmCore::CollectionSnapshot>;
     using Pages = QHash<QString, PelmCore::NotionPageContent>;
+    // One account's snapshots, named by its cache key (NotionIdentity::cacheKey()).
+    struct AccountSnapshots {
+        QString cacheKey;
+        Snapshots snapshots;
+    };
 
     std::function<Snapshots(const PelmCore::NotionIdentity &)> loadWorkspace;
+    // The snapshots of the account cached last, read before any account is known; may be unset.
+    std::function<std::optional<AccountSnapshots>()> loadLatestWorkspace;
     std::function<bool(const PelmCore::CollectionSnapshot &, const PelmCore::NotionIdentity &)> saveWorkspace;
     std::function<Pages(const QSet<QString> &, const PelmCore::NotionIdentity &)> loadContent;
     std::function<bool(const PelmCore::NotionPageContent &, const PelmCore::NotionIdentity &)> saveContent;

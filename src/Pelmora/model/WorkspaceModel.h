@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PelmCore/foundation/WorkerRun.h"
 #include "PelmCore/notion/NotionService.h"
 #include "PelmCore/planning/DueFilter.h"
 #include "PelmCore/planning/PlanGrouping.h"
@@ -90,6 +91,8 @@ public:
     // to start on ("--contributions", "--support").
     WorkspaceModel(PelmCore::NotionService service, const QString &cacheRoot, const QStringList &arguments,
                    QObject *parent = nullptr);
+    // Waits for a read of the cache started ahead that nothing took.
+    ~WorkspaceModel() override;
 
     // Navigation and sheets.
     WorkspaceArea area() const { return m_area; }
@@ -205,6 +208,11 @@ public:
     // Held by a refresh while it runs. A refresh outlives its model until its helper answers, and
     // then stops: once the model is gone, this expires when nothing it started is left running.
     std::weak_ptr<const void> refreshRunning() const { return m_refreshRunning; }
+    // Starts reading, on a worker, the offline copy of the account cached last, while the window
+    // is built: when the first identity check names that account its records are at hand.
+    // Nothing read here is shown before the helper has named the account, nor for any other one.
+    // Does nothing in preview mode.
+    void readCacheAhead();
     // Preview mode only: the synthetic workspace as `person` sees it (absent: the current person).
     void loadDemo(std::optional<DemoPerson> person);
 
@@ -250,6 +258,11 @@ private:
     void publishSnapshot(const PelmCore::CollectionSnapshot &snapshot) override;
     void setConnectionMessage(const QString &message) override;
 
+    // The read started by readCacheAhead(), once it has ended; nothing when none was started or it
+    // was taken already.
+    QCoro::Task<std::optional<ModelCaches::AccountSnapshots>> takeCacheAhead();
+    // Lets go of a read ahead that no account took, once it has ended.
+    QCoro::Task<> releaseCacheAhead();
     void switchAccount(const PelmCore::NotionIdentity &identity,
                        QHash<PelmCore::PelmCollection, PelmCore::CollectionSnapshot> cached);
     // Stops page-content loading and drops the page texts, their errors and which collections are
@@ -325,6 +338,7 @@ private:
     SignInRoute m_signInRoute = SignInRoute::browser;
     DemoPerson m_demoPerson = DemoPerson::alex;
     ModelCaches m_caches;
+    std::optional<PelmCore::WorkerRun<std::optional<ModelCaches::AccountSnapshots>>> m_cacheAhead;
 
     // The parts, made after the state they read; the lists follow the page texts they listen to.
     PageContentLoader m_content{*this};

@@ -40,19 +40,84 @@ WorkerRun<bool> startCacheSave(const ModelCaches &caches, const QList<Collection
     });
 }
 
+WorkerRun<bool> startRelease(ModelCaches::AccountSnapshots unused)
+{
+    auto held = std::make_shared<ModelCaches::AccountSnapshots>(std::move(unused));
+    return startWorker<bool>([held] {
+        *held = {};
+        return true;
+    });
+}
+
+WorkerRun<std::optional<ModelCaches::AccountSnapshots>> startLatestCacheLoad(const ModelCaches &caches)
+{
+    return startWorker<std::optional<ModelCaches::AccountSnapshots>>(caches.loadLatestWorkspace);
+}
+
+// Lets go of snapshots read ahead for no account on a thread of their own, as freeing thousands of
+// records would stall the GUI thread.
+QCoro::Task<> letGo(ModelCaches::AccountSnapshots unused)
+{
+    const WorkerRun<bool> release = startRelease(std::move(unused));
+    co_await workerFinished(release.thread.get());
+    FreedMemory::returnToSystemLater();
+}
+
 } // namespace
+
+WorkspaceModel::~WorkspaceModel()
+{
+    if (m_cacheAhead)
+        m_cacheAhead->thread->wait();
+}
+
+void WorkspaceModel::readCacheAhead()
+{
+    if (m_isDemo || m_cacheAhead || !m_caches.loadLatestWorkspace)
+        return;
+    m_cacheAhead = startLatestCacheLoad(m_caches);
+}
+
+QCoro::Task<std::optional<ModelCaches::AccountSnapshots>> WorkspaceModel::takeCacheAhead()
+{
+    if (!m_cacheAhead)
+        co_return std::nullopt;
+    WorkerRun<std::optional<ModelCaches::AccountSnapshots>> ahead = std::move(*m_cacheAhead);
+    m_cacheAhead.reset();
+    co_await workerFinished(ahead.thread.get());
+    co_return std::move(*ahead.result);
+}
+
+QCoro::Task<> WorkspaceModel::releaseCacheAhead()
+{
+    std::optional<ModelCaches::AccountSnapshots> unused = co_await takeCacheAhead();
+    if (unused)
+        co_await letGo(std::move(*unused));
+}
 
 QCoro::Task<> WorkspaceModel::adoptAccount(NotionIdentity identity)
 {
     if (m_verifiedIdentity == identity)
         co_return;
     QPointer<WorkspaceModel> self(this);
-    const WorkerRun<ModelCaches::Snapshots> load = startCacheLoad(m_caches, identity);
-    co_await workerFinished(load.thread.get());
+    // A read started ahead serves only the account it read; any other is read now.
+    std::optional<ModelCaches::AccountSnapshots> ahead = co_await takeCacheAhead();
     if (!self)
         co_return;
+    ModelCaches::Snapshots cached;
+    if (ahead && ahead->cacheKey == identity.cacheKey()) {
+        cached = std::move(ahead->snapshots);
+    } else {
+        if (ahead)
+            letGo(std::move(*ahead));
+        const WorkerRun<ModelCaches::Snapshots> load = startCacheLoad(m_caches, identity);
+        co_await workerFinished(load.thread.get());
+        if (!self)
+            co_return;
+        cached = std::move(*load.result);
+    }
     FreedMemory::returnToSystemLater();
-    switchAccount(identity, std::move(*load.result));
+    switchAccount(identity, std::move(cached));
 }
 
 void WorkspaceModel::switchAccount(const NotionIdentity &identity,

@@ -90,6 +90,7 @@ QCoro::Task<> WorkspaceModel::refreshOnce()
         co_return;
     noteSignInRoute(service);
     if (first.kind() != NotionIdentityStatus::Kind::verified) {
+        releaseCacheAhead();
         endWithoutReads(first);
         co_return;
     }

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace PelmCore;
@@ -21,6 +23,14 @@ ino_t inode(const QString &path)
 {
     struct stat status {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Dates `path` `seconds` from now (negative: in the past), as a save at that moment would.
+bool dated(const QString &path, int seconds)
+{
+    const timespec moment{::time(nullptr) + seconds, 0};
+    const timespec times[2] = {moment, moment};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 const QString personID = u"1f2e3d4c-5b6a-4978-8695-a4b3c2d1e0f9"_s;
@@ -187,6 +197,8 @@ private Q_SLOTS:
         QVERIFY(put(tasksFile(person()), bytes));
 
         QVERIFY(cache().load(person()).isEmpty());
+        // Read by the account's folder name, before the account is known, the same file is refused.
+        QVERIFY(cache().load(person().cacheKey()).isEmpty());
         QCOMPARE(contents(tasksFile(person())), bytes);
     }
 
@@ -327,6 +339,35 @@ private Q_SLOTS:
         QVERIFY(cache().save(changed, person()));
         QVERIFY(QFileInfo(tasksFile(person())).isSymLink());
         QCOMPARE(contents(target), original);
+    }
+
+    // The account a start reads ahead is the one whose folder a save dated last; a linked folder is
+    // never named, and a name that leads out of the cache is never read.
+    void latestAccountIsTheOneWrittenLast()
+    {
+        QCOMPARE(cache().latestAccount(), std::nullopt);
+        const NotionIdentity inWorkspace =
+            *NotionIdentity::fromOwnerID(personID, u"Meris"_s, workspaceID, botID);
+        CollectionSnapshot other = goodTasks();
+        other.records.removeLast();
+        QVERIFY(cache().save(other, inWorkspace));
+        QVERIFY(cache().save(goodTasks(), person()));
+        QVERIFY(dated(root() + u'/' + inWorkspace.cacheKey(), -7200));
+        QVERIFY(dated(root() + u'/' + person().cacheKey(), -3600));
+        const QString elsewhere = m_home.filePath(u"elsewhere"_s);
+        QVERIFY(WorkspaceCache(elsewhere).save(goodTasks(), person()));
+        QVERIFY(QFile::link(elsewhere + u'/' + personID, root() + u"/linked"_s));
+
+        QCOMPARE(cache().latestAccount(), std::optional(person().cacheKey()));
+        QCOMPARE(cache().load(*cache().latestAccount()), cache().load(person()));
+        QCOMPARE(cache().load(*cache().latestAccount()).value(PelmCollection::tasks), lastKnown(goodTasks()));
+
+        QVERIFY(dated(root() + u'/' + inWorkspace.cacheKey(), 0));
+        QCOMPARE(cache().latestAccount(), std::optional(inWorkspace.cacheKey()));
+
+        QVERIFY(cache().load(u"linked"_s).isEmpty());
+        QVERIFY(cache().load(u".."_s + u'/' + u"cache"_s + u'/' + person().cacheKey()).isEmpty());
+        QVERIFY(cache().load(QString()).isEmpty());
     }
 
     void unwritableRootFails()

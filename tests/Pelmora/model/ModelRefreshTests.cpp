@@ -7,6 +7,7 @@
 #include "support/FakeNotionTransport.h"
 #include "support/MemorySecretBackend.h"
 #include "support/ModelListsState.h"
+#include "support/RecordingCaches.h"
 #include "support/TaskWaiter.h"
 #include "support/TestRegistry.h"
 
@@ -20,7 +21,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ctime>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace PelmCore;
@@ -167,6 +171,8 @@ private Q_SLOTS:
     void failedReadKeepsLastKnownRecords_data();
     void failedReadKeepsLastKnownRecords();
     void cachedSnapshotsShowWhileReading();
+    void cacheReadAheadShowsOnlyTheVerifiedAccount_data();
+    void cacheReadAheadShowsOnlyTheVerifiedAccount();
     void adoptedIdentitySetsScope_data();
     void adoptedIdentitySetsScope();
     void sameIdentityKeepsTheUsersChoices();
@@ -341,6 +347,72 @@ void ModelRefreshTests::cachedSnapshotsShowWhileReading()
     QVERIFY(!current.constFirst());
     QCOMPARE(titles(shown.constLast().records), expectedTitles(2, u"Row"_s));
     QVERIFY(model->currentCollections().contains(PelmCollection::tasks));
+}
+
+void ModelRefreshTests::cacheReadAheadShowsOnlyTheVerifiedAccount_data()
+{
+    QTest::addColumn<Answer>("user");
+    // The tasks the views see first, at the account's adoption; none when no account is adopted.
+    QTest::addColumn<QStringList>("shownFirst");
+    // Whether the adopted account's cache had to be read again after the read ahead.
+    QTest::addColumn<bool>("readAgain");
+    QTest::newRow("the account cached last")
+        << person(samID, u"Sam"_s) << QStringList{u"Sam's cached task"_s} << false;
+    QTest::newRow("another account") << person(alexID, u"Alex"_s) << QStringList{u"Alex's cached task"_s}
+                                     << true;
+    QTest::newRow("no verified account")
+        << Answer(json({{u"object"_s, u"list"_s}})) << QStringList() << false;
+}
+
+void ModelRefreshTests::cacheReadAheadShowsOnlyTheVerifiedAccount()
+{
+    QFETCH(Answer, user);
+    QFETCH(QStringList, shownFirst);
+    QFETCH(bool, readAgain);
+    // Sam's folder is dated after Alex's, so Sam's is the cache read ahead.
+    QVERIFY(WorkspaceCache(cacheRoot())
+                .save(goodSnapshot(PelmCollection::tasks, {u"Alex's cached task"_s}), identity(alexID))
+                .hasValue());
+    QVERIFY(WorkspaceCache(cacheRoot())
+                .save(goodSnapshot(PelmCollection::tasks, {u"Sam's cached task"_s}), identity(samID))
+                .hasValue());
+    const timespec earlier{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {earlier, earlier};
+    QCOMPARE(::utimensat(AT_FDCWD,
+                         QFile::encodeName(cacheRoot() + u'/' + identity(alexID).cacheKey()).constData(),
+                         times, 0),
+             0);
+    m_transport->answer(usersMe, user);
+
+    auto model = makeModel();
+    const auto calls = std::make_shared<CacheCalls>();
+    model->setCaches(recordingCaches(cacheRoot(), calls));
+    model->readCacheAhead();
+    // The read ahead publishes nothing by itself.
+    QVERIFY(model->snapshots().isEmpty());
+    QList<QStringList> shown;
+    connect(model.get(), &WorkspaceModel::changed, this, [&](WorkspaceModel::Field field) {
+        if (field == WorkspaceModel::Field::snapshots)
+            shown.append(titlesOf(*model, PelmCollection::tasks));
+    });
+    QVERIFY(refreshed(*model));
+
+    QCOMPARE(calls->threadsOf(u"loadWorkspace"_s).size(), readAgain ? 1 : 0);
+    // No other account's records are ever shown, not even for a moment.
+    for (const QStringList &titles : std::as_const(shown)) {
+        QVERIFY2(titles.isEmpty() || titles == shownFirst || titles == expectedTitles(2, u"Row"_s),
+                 qPrintable(titles.join(u", "_s)));
+    }
+    if (shownFirst.isEmpty()) {
+        QCOMPARE(model->verifiedIdentity(), std::nullopt);
+        QVERIFY(model->snapshots().isEmpty());
+        return;
+    }
+    // The adopted account waited for the read ahead, which ran off the GUI thread.
+    QCOMPARE(calls->threadsOf(u"loadLatestWorkspace"_s).size(), 1);
+    QVERIFY(!calls->threadsOf(u"loadLatestWorkspace"_s).contains(QThread::currentThread()));
+    QVERIFY(shown.contains(shownFirst));
+    QCOMPARE(titlesOf(*model, PelmCollection::tasks), expectedTitles(2, u"Row"_s));
 }
 
 void ModelRefreshTests::adoptedIdentitySetsScope_data()
