@@ -2,44 +2,19 @@
 
 #include "PelmCore/foundation/PlainTextOrder.h"
 #include "PelmCore/foundation/TextFolding.h"
+#include "PelmCore/planning/SearchedDetails.h"
 #include "PelmCore/planning/WorkspaceInsights.h"
 #include "PelmCore/records/RecordHeaders.h"
 #include "PelmCore/records/WorkRecord.h"
-
-#include <QHash>
 
 #include <algorithm>
 
 namespace PelmCore {
 
-namespace {
-
-// The folded title of the first record with each id.
-QHash<QString, QString> firstFoldedTitles(const QList<WorkRecord> &records)
-{
-    QHash<QString, QString> titles;
-    titles.reserve(records.size());
-    for (const WorkRecord &record : records) {
-        if (!titles.contains(record.id))
-            titles.insert(record.id, TextFolding::folded(record.title));
-    }
-    return titles;
-}
-
-void appendFoldedWords(QString &text, QStringView part)
-{
-    text.append(u' ');
-    TextFolding::appendFolded(text, part);
-}
-
-} // namespace
-
 SearchIndex::SearchIndex(const QList<WorkRecord> &records, const QList<WorkRecord> &projects,
                          const QList<WorkRecord> &clients)
 {
-    const QHash<QString, QString> projectTitles = firstFoldedTitles(projects);
-    const QHash<QString, QString> clientTitles = firstFoldedTitles(clients);
-    QHash<PelmCollection, QString> collections;
+    SearchedDetails details(projects, clients);
     m_entries.reserve(records.size());
     m_ids.reserve(records.size());
     for (const WorkRecord &record : records) {
@@ -52,26 +27,10 @@ SearchIndex::SearchIndex(const QList<WorkRecord> &records, const QList<WorkRecor
         QString &text = entry.text;
         TextFolding::appendFolded(text, record.title);
         entry.titleSize = text.size();
-        appendFoldedWords(text, record.status.value_or(QString()));
-        auto collection = collections.find(record.collection);
-        if (collection == collections.end())
-            collection =
-                collections.insert(record.collection, TextFolding::folded(record.collection.displayName()));
         text.append(u' ');
-        text.append(collection.value());
-        for (const QString &owner : record.owners)
-            appendFoldedWords(text, owner);
-        const auto appendLinked = [&text](const QStringList &ids, const QHash<QString, QString> &titles) {
-            for (const QString &id : ids) {
-                if (const auto found = titles.constFind(id); found != titles.cend()) {
-                    text.append(u' ');
-                    text.append(found.value());
-                }
-            }
-        };
-        appendLinked(record.projectIDs, projectTitles);
-        appendLinked(record.clientIDs, clientTitles);
-        appendFoldedWords(text, WorkspaceInsights::readableNotes(record));
+        details.append(text, record);
+        text.append(u' ');
+        TextFolding::appendFolded(text, WorkspaceInsights::readableNotes(record));
         text.squeeze();
     }
 }

@@ -12,18 +12,6 @@ namespace PelmCore {
 
 namespace {
 
-// The folded title of the first record with each id.
-QHash<QString, QString> foldedTitlesByID(const QList<WorkRecord> &records)
-{
-    QHash<QString, QString> titles;
-    titles.reserve(records.size());
-    for (const WorkRecord &record : records) {
-        if (!titles.contains(record.id))
-            titles.insert(record.id, TextFolding::folded(record.title));
-    }
-    return titles;
-}
-
 void foldInto(QString &buffer, QStringView text)
 {
     buffer.resize(0);
@@ -89,8 +77,7 @@ bool foldWrittenValues(QString &buffer, QStringView json)
 } // namespace
 
 SearchedText::SearchedText(const QList<WorkRecord> &projects, const QList<WorkRecord> &clients)
-    : m_projectTitles(foldedTitlesByID(projects))
-    , m_clientTitles(foldedTitlesByID(clients))
+    : m_details(projects, clients)
 {}
 
 void SearchedText::reset(const WorkRecord &record)
@@ -109,7 +96,7 @@ bool SearchedText::holdsAll(const std::vector<QStringMatcher> &tokens)
             continue;
         if (!m_detailsFolded)
             foldDetails();
-        if (token.indexIn(m_details) >= 0)
+        if (token.indexIn(m_detailsText) >= 0)
             continue;
         if (m_notesState == NotesState::unread)
             readNotes();
@@ -127,26 +114,8 @@ bool SearchedText::holdsAll(const std::vector<QStringMatcher> &tokens)
 
 void SearchedText::foldDetails()
 {
-    const WorkRecord &record = *m_record;
-    foldInto(m_details, record.status.value_or(QString()));
-    auto collection = m_collections.find(record.collection);
-    if (collection == m_collections.end())
-        collection =
-            m_collections.insert(record.collection, TextFolding::folded(record.collection.displayName()));
-    m_details.append(u' ');
-    m_details.append(collection.value());
-    for (const QString &owner : record.owners)
-        appendFoldedPart(m_details, owner);
-    const auto appendLinked = [this](const QStringList &ids, const QHash<QString, QString> &titles) {
-        for (const QString &id : ids) {
-            if (const auto found = titles.constFind(id); found != titles.cend()) {
-                m_details.append(u' ');
-                m_details.append(found.value());
-            }
-        }
-    };
-    appendLinked(record.projectIDs, m_projectTitles);
-    appendLinked(record.clientIDs, m_clientTitles);
+    m_detailsText.resize(0);
+    m_details.append(m_detailsText, *m_record);
     m_detailsFolded = true;
 }
 

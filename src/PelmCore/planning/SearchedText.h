@@ -1,8 +1,7 @@
 #pragma once
 
-#include "PelmCore/records/PelmCollection.h"
+#include "PelmCore/planning/SearchedDetails.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringMatcher>
@@ -39,12 +38,10 @@ private:
     void readNotes();
     void foldNotes();
 
-    QHash<QString, QString> m_projectTitles;
-    QHash<QString, QString> m_clientTitles;
-    QHash<PelmCollection, QString> m_collections;
+    SearchedDetails m_details;
     const WorkRecord *m_record = nullptr;
     QString m_title;
-    QString m_details;
+    QString m_detailsText;
     bool m_detailsFolded = false;
     QString m_notes;
     NotesState m_notesState = NotesState::unread;

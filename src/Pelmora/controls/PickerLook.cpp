@@ -37,9 +37,16 @@ void paint(QComboBox &picker)
     painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
                      picker.fontMetrics().elidedText(picker.currentText(), Qt::ElideRight, textBox.width()));
 
-    // An up-and-down chevron, as a menu picker shows.
-    const qreal x = picker.width() - sideInset - 6;
-    const qreal y = picker.height() / 2.0;
+    paintChevron(painter, picker, QPointF(picker.width() - sideInset - 6, picker.height() / 2.0));
+
+    if (FocusRing::shows(picker))
+        FocusRing::paint(painter, picker, cornerRadius);
+}
+
+void paintChevron(QPainter &painter, const QWidget &widget, const QPointF &centre)
+{
+    const qreal x = centre.x();
+    const qreal y = centre.y();
     QPainterPath chevron;
     chevron.moveTo(x - 3, y - 1.5);
     chevron.lineTo(x, y - 4.5);
@@ -48,12 +55,9 @@ void paint(QComboBox &picker)
     chevron.lineTo(x, y + 4.5);
     chevron.lineTo(x + 3, y + 1.5);
     painter.setPen(
-        QPen(BrandColors::muted().resolved(picker), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPen(BrandColors::muted().resolved(widget), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(chevron);
-
-    if (FocusRing::shows(picker))
-        FocusRing::paint(painter, picker, cornerRadius);
 }
 
 void applyColors(QComboBox &picker)

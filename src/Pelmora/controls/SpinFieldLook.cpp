@@ -1,5 +1,6 @@
 #include "Pelmora/controls/SpinFieldLook.h"
 
+#include "Pelmora/controls/PickerLook.h"
 #include "Pelmora/design/BrandColors.h"
 #include "Pelmora/design/ContinuousRoundedRect.h"
 
@@ -27,21 +28,16 @@ void paint(QAbstractSpinBox &field, End end)
         BrandColors::ink().opacity(field.hasFocus() ? 0.6 : 0.22).resolved(field));
 
     // In the middle of the buttons' room: a calendar's is wider than the steppers'.
-    const qreal x = field.width() - (end == End::calendar ? 16 : 11);
     const qreal y = field.height() / 2.0;
-    QPainterPath chevron;
-    if (end == End::calendar) {
-        chevron.moveTo(x - 3.5, y - 1.5);
-        chevron.lineTo(x, y + 2);
-        chevron.lineTo(x + 3.5, y - 1.5);
-    } else {
-        chevron.moveTo(x - 3, y - 1.5);
-        chevron.lineTo(x, y - 4.5);
-        chevron.lineTo(x + 3, y - 1.5);
-        chevron.moveTo(x - 3, y + 1.5);
-        chevron.lineTo(x, y + 4.5);
-        chevron.lineTo(x + 3, y + 1.5);
+    if (end == End::stepper) {
+        PickerLook::paintChevron(painter, field, QPointF(field.width() - 11, y));
+        return;
     }
+    const qreal x = field.width() - 16;
+    QPainterPath chevron;
+    chevron.moveTo(x - 3.5, y - 1.5);
+    chevron.lineTo(x, y + 2);
+    chevron.lineTo(x + 3.5, y - 1.5);
     painter.setPen(
         QPen(BrandColors::muted().resolved(field), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
