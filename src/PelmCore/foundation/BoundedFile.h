@@ -56,8 +56,6 @@ public:
 
     // The size the file had when it was opened (at most the cap).
     qint64 size() const { return m_size; }
-    // The opened descriptor, for mapping the file (MappedFile); it stays this object's.
-    int descriptor() const { return m_descriptor; }
     // The rest of the file; refused as too large when it has grown past the cap since it was opened.
     Result<QByteArray, Error> readAll();
     // The next `size` bytes into `data`: how many were read (fewer only at the end of the file), or

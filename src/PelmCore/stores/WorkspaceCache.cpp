@@ -1,7 +1,6 @@
 #include "PelmCore/stores/WorkspaceCache.h"
 
 #include "PelmCore/foundation/BoundedFile.h"
-#include "PelmCore/foundation/MappedFile.h"
 #include "PelmCore/foundation/SecureFile.h"
 #include "PelmCore/foundation/SecureFileWriter.h"
 #include "PelmCore/stores/SnapshotFile.h"
@@ -29,15 +28,12 @@ bool isGood(const CollectionSnapshot &snapshot)
 
 std::optional<CollectionSnapshot> readSnapshot(const QString &path)
 {
-    // Mapped rather than read: the file is decoded where it lies, never copied whole. The cache
-    // only ever puts a new file in place of an old one, so a mapped file never shrinks under it.
-    const Result<BoundedFile, BoundedFile::Error> file = BoundedFile::open(path, WorkspaceCache::largestFile);
-    if (!file)
+    // Read rather than mapped: bytes of a mapped file that something shortened in place meanwhile
+    // would stop the process when read.
+    const Result<QByteArray, BoundedFile::Error> bytes = BoundedFile::read(path, WorkspaceCache::largestFile);
+    if (!bytes)
         return std::nullopt;
-    const std::optional<MappedFile> mapped = MappedFile::map(*file);
-    if (!mapped)
-        return std::nullopt;
-    return SnapshotFile::read(mapped->bytes());
+    return SnapshotFile::read(*bytes);
 }
 
 // Whether what `path` holds is owner-only: a file readable by others is written again, and so set
