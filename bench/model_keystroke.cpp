@@ -1,7 +1,8 @@
 // One keystroke in the search field: the visible list of the planning page recomputed over 5,000 loaded
 // work items, 1,000 of them with a 20 KB page text the search falls back on, and a new search over
-// 1,000 to 50,000 work items, which should grow with the items no faster than they do. A frame is
-// 16 ms.
+// 1,000 to 50,000 work items, in the list and in the finder, which should grow with the items no
+// faster than they do. A frame is 16 ms.
+#include "Pelmora/finder/FinderResults.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "support/BenchWorkspace.h"
 #include "support/ModelListsState.h"
@@ -234,6 +235,21 @@ void BM_NewSearchAtSize(benchmark::State &state)
     model.setSearch(QString());
 }
 BENCHMARK(BM_NewSearchAtSize)->Unit(benchmark::kMillisecond)->Arg(1'000)->Arg(10'000)->Arg(50'000);
+
+// A finder keystroke that does not lengthen the last one, over each size of workspace: the areas and
+// the records found in the scope, after the finder's first search made its search texts.
+void BM_FinderSearchAtSize(benchmark::State &state)
+{
+    WorkspaceModel &model = *sizedFixture(int(state.range(0))).model;
+    benchmark::DoNotOptimize(FinderResults::derive(model, QStringLiteral("zzzq")));
+    bool useSecond = false;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            FinderResults::derive(model, useSecond ? QStringLiteral("ka ve") : QStringLiteral("ka re")));
+        useSecond = !useSecond;
+    }
+}
+BENCHMARK(BM_FinderSearchAtSize)->Unit(benchmark::kMillisecond)->Arg(1'000)->Arg(10'000)->Arg(50'000);
 
 // The first search after the work items are published again: the list is ordered and its records'
 // search texts are folded anew, once for the keystrokes that follow.

@@ -59,7 +59,7 @@ int SearchIndex::rank(qsizetype position, const std::vector<QStringMatcher> &tok
     return inTitle == qsizetype(tokens.size()) ? 0 : inTitle > 0 ? 1 : 2;
 }
 
-std::vector<qsizetype> SearchIndex::search(const QStringList &tokens) const
+std::vector<qsizetype> SearchIndex::search(const QStringList &tokens, qsizetype ordered) const
 {
     struct Candidate {
         int rank;
@@ -71,7 +71,7 @@ std::vector<qsizetype> SearchIndex::search(const QStringList &tokens) const
         if (const int found = rank(position, tokenMatchers); found >= 0)
             candidates.push_back({found, position});
     }
-    std::sort(candidates.begin(), candidates.end(), [this](const Candidate &a, const Candidate &b) {
+    const auto before = [this](const Candidate &a, const Candidate &b) {
         if (a.rank != b.rank)
             return a.rank < b.rank;
         const Entry &first = m_entries[std::size_t(a.position)];
@@ -82,7 +82,12 @@ std::vector<qsizetype> SearchIndex::search(const QStringList &tokens) const
         if (const int order = PlainTextOrder::compare(m_ids.at(a.position), m_ids.at(b.position)))
             return order < 0;
         return a.position < b.position;
-    });
+    };
+    // The order is total, so its first few are the same however many are ordered.
+    if (ordered >= qsizetype(candidates.size()))
+        std::sort(candidates.begin(), candidates.end(), before);
+    else
+        std::partial_sort(candidates.begin(), candidates.begin() + ordered, candidates.end(), before);
     std::vector<qsizetype> positions;
     positions.reserve(candidates.size());
     for (const Candidate &candidate : candidates)

@@ -30,7 +30,10 @@ public:
     int rank(qsizetype position, const std::vector<QStringMatcher> &tokens) const;
     // The positions of the records that hold every folded token, best first: by rank, folded title,
     // id, then position.
-    std::vector<qsizetype> search(const QStringList &tokens) const;
+    std::vector<qsizetype> search(const QStringList &tokens) const { return search(tokens, size()); }
+    // The same positions with only the first `ordered` of them best first, the rest in no order: a
+    // view that shows the first few orders no more.
+    std::vector<qsizetype> search(const QStringList &tokens, qsizetype ordered) const;
 
 private:
     // A record's searched parts folded and joined with spaces, title first. A token holds no white

@@ -34,10 +34,9 @@ FinderResults FinderResults::derive(const WorkspaceModel &model, const QString &
     }
 
     // A query without words finds no records.
-    const QList<WorkRecord> found =
-        model.lists().searchRecords(query, model.lists().personalWorkspace().records(model.scope()));
-    results.recordCount = found.size();
-    results.visibleRecords = found.first(std::min(found.size(), recordLimit));
+    const WorkspaceLists::FoundRecords found = model.lists().searchWorkspace(query, recordLimit);
+    results.recordCount = found.count;
+    results.visibleRecords = found.first;
 
     for (const WorkspaceArea area : std::as_const(results.destinations))
         results.resultIDs.append(resultID(area));

@@ -113,6 +113,23 @@ void appendFoldedFields(QString &text, const QList<NotionField> &fields)
     }
 }
 
+// By title, then position, which is the stable order by title. Only the first `ordered` are put in
+// place: they are the same however many are.
+QList<qsizetype> byTitle(QList<qsizetype> matches, const QList<WorkRecord> &records, qsizetype ordered)
+{
+    const QCollator &order = NameOrder::collator();
+    const auto before = [&order, &records](qsizetype a, qsizetype b) {
+        if (const int byTitle = order.compare(records.at(a).title, records.at(b).title))
+            return byTitle < 0;
+        return a < b;
+    };
+    if (ordered >= matches.size())
+        std::sort(matches.begin(), matches.end(), before);
+    else
+        std::partial_sort(matches.begin(), matches.begin() + ordered, matches.end(), before);
+    return matches;
+}
+
 } // namespace
 
 class PageTextIndex::PageText final {
@@ -182,11 +199,24 @@ QList<qsizetype> PageTextIndex::matches(const QStringList &tokens, const QList<W
         if (!foundIDs.contains(record.id) && holdsAll(key(record), matchers))
             matches.append(position);
     }
-    const QCollator &order = NameOrder::collator();
-    std::stable_sort(matches.begin(), matches.end(), [&order, &records](qsizetype a, qsizetype b) {
-        return order.compare(records.at(a).title, records.at(b).title) < 0;
-    });
-    return matches;
+    return byTitle(std::move(matches), records, records.size());
+}
+
+QList<qsizetype> PageTextIndex::matches(const QStringList &tokens, const QList<WorkRecord> &records,
+                                        const QStringList &keys, const std::vector<bool> &found,
+                                        qsizetype ordered)
+{
+    ensure();
+    if (m_texts.isEmpty())
+        return {};
+
+    const std::vector<QStringMatcher> matchers = SearchIndex::matchers(tokens);
+    QList<qsizetype> matches;
+    for (qsizetype position = 0; position < records.size(); ++position) {
+        if (!found[std::size_t(position)] && holdsAll(keys.at(position), matchers))
+            matches.append(position);
+    }
+    return byTitle(std::move(matches), records, ordered);
 }
 
 QString PageTextIndex::key(const WorkRecord &record)

@@ -34,6 +34,10 @@ public:
     // hold every token, by title.
     QList<qsizetype> matches(const QStringList &tokens, const QList<PelmCore::WorkRecord> &records,
                              const QSet<QString> &foundIDs);
+    // The same where `keys` holds each record's `key` and `found` marks the records to leave out, a
+    // kept search knowing both before it searches, with only the first `ordered` by title.
+    QList<qsizetype> matches(const QStringList &tokens, const QList<PelmCore::WorkRecord> &records,
+                             const QStringList &keys, const std::vector<bool> &found, qsizetype ordered);
     // Under which key `holdsAll` knows a record's page text: the same for every form of its id.
     static QString key(const PelmCore::WorkRecord &record);
     // Whether the current page text and properties under `key` hold every token. Reads the texts as

@@ -55,6 +55,18 @@ quint8 queueBit(SupportQueue queue)
     return quint8(1U << queue.value());
 }
 
+bool distinctIDs(const QList<WorkRecord> &records)
+{
+    QSet<QString> seen;
+    seen.reserve(records.size());
+    for (const WorkRecord &record : records) {
+        if (seen.contains(record.id))
+            return false;
+        seen.insert(record.id);
+    }
+    return true;
+}
+
 QStringList sortedDistinct(QSet<QString> texts)
 {
     QStringList sorted(texts.cbegin(), texts.cend());
@@ -107,6 +119,14 @@ struct WorkspaceLists::Narrowing {
     std::optional<QList<WorkRecord>> unsearched;
 };
 
+// The personal workspace's records in the scope with their search texts, made on the finder's first
+// search.
+struct WorkspaceLists::WorkspaceSearch {
+    QList<WorkRecord> records;
+    SearchTexts texts;
+    bool uniqueIDs = true;
+};
+
 // What the lists keep between reads. The personal view and the scope's lists hold until the
 // snapshots, the identity or the scope change. Each source list's priority order and support
 // queues hold until then or the day turns, so a change of queue, filter or search only narrows
@@ -117,6 +137,7 @@ struct WorkspaceLists::ListCache {
     std::optional<QList<WorkRecord>> scopeRecords;
     std::optional<QList<WorkRecord>> scopeTasks;
     std::optional<QList<WorkRecord>> support;
+    std::optional<WorkspaceSearch> workspaceSearch;
     quint64 generation = 1;
     // The support requests, and each collection's records in the scope, under `ranking`'s keys.
     QHash<int, Ranking> rankings;
@@ -129,6 +150,7 @@ struct WorkspaceLists::ListCache {
         scopeRecords.reset();
         scopeTasks.reset();
         support.reset();
+        workspaceSearch.reset();
         rankings.clear();
         ++generation;
     }
@@ -436,15 +458,7 @@ const WorkspaceLists::Ranking &WorkspaceLists::ranking(bool supportRequests, con
             ranking.queues.append(queues);
         }
     }
-    QSet<QString> seen;
-    seen.reserve(ranking.source.size());
-    for (const WorkRecord &record : std::as_const(ranking.source)) {
-        if (seen.contains(record.id)) {
-            ranking.uniqueIDs = false;
-            break;
-        }
-        seen.insert(record.id);
-    }
+    ranking.uniqueIDs = distinctIDs(ranking.source);
     return ranking;
 }
 
@@ -497,6 +511,18 @@ WorkspaceLists::Narrowing &WorkspaceLists::narrowed(Narrowing &narrowing, bool s
     return narrowing;
 }
 
+const WorkspaceLists::SearchTexts &WorkspaceLists::indexed(SearchTexts &texts,
+                                                           const QList<WorkRecord> &records) const
+{
+    if (!texts.fields) {
+        texts.fields.emplace(records, projects(), clients());
+        texts.pageKeys.reserve(records.size());
+        for (const WorkRecord &record : records)
+            texts.pageKeys.append(PageTextIndex::key(record));
+    }
+    return texts;
+}
+
 // The model's search in a narrowed list whose ids are distinct: positions in its source in priority
 // order. The same search is answered from the last one, and a search that only lengthens the last
 // one looks only at what that one found. Distinct ids make a record found exactly when its position
@@ -530,13 +556,7 @@ QList<qsizetype> WorkspaceLists::searched(Narrowing &narrowing) const
         std::iota(candidates.begin(), candidates.end(), 0);
     }
 
-    SearchTexts &texts = *narrowing.texts;
-    if (!texts.fields) {
-        texts.fields.emplace(narrowing.source, projects(), clients());
-        texts.pageKeys.reserve(narrowing.source.size());
-        for (const WorkRecord &record : std::as_const(narrowing.source))
-            texts.pageKeys.append(PageTextIndex::key(record));
-    }
+    const SearchTexts &texts = indexed(*narrowing.texts, narrowing.source);
     // The records' own fields first; the page texts only for what those do not find.
     const std::vector<QStringMatcher> matchers = SearchIndex::matchers(tokens);
     std::vector<bool> found(std::size_t(narrowing.source.size()), false);
@@ -648,6 +668,47 @@ QList<WorkRecord> WorkspaceLists::searchRecords(const QString &query, const QLis
         foundIDs.insert(record.id);
     for (const qsizetype position : m_pageTexts->matches(tokens, records, foundIDs))
         found.append(records.at(position));
+    return found;
+}
+
+WorkspaceLists::FoundRecords WorkspaceLists::searchWorkspace(const QString &query, qsizetype limit) const
+{
+    const QStringList tokens = WorkspaceInsights::queryTokens(query);
+    if (tokens.isEmpty())
+        return {};
+    std::optional<WorkspaceSearch> &search = m_cache->workspaceSearch;
+    if (!search) {
+        search.emplace();
+        search->records = personal().records(m_model.scope());
+        search->uniqueIDs = distinctIDs(search->records);
+    }
+    const QList<WorkRecord> &records = search->records;
+    const SearchTexts &texts = indexed(search->texts, records);
+
+    FoundRecords found;
+    const std::vector<qsizetype> own = texts.fields->search(tokens, limit);
+    std::vector<bool> leftOut(std::size_t(records.size()), false);
+    for (const qsizetype position : own) {
+        if (found.first.size() < limit)
+            found.first.append(records.at(position));
+        leftOut[std::size_t(position)] = true;
+    }
+    // The page texts leave out every record that shares an id with one found by its own fields.
+    if (!search->uniqueIDs) {
+        QSet<QString> foundIDs;
+        for (const qsizetype position : own)
+            foundIDs.insert(records.at(position).id);
+        for (qsizetype position = 0; position < records.size(); ++position)
+            leftOut[std::size_t(position)] = foundIDs.contains(records.at(position).id);
+    }
+    const QList<qsizetype> inPages =
+        m_pageTexts->matches(tokens, records, texts.pageKeys, leftOut, limit - found.first.size());
+    for (const qsizetype position : inPages) {
+        if (found.first.size() == limit)
+            break;
+        found.first.append(records.at(position));
+    }
+    found.count = qsizetype(own.size()) + inPages.size();
     return found;
 }
 

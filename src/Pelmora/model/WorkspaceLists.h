@@ -82,6 +82,14 @@ public:
     // text and properties, by title. A blank query finds nothing.
     QList<PelmCore::WorkRecord> searchRecords(const QString &query,
                                               const QList<PelmCore::WorkRecord> &records) const;
+    // The first `limit` of what `searchRecords` finds in the personal workspace's records in the
+    // current scope, and how many it finds, on search texts kept until those records, the identity
+    // or the scope change: the finder searches on every keystroke and shows the first few.
+    struct FoundRecords {
+        QList<PelmCore::WorkRecord> first;
+        qsizetype count = 0;
+    };
+    FoundRecords searchWorkspace(const QString &query, qsizetype limit) const;
     // The linked projects' and clients' titles, joined with " · ".
     QString contextNames(const PelmCore::WorkRecord &record) const;
     // The `memberNames` key of the verified identity, as stored.
@@ -100,6 +108,7 @@ private:
     struct SearchTexts;
     struct Ranking;
     struct Narrowing;
+    struct WorkspaceSearch;
     struct ListCache;
     const PelmCore::PersonalWorkspace &personal() const;
     // The current scope's records of every collection.
@@ -109,6 +118,8 @@ private:
                            const QTimeZone &zone) const;
     Narrowing &narrowed(Narrowing &narrowing, bool supportRequests, std::optional<PelmCore::WorkFocus> focus,
                         const QDateTime &now, const QTimeZone &zone) const;
+    // `texts` of `records`, made on their first search.
+    const SearchTexts &indexed(SearchTexts &texts, const QList<PelmCore::WorkRecord> &records) const;
     QList<qsizetype> searched(Narrowing &narrowing) const;
     QList<PelmCore::WorkRecord> searchedWithRepeatedIDs(const Narrowing &narrowing,
                                                         std::optional<SupportQueue> queue,

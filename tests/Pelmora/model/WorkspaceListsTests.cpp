@@ -2,6 +2,7 @@
 #include "PelmCore/planning/PlanningRules.h"
 #include "PelmCore/planning/WorkspaceInsights.h"
 #include "PelmCore/records/RecordHeaders.h"
+#include "Pelmora/finder/FinderResults.h"
 #include "Pelmora/model/ListFilters.h"
 #include "Pelmora/model/WorkspaceModel.h"
 #include "support/FakeNotionTransport.h"
@@ -165,6 +166,10 @@ private Q_SLOTS:
     void typingGivesWhatAFreshSearchGives();
     void nextKeystrokeSearchesWhatChanged_data();
     void nextKeystrokeSearchesWhatChanged();
+    void finderFindsWhatTheOneOffSearchFinds_data();
+    void finderFindsWhatTheOneOffSearchFinds();
+    void finderSearchFollowsEachChange_data();
+    void finderSearchFollowsEachChange();
     void lookupsAndLabels();
     void previewPersonsAndPageText();
     void announcesWhatTheListsAreMadeOf_data();
@@ -174,6 +179,9 @@ private:
     std::unique_ptr<WorkspaceModel> makeModel(const QStringList &arguments = {});
     // A model on the fixture workspace, signed in as Alex, in the team scope.
     std::unique_ptr<WorkspaceModel> teamModel();
+    // `teamModel` with "rollout checklist" in Alpha's notes, Epsilon's properties, Beta's page text
+    // and Gamma's page properties.
+    std::unique_ptr<WorkspaceModel> checklistModel(QHash<PelmCollection, CollectionSnapshot> &snapshots);
 
     QTemporaryDir m_dirs;
 };
@@ -202,6 +210,25 @@ std::unique_ptr<WorkspaceModel> WorkspaceListsTests::teamModel()
     ModelListsState::setIdentity(*model, NotionIdentity::fromID(alexID, u"Alex"_s));
     model->setScope(WorkspaceScope::team);
     model->navigate(WorkspaceArea::plan);
+    return model;
+}
+
+std::unique_ptr<WorkspaceModel>
+WorkspaceListsTests::checklistModel(QHash<PelmCollection, CollectionSnapshot> &snapshots)
+{
+    snapshots = workspace();
+    QList<WorkRecord> &work = snapshots[PelmCollection::tasks].records;
+    work[0].summary = u"Checklist attached"_s;
+    work[4].properties =
+        QList<NotionField>{NotionField{u"Rollout"_s, u"Checklist"_s, u"rich_text"_s, {}, {}, true}};
+    std::unique_ptr<WorkspaceModel> model = teamModel();
+    ModelListsState::setSnapshots(*model, snapshots);
+    ModelListsState::setCurrentCollections(*model, {PelmCollection::tasks, PelmCollection::projects});
+    ModelListsState::setContent(
+        *model,
+        {{u"beta"_s, page(u"beta"_s, u"The quarterly ROLLOUT checklist lives here."_s)},
+         {u"gamma"_s, page(u"gamma"_s, u"Second draft"_s,
+                           {NotionField{u"Stage"_s, u"Rollout checklist"_s, u"select"_s, {}, {}, true}})}});
     return model;
 }
 
@@ -818,6 +845,118 @@ void WorkspaceListsTests::nextKeystrokeSearchesWhatChanged()
         WorkspaceInsights::prioritized(model->lists().searchRecords(second, model->lists().visibleRecords()),
                                        QDateTime::currentDateTime(), QTimeZone::systemTimeZone());
     QCOMPARE(ids(searched), ids(fresh));
+}
+
+void WorkspaceListsTests::finderFindsWhatTheOneOffSearchFinds_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("scope");
+
+    const QStringList queries = {u"rollout checklist"_s,
+                                 u"  ROLLOUT\tchécklist "_s,
+                                 u"alpha"_s,
+                                 u"north"_s,
+                                 u"blocked"_s,
+                                 u"tasks"_s,
+                                 u"alex"_s,
+                                 u"alpha ledger"_s,
+                                 u"e"_s,
+                                 u"contoso portal"_s,
+                                 u"zzqx"_s,
+                                 u" \n "_s};
+    for (const WorkspaceScope scope : WorkspaceScope::allCases()) {
+        for (const QString &query : queries)
+            QTest::addRow("%s in %s", qPrintable(query.simplified()), qPrintable(scope.rawValue()))
+                << query << scope.rawValue();
+    }
+}
+
+// Own-field matches in search rank, then page-text matches by title, exactly as the one-off search of
+// the scope's records gives them; the finder shows the first of them and counts all.
+void WorkspaceListsTests::finderFindsWhatTheOneOffSearchFinds()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, scope);
+
+    QHash<PelmCollection, CollectionSnapshot> snapshots;
+    const std::unique_ptr<WorkspaceModel> model = checklistModel(snapshots);
+    model->setScope(*WorkspaceScope::fromRawValue(scope));
+    // A search before keeps the search texts the one compared is made on.
+    model->lists().searchWorkspace(u"zzzq"_s, 1);
+
+    const QList<WorkRecord> oneOff =
+        model->lists().searchRecords(query, model->lists().personalWorkspace().records(model->scope()));
+    // Cut anywhere, within the field matches, between them and the page-text matches, or past all.
+    for (qsizetype limit = 0; limit <= oneOff.size() + 1; ++limit) {
+        const WorkspaceLists::FoundRecords found = model->lists().searchWorkspace(query, limit);
+        QCOMPARE(ids(found.first), ids(oneOff.first(std::min(limit, oneOff.size()))));
+        QCOMPARE(found.count, oneOff.size());
+    }
+    const FinderResults finder = FinderResults::derive(*model, query);
+    QCOMPARE(finder.recordCount, oneOff.size());
+    QCOMPARE(ids(finder.visibleRecords),
+             ids(oneOff.first(std::min(oneOff.size(), FinderResults::recordLimit))));
+}
+
+void WorkspaceListsTests::finderSearchFollowsEachChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("found");
+
+    QTest::newRow("nothing changed") << QString()
+                                     << QStringList({u"alpha"_s, u"beta"_s, u"epsilon"_s, u"gamma"_s});
+    QTest::newRow("record renamed") << u"rename beta"_s
+                                    << QStringList({u"beta"_s, u"alpha"_s, u"epsilon"_s, u"gamma"_s});
+    QTest::newRow("record removed") << u"remove alpha"_s
+                                    << QStringList({u"beta"_s, u"epsilon"_s, u"gamma"_s});
+    // The page text of a record whose id its own fields found is not searched again.
+    QTest::newRow("an id read twice")
+        << u"beta twice"_s << QStringList({u"beta"_s, u"alpha"_s, u"epsilon"_s, u"gamma"_s});
+    QTest::newRow("scope changed") << u"mine"_s << QStringList({u"alpha"_s, u"epsilon"_s});
+    QTest::newRow("signed out") << u"signed out"_s << QStringList();
+    QTest::newRow("new page texts") << u"new page texts"_s
+                                    << QStringList({u"alpha"_s, u"delta"_s, u"epsilon"_s, u"gamma"_s});
+}
+
+// The finder's kept search texts give way to the records, scope and page texts as they now are.
+void WorkspaceListsTests::finderSearchFollowsEachChange()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, found);
+
+    QHash<PelmCollection, CollectionSnapshot> snapshots;
+    const std::unique_ptr<WorkspaceModel> model = checklistModel(snapshots);
+    const QString query = u"rollout checklist"_s;
+    QCOMPARE(ids(model->lists().searchWorkspace(query, 10).first),
+             QStringList({u"alpha"_s, u"beta"_s, u"epsilon"_s, u"gamma"_s}));
+
+    QList<WorkRecord> &tasks = snapshots[PelmCollection::tasks].records;
+    if (change == u"rename beta") {
+        tasks[1].title = u"Rollout checklist"_s;
+        ModelListsState::setSnapshots(*model, snapshots);
+    } else if (change == u"remove alpha") {
+        tasks.removeFirst();
+        ModelListsState::setSnapshots(*model, snapshots);
+    } else if (change == u"beta twice") {
+        WorkRecord copy = tasks[1];
+        copy.title = u"Rollout checklist"_s;
+        tasks.append(copy);
+        ModelListsState::setSnapshots(*model, snapshots);
+    } else if (change == u"mine") {
+        model->setScope(WorkspaceScope::mine);
+    } else if (change == u"signed out") {
+        ModelListsState::setIdentity(*model, std::nullopt);
+    } else if (change == u"new page texts") {
+        ModelListsState::setContent(
+            *model, {{u"delta"_s, page(u"delta"_s, u"Rollout checklist"_s)},
+                     {u"gamma"_s,
+                      page(u"gamma"_s, u"Second draft"_s,
+                           {NotionField{u"Stage"_s, u"Rollout checklist"_s, u"select"_s, {}, {}, true}})}});
+    }
+    const QList<WorkRecord> searched = model->lists().searchWorkspace(query, 10).first;
+    QCOMPARE(ids(searched), found);
+    QCOMPARE(ids(searched), ids(model->lists().searchRecords(
+                                query, model->lists().personalWorkspace().records(model->scope()))));
 }
 
 void WorkspaceListsTests::lookupsAndLabels()
