@@ -9,11 +9,11 @@
 // up to that moment are counted: writing the reports is part of what is measured, for both.
 // Two starts of Pelmora: preview (`--demo`), and a real start whose cache holds 5,000 task rows of
 // 17 properties for the account the Notion emulator signs in. The latter is measured twice: to its
-// first paint, and to the first flush of a page's content after the cache file was read whole
-// (seen through inotify) and the helper was asked which account is signed in (seen by the
-// emulator): the repaint that shows the cached records, which may be read before that account is
-// known but are shown only for it. The collection reads that follow are held back by the
-// emulator, so nothing else moves meanwhile.
+// first paint, and to the first flush of a page's content after the model said, in its own
+// logging category (`pelmora.model`, switched on for both programs), that it put the signed-in
+// account's cached records on screen: the repaint that shows them. The file may be read before the
+// account is known, so its reading tells nothing. The collection reads that follow are held back
+// by the emulator, so nothing else moves meanwhile.
 // Platforms: offscreen, and xcb on an Xvfb display of the bench's own.
 #include "EmulatorOnThread.h"
 #include "PelmCore/brand/Brand.h"
@@ -41,7 +41,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -101,22 +100,12 @@ struct Painted {
     int errorLines = 0;
 };
 
-// Starts `command` and waits for the flush `accepted` takes (given the line, when it was read and
-// when `watched`, if given, was last closed after reading), reading resident memory then; the
-// process is killed and reaped either way.
+// Starts `command` and waits for the standard error line `accepted` takes, a flush, reading
+// resident memory then; the process is killed and reaped either way.
 template <typename Accept>
 std::optional<Painted> startUntilPainted(const QByteArrayList &command, const QByteArrayList &environment,
-                                         Accept accepted, const QString &watched = QString())
+                                         Accept accepted)
 {
-    const int closes = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (closes < 0 ||
-        (!watched.isEmpty() &&
-         ::inotify_add_watch(closes, QFile::encodeName(watched).constData(), IN_CLOSE_NOWRITE) < 0)) {
-        if (closes >= 0)
-            ::close(closes);
-        return std::nullopt;
-    }
-    qint64 closedAt = 0;
     std::vector<char *> argv = PelmBench::spawnList(command);
     std::vector<char *> envp = PelmBench::spawnList(environment);
     int errors[2];
@@ -134,7 +123,6 @@ std::optional<Painted> startUntilPainted(const QByteArrayList &command, const QB
     ::close(errors[1]);
     if (error != 0) {
         ::close(errors[0]);
-        ::close(closes);
         return std::nullopt;
     }
     std::optional<Painted> painted;
@@ -142,15 +130,8 @@ std::optional<Painted> startUntilPainted(const QByteArrayList &command, const QB
     int lines = 0;
     char chunk[16'384];
     while (!painted && nowNs() - started < qint64(startLimitMs) * 1'000'000) {
-        pollfd readable[2] = {{errors[0], POLLIN, 0}, {closes, POLLIN, 0}};
-        if (::poll(readable, 2, 100) <= 0)
-            continue;
-        if (readable[1].revents != 0) {
-            alignas(inotify_event) char events[4'096];
-            if (::read(closes, events, sizeof events) > 0)
-                closedAt = nowNs();
-        }
-        if (readable[0].revents == 0)
+        pollfd readable{errors[0], POLLIN, 0};
+        if (::poll(&readable, 1, 100) <= 0)
             continue;
         const ssize_t count = ::read(errors[0], chunk, sizeof chunk);
         if (count <= 0)
@@ -162,14 +143,13 @@ std::optional<Painted> startUntilPainted(const QByteArrayList &command, const QB
             const QByteArray line = pending.left(end);
             pending.remove(0, end + 1);
             ++lines;
-            if (line.contains("Flushing") && accepted(line, readAt, closedAt))
+            if (accepted(line))
                 painted = Painted{double(readAt - started) / 1e9, statusKB(pid, "VmRSS"),
                                   statusKB(pid, "VmHWM"), lines};
         }
     }
     ::kill(pid, SIGKILL);
     ::close(errors[0]);
-    ::close(closes);
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     return painted;
@@ -266,7 +246,7 @@ QByteArrayList startEnvironment(const QString &home, Platform platform, const QB
     }
     entries << "HOME=" + QFile::encodeName(home)
             << (platform == xcb ? QByteArray("QT_QPA_PLATFORM=xcb") : QByteArray("QT_QPA_PLATFORM=offscreen"))
-            << "QT_LOGGING_RULES=qt.widgets.painting.info=true";
+            << "QT_LOGGING_RULES=qt.widgets.painting.info=true;pelmora.model.debug=true";
     if (platform == xcb)
         entries << "DISPLAY=" + display;
     return entries;
@@ -308,20 +288,10 @@ void BM_ColdStart(benchmark::State &state)
         state.SkipWithError(qPrintable(error));
         return;
     }
-    // The collection reads wait, so the window stays as the cache made it. When the helper asked
-    // who is signed in is noted: the cached records are that account's to show only once it has
-    // been answered, however early the file was read.
-    std::atomic<qint64> identityAskedAt = 0;
-    notion.onThread([&] {
-        notion.emulator().delayNext(u"POST"_s, u"/v1/data_sources/*/query"_s, startLimitMs, 1'000);
-        QObject::connect(&notion.emulator(), &NotionEmulator::requestReceived, &notion.emulator(),
-                         [&identityAskedAt](const NotionRequestRecord &request) {
-                             if (request.path == u"/v1/users/me"_s)
-                                 identityAskedAt = nowNs();
-                         });
-    });
+    // The collection reads wait, so the window stays as the cache made it.
+    notion.onThread(
+        [&] { notion.emulator().delayNext(u"POST"_s, u"/v1/data_sources/*/query"_s, startLimitMs, 1'000); });
     const QString home = notion.homePath();
-    QString cacheFile;
     if (start == cached) {
         const std::optional<NotionIdentity> identity = emulatedIdentity();
         const AppBundle bundle(QStringLiteral(PELM_BENCH_BUNDLE_DIR));
@@ -332,7 +302,6 @@ void BM_ColdStart(benchmark::State &state)
             state.SkipWithError("no cache for the emulated account");
             return;
         }
-        cacheFile = cache.root() + u'/' + identity->cacheKey() + u"/tasks.json"_s;
     }
 
     const QByteArrayList environment =
@@ -342,13 +311,14 @@ void BM_ColdStart(benchmark::State &state)
     QByteArrayList pelmora{PELM_BENCH_BUNDLE_DIR "/bin/pelmora"};
     if (start == preview)
         pelmora << "--demo";
-    const auto firstFlush = [](const QByteArray &, qint64, qint64) { return true; };
-    // The cached records show in the first large repaint after their file was read and the helper
-    // was asked who is signed in.
-    const auto recordsShown = [&identityAskedAt](const QByteArray &line, qint64 readAt, qint64 cacheReadAt) {
-        const qint64 askedAt = identityAskedAt;
-        return cacheReadAt > 0 && askedAt > 0 && readAt > std::max(cacheReadAt, askedAt) &&
-               flushedArea(line) >= contentFlush;
+    const auto firstFlush = [](const QByteArray &line) { return line.contains("Flushing"); };
+    // The cached records show in the first large repaint after the model said it put them on
+    // screen for the signed-in account; their file may be read before that account is known.
+    bool accountShown = false;
+    const auto recordsShown = [&accountShown](const QByteArray &line) {
+        if (line.contains("Signed-in account shown with"))
+            accountShown = !line.contains(" 0 cached records");
+        return accountShown && line.contains("Flushing") && flushedArea(line) >= contentFlush;
     };
 
     // One start of each first: the files both read come from the page cache from then on.
@@ -371,8 +341,8 @@ void BM_ColdStart(benchmark::State &state)
             }
             if (start == cached) {
                 appFirst = startUntilPainted(pelmora, environment, firstFlush);
-                identityAskedAt = 0;
-                app = startUntilPainted(pelmora, environment, recordsShown, cacheFile);
+                accountShown = false;
+                app = startUntilPainted(pelmora, environment, recordsShown);
             } else {
                 app = startUntilPainted(pelmora, environment, firstFlush);
             }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Pelmora {
@@ -183,10 +184,9 @@ PageTextIndex::PageTextIndex(const WorkspaceModel &model, const PageContentLoade
     , m_content(content)
 {}
 
-// The positions of the records, other than `foundIDs`, whose current page text and properties hold
-// every token, by title.
-QList<qsizetype> PageTextIndex::matches(const QStringList &tokens, const QList<WorkRecord> &records,
-                                        const QSet<QString> &foundIDs)
+template <typename KeyOf>
+QList<qsizetype> PageTextIndex::matching(const QStringList &tokens, const QList<WorkRecord> &records,
+                                         qsizetype ordered, KeyOf keyOf)
 {
     ensure();
     if (m_texts.isEmpty())
@@ -195,28 +195,30 @@ QList<qsizetype> PageTextIndex::matches(const QStringList &tokens, const QList<W
     const std::vector<QStringMatcher> matchers = SearchIndex::matchers(tokens);
     QList<qsizetype> matches;
     for (qsizetype position = 0; position < records.size(); ++position) {
-        const WorkRecord &record = records.at(position);
-        if (!foundIDs.contains(record.id) && holdsAll(key(record), matchers))
+        if (const std::optional<QString> key = keyOf(position); key && holdsAll(*key, matchers))
             matches.append(position);
     }
-    return byTitle(std::move(matches), records, records.size());
+    return byTitle(std::move(matches), records, ordered);
+}
+
+// The positions of the records, other than `foundIDs`, whose current page text and properties hold
+// every token, by title.
+QList<qsizetype> PageTextIndex::matches(const QStringList &tokens, const QList<WorkRecord> &records,
+                                        const QSet<QString> &foundIDs)
+{
+    return matching(tokens, records, records.size(), [&records, &foundIDs](qsizetype position) {
+        const WorkRecord &record = records.at(position);
+        return foundIDs.contains(record.id) ? std::nullopt : std::optional<QString>(key(record));
+    });
 }
 
 QList<qsizetype> PageTextIndex::matches(const QStringList &tokens, const QList<WorkRecord> &records,
                                         const QStringList &keys, const std::vector<bool> &found,
                                         qsizetype ordered)
 {
-    ensure();
-    if (m_texts.isEmpty())
-        return {};
-
-    const std::vector<QStringMatcher> matchers = SearchIndex::matchers(tokens);
-    QList<qsizetype> matches;
-    for (qsizetype position = 0; position < records.size(); ++position) {
-        if (!found[std::size_t(position)] && holdsAll(keys.at(position), matchers))
-            matches.append(position);
-    }
-    return byTitle(std::move(matches), records, ordered);
+    return matching(tokens, records, ordered, [&keys, &found](qsizetype position) {
+        return found[std::size_t(position)] ? std::nullopt : std::optional<QString>(keys.at(position));
+    });
 }
 
 QString PageTextIndex::key(const WorkRecord &record)

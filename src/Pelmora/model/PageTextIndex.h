@@ -50,6 +50,11 @@ private:
     class PageText;
 
     void refold();
+    // The positions for which `keyOf` gives the key of a text holding every token, with only the
+    // first `ordered` by title; `keyOf` gives nothing for a record left out.
+    template <typename KeyOf>
+    QList<qsizetype> matching(const QStringList &tokens, const QList<PelmCore::WorkRecord> &records,
+                              qsizetype ordered, KeyOf keyOf);
     // Folds `texts` on the worker threads, last first, while a search may fold them from the first.
     static void foldInBackground(std::vector<std::shared_ptr<PageText>> texts);
 

@@ -1,5 +1,6 @@
 #include "PelmCore/foundation/WorkerRun.h"
 #include "PelmCore/platform/FreedMemory.h"
+#include "Pelmora/model/ModelLog.h"
 #include "Pelmora/model/ModelMessages.h"
 #include "Pelmora/model/ModelValues.h"
 #include "Pelmora/model/WorkspaceModel.h"
@@ -136,7 +137,11 @@ void WorkspaceModel::switchAccount(const NotionIdentity &identity,
     // A workspace integration has no person of its own, so "My work" would be empty.
     assign(m_scope, identity.isWorkspaceBot() ? WorkspaceScope::team : WorkspaceScope::mine, Field::scope);
     assign(m_verifiedIdentity, std::optional<NotionIdentity>(identity), Field::verifiedIdentity);
+    qsizetype records = 0;
+    for (const CollectionSnapshot &snapshot : std::as_const(cached))
+        records += snapshot.records.size();
     assign(m_snapshots, std::move(cached), Field::snapshots);
+    qCDebug(modelLog, "Signed-in account shown with %lld cached records", qlonglong(records));
 }
 
 void WorkspaceModel::forgetUnverifiedAccount()
