@@ -170,7 +170,7 @@ WorkspaceLists::WorkspaceLists(const WorkspaceModel &model, const PageContentLoa
         case Field::verifiedIdentity:
             m_cache->personal.reset();
             m_cache->recordsChanged();
-            m_pageTexts->invalidate();
+            pageTextsOutdated();
             Q_EMIT recordsChanged();
             break;
         case Field::scope:
@@ -178,7 +178,7 @@ WorkspaceLists::WorkspaceLists(const WorkspaceModel &model, const PageContentLoa
             Q_EMIT recordsChanged();
             break;
         case Field::currentCollections:
-            m_pageTexts->invalidate();
+            pageTextsOutdated();
             Q_EMIT pageTextsChanged();
             break;
         case Field::area:
@@ -209,16 +209,11 @@ WorkspaceLists::WorkspaceLists(const WorkspaceModel &model, const PageContentLoa
             break;
         }
     });
-    // A content run brings a page every fraction of a second and each gathering reads the whole
-    // library, so new texts are gathered at most once a second and folded on workers: the first
-    // search after them seldom waits, and a search before it gathers them itself.
     m_gatherTimer.setSingleShot(true);
     m_gatherTimer.setInterval(std::chrono::seconds(1));
     QObject::connect(&m_gatherTimer, &QTimer::timeout, this, [this] { m_pageTexts->ensure(); });
     const auto pageInputChanged = [this] {
-        m_pageTexts->invalidate();
-        if (!m_gatherTimer.isActive())
-            m_gatherTimer.start();
+        pageTextsOutdated();
         Q_EMIT pageTextsChanged();
     };
     QObject::connect(&content, &PageContentLoader::pagesChanged, this, pageInputChanged);
@@ -227,6 +222,17 @@ WorkspaceLists::WorkspaceLists(const WorkspaceModel &model, const PageContentLoa
 }
 
 WorkspaceLists::~WorkspaceLists() = default;
+
+// A content run brings a page every fraction of a second and each gathering reads the whole library,
+// so the texts are gathered again at most once a second, after a publish as after new pages, and
+// folded on workers: the first search after them seldom waits, and a search before the gathering
+// gathers them itself.
+void WorkspaceLists::pageTextsOutdated()
+{
+    m_pageTexts->invalidate();
+    if (!m_gatherTimer.isActive())
+        m_gatherTimer.start();
+}
 
 PersonalWorkspace WorkspaceLists::personalWorkspace() const
 {

@@ -105,6 +105,9 @@ Q_SIGNALS:
     void pageTextsChanged();
 
 private:
+    // The page texts' inputs changed: they are gathered again on the next search or within a second.
+    void pageTextsOutdated();
+
     struct SearchTexts;
     struct Ranking;
     struct Narrowing;
