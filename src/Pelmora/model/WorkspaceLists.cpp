@@ -447,7 +447,7 @@ const WorkspaceLists::Ranking &WorkspaceLists::ranking(bool supportRequests, con
     // A new day orders the same records anew; their texts stay as they are.
     std::shared_ptr<SearchTexts> texts = std::move(ranking.texts);
     ranking = {};
-    ranking.texts = texts ? std::move(texts) : std::make_shared<SearchTexts>();
+    ranking.texts = std::move(texts);
     ranking.day = day;
     if (supportRequests)
         ranking.source = support();

@@ -137,11 +137,13 @@ void WorkspaceModel::switchAccount(const NotionIdentity &identity,
     // A workspace integration has no person of its own, so "My work" would be empty.
     assign(m_scope, identity.isWorkspaceBot() ? WorkspaceScope::team : WorkspaceScope::mine, Field::scope);
     assign(m_verifiedIdentity, std::optional<NotionIdentity>(identity), Field::verifiedIdentity);
-    qsizetype records = 0;
-    for (const CollectionSnapshot &snapshot : std::as_const(cached))
-        records += snapshot.records.size();
     assign(m_snapshots, std::move(cached), Field::snapshots);
-    qCDebug(modelLog, "Signed-in account shown with %lld cached records", qlonglong(records));
+    if (modelLog().isDebugEnabled()) {
+        qsizetype records = 0;
+        for (const CollectionSnapshot &snapshot : std::as_const(m_snapshots))
+            records += snapshot.records.size();
+        qCDebug(modelLog, "Signed-in account shown with %lld cached records", qlonglong(records));
+    }
 }
 
 void WorkspaceModel::forgetUnverifiedAccount()
